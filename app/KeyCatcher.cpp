@@ -1,0 +1,22 @@
+#include "KeyCatcher.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+KeyCatcher::KeyCatcher(QWidget* parent) : QLineEdit(parent) {}
+
+void KeyCatcher::keyPressEvent(QKeyEvent* event)
+{
+    for (const QChar c : event->text()) {
+        if (c.isPrint())
+            emit characterTyped(QString(c));
+    }
+    event->accept();
+}
+
+void KeyCatcher::inputMethodEvent(QInputMethodEvent* event)
+{
+    for (const QChar c : event->commitString())
+        emit characterTyped(QString(c));
+    event->accept();
+}

@@ -1,0 +1,17 @@
+#include "WebLink.h"
+
+#include "WebAddress.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void openweblink(const QString& target)
+{
+    const QUrl url(target);
+    // Only web addresses: this must never become a way to start local programs.
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        return;
+    QDesktopServices::openUrl(url);
+}
+
+void openProductWebSite() { openweblink(productWebAddress); }

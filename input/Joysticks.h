@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ButtonDecoding.h"
+
+#include <array>
+#include <cstdint>
+
+struct _SDL_Joystick;
+
+// The three joystick slots. Slot s (1 to 3) is bound to the device id its last joystickinit
+// named; ids 0, 1, 2 are the first three joysticks (gamepads included) the system lists.
+class Joysticks final {
+public:
+    // Starts SDL's joystick support once (no video, events also while another window has the focus).
+    static bool initialiseSubsystem();
+
+    // Probes the device: true when present. A failure keeps the slot's button flags.
+    bool joystickinit(int slot, int32_t deviceId);
+    // Reads buttons 0 to 15 into the slot's flags. An absent or unplugged joystick reads as no
+    // buttons down.
+    void joystickpoll(int slot);
+
+    const ButtonFlags& buttonflags(int slot) const;
+    int32_t joyid(int slot) const;
+
+    // Lets go of every device (tests).
+    void closeAll();
+
+private:
+    struct JoystickSlot {
+        int32_t joyid = 0;
+        _SDL_Joystick* device = nullptr;
+        ButtonFlags buttonflags{};
+    };
+    JoystickSlot& slotAt(int slot);
+    const JoystickSlot& slotAt(int slot) const;
+
+    std::array<JoystickSlot, 3> m_slots{};
+};
+
+// The program's joystick slots.
+Joysticks& joysticks();

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Reading of extended M3U playlists: the song paths and the names shown as answers.
+namespace playlist {
+
+enum class Outcome {
+    Loaded,
+    // Refused without a message: the file is too short or does not begin with the header.
+    TooFewLines,
+    NoHeader,
+    // Failures reported to the user: description, " Number: ", code.
+    Unreadable,
+    NameWithoutExtension,
+    NoSongs,
+    TooManySongs,
+    Missing,
+};
+
+struct Result {
+    Outcome outcome = Outcome::Loaded;
+    QStringList paths;
+    QStringList names;
+    QString description; // for reported failures
+    int code = 0;        // for reported failures
+
+    bool ok() const { return outcome == Outcome::Loaded; }
+    bool reported() const;
+    // "description Number: code"
+    QString report() const;
+};
+
+constexpr int maximumEntries = 32767;
+
+// The playlist's folder: everything up to and including its last "\" or "/".
+QString folderOf(const QString& playlistPath);
+
+// Resolves one path line against the playlist folder.
+QString resolvePath(const QString& line, const QString& folder);
+
+// Turns the file's bytes into text: a UTF-8 byte order mark is skipped; valid UTF-8 is read as
+// such, anything else as Windows-1252.
+QString decode(const QByteArray& bytes);
+
+// Parses playlist text, with the folder that relative paths belong to.
+Result parse(const QString& text, const QString& folder);
+
+} // namespace playlist

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+// The draw of one question: the song, three different wrong answers and the slot of the right one.
+struct SongDraw {
+    int s = 0;
+    int d1 = 0;
+    int d2 = 0;
+    int d3 = 0;
+    int slot = 0; // 1 to 4
+};
+
+// Int((maxlied + 1) * r), r in [0, 1).
+int randomIndex(int maxlied, double r);
+
+// The slot of the right answer follows where d1 falls in the index range.
+int slotForFirstWrongAnswer(int d1, int maxlied);
+
+// A draw needs four different indexes 0..maxlied, all inside a list of listSize songs.
+bool canDraw(int maxlied, int listSize);
+
+// Draws a question; call only when canDraw() holds.
+SongDraw drawQuestion(int maxlied, const std::function<double()>& random);

@@ -1,0 +1,291 @@
+#include "Form3.h"
+
+#include "Artwork.h"
+#include "Form6.h"
+#include "GameState.h"
+#include "Joysticks.h"
+#include "RemoveCloseMenuItem.h"
+#include "Twips.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+QGroupBox* redFrame(QWidget* parent, const QString& caption, QRect geometry)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setGeometry(geometry);
+    frame->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; } QGroupBox::title { color: #ff0000; }"));
+    return frame;
+}
+
+QRadioButton* option(QWidget* parent, const QString& caption, int left, int top, int width = 1455)
+{
+    auto* button = new QRadioButton(caption, parent);
+    button->setGeometry(twipsRect(left, top, width, 255));
+    return button;
+}
+
+QLabel* label(QWidget* parent, const QString& text, QRect geometry)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(geometry);
+    return l;
+}
+
+} // namespace
+
+Form3::Form3(Joysticks& joysticks, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_joysticks(joysticks)
+{
+    setWindowTitle(QStringLiteral("Player setup"));
+    setWindowIcon(artwork::windowIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twipsSize(9165, 3330));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    Label1 = label(this, QStringLiteral("Step 2 of 2"), twipsRect(120, 0, 1095, 255));
+    Frame2 = redFrame(this, QStringLiteral("Number of players"), twipsRect(360, 240, 8775, 615));
+    const QString counts[] = {QStringLiteral("One player"), QStringLiteral("Two players"),
+                              QStringLiteral("Three players"), QStringLiteral("Four players"),
+                              QStringLiteral("Five players")};
+    const int lefts[] = {240, 1800, 3600, 5400, 6960};
+    for (int i = 0; i < 5; ++i) {
+        QRadioButton* button = option(Frame2, counts[i], lefts[i], 240, 1695);
+        playerCount[static_cast<size_t>(i)] = button;
+        connect(button, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (!on)
+                return;
+            gameState().aantalspelers = static_cast<int16_t>(i + 1);
+            Frame3->show();
+        });
+    }
+
+    Frame3 = redFrame(this, QStringLiteral("Player 1:"), twipsRect(360, 840, 8775, 2415));
+    Frame3->hide();
+    Label2 = label(Frame3, QStringLiteral("Your name"), twipsRect(120, 360, 975, 255));
+    txtname = new QLineEdit(Frame3);
+    txtname->setGeometry(twipsRect(1440, 240, 2535, 375));
+    txtname->setMaxLength(15);
+    txtname->setAccessibleName(QStringLiteral("Your name"));
+    Label3 = label(Frame3, QStringLiteral("Gender"), twipsRect(120, 960, 855, 255));
+    Frame1 = new QWidget(Frame3);
+    Frame1->setGeometry(twipsRect(1440, 840, 2535, 615));
+    optMale = option(Frame1, QStringLiteral("Male"), 0, 0);
+    optFemale = option(Frame1, QStringLiteral("Female"), 0, 240);
+    optMale->setChecked(true);
+    Label4 = label(Frame3, QStringLiteral("Input device"), twipsRect(120, 1440, 1215, 255));
+    optkeyb = option(Frame3, QStringLiteral("keyboard(1)"), 1440, 1440);
+    optkeyb2 = option(Frame3, QStringLiteral("keyboard(2)"), 2880, 1440);
+    optjoy1 = option(Frame3, QStringLiteral("joystick 1"), 4440, 1440, 1320);
+    optjoy2 = option(Frame3, QStringLiteral("joystick 2"), 5760, 1440, 1320);
+    optjoy3 = option(Frame3, QStringLiteral("joystick 3"), 7200, 1440, 1320);
+    optkeyb->setChecked(true);
+    cmdNext = new QPushButton(QStringLiteral("&Next"), Frame3);
+    cmdNext->setGeometry(twipsRect(120, 1920, 1095, 375));
+    cmdNext->setEnabled(false);
+
+    GameState& state = gameState();
+    auto onSelect = [this](QRadioButton* button, int16_t& owner, int16_t joystick) {
+        connect(button, &QRadioButton::toggled, this, [this, &owner, joystick](bool on) {
+            if (!on)
+                return;
+            if (joystick != 0)
+                huidigejoystick = joystick;
+            chooseDevice(owner);
+        });
+    };
+    onSelect(optkeyb, state.kb1speler, 0);
+    onSelect(optkeyb2, state.kb2speler, 0);
+    onSelect(optjoy1, state.joy1speler, 1);
+    onSelect(optjoy2, state.joy2speler, 2);
+    onSelect(optjoy3, state.joy3speler, 3);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &Form3::Timer1_Timer);
+    connect(cmdNext, &QPushButton::clicked, this, &Form3::cmdNext_Click);
+
+    Form_Load();
+    Timer1->start();
+}
+
+void Form3::Form_Load()
+{
+    RemoveCloseMenuItem(this);
+    GameState& state = gameState();
+    state.aantalspelers = 1;
+    state.huidigespeler = 1;
+    // A new setup starts with no device owned by anybody but player 1's preselected key set.
+    state.kb2speler = state.joy1speler = state.joy2speler = state.joy3speler = 0;
+    state.kb1speler = 1;
+    state.aantalkeyboards = 0;
+    state.eerstekeyboardspeler = 0;
+}
+
+void Form3::chooseDevice(int16_t& owner)
+{
+    GameState& state = gameState();
+    // A player owns one device: the one chosen last.
+    for (int16_t* device : {&state.kb1speler, &state.kb2speler, &state.joy1speler, &state.joy2speler,
+                            &state.joy3speler}) {
+        if (*device == state.huidigespeler)
+            *device = 0;
+    }
+    owner = state.huidigespeler;
+}
+
+void Form3::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+    QWidget::changeEvent(event);
+}
+
+void Form3::Form_Activate()
+{
+    int present = 5;
+    QRadioButton* joystickOptions[] = {optjoy1, optjoy2, optjoy3};
+    for (int slot = 1; slot <= 3; ++slot) {
+        if (!m_joysticks.joystickinit(slot, slot - 1)) {
+            joystickOptions[slot - 1]->setEnabled(false);
+            --present;
+        }
+    }
+    for (int count = present + 1; count <= 5; ++count)
+        playerCount[static_cast<size_t>(count - 1)]->setEnabled(false);
+}
+
+void Form3::Timer1_Timer() { cmdNext->setEnabled(!txtname->text().isEmpty()); }
+
+QRadioButton* Form3::selectedDevice() const
+{
+    for (QRadioButton* device : {optkeyb, optkeyb2, optjoy1, optjoy2, optjoy3}) {
+        if (device->isChecked())
+            return device;
+    }
+    return nullptr;
+}
+
+void Form3::cmdNext_Click()
+{
+    GameState& state = gameState();
+    const int p = state.huidigespeler;
+    if (p == 1)
+        Frame2->setEnabled(false);
+    Player& player = state.spelers(p);
+    player.geslacht = optMale->isChecked() ? QStringLiteral("male") : QStringLiteral("female");
+    player.spelernaam = txtname->text();
+    player.spelernummer = static_cast<int16_t>(p);
+
+    m_form6 = new Form6(m_joysticks, parentWidget());
+    m_form6->nogeen = [this] { nogeen(); };
+    m_form6->showLoadingWindow = showLoadingWindow;
+    connect(m_form6, &Form6::closedEarly, this, &Form3::assignmentClosedEarly);
+    connect(m_form6, &QObject::destroyed, this, [this] { m_form6 = nullptr; });
+
+    if (p == state.aantalspelers) {
+        txtname->clear();
+        m_form6->show();
+        m_form6->laatste = QStringLiteral("ja");
+        m_lastHandedOver = true;
+        handOver();
+        // This window goes once the assignment is done; until then it waits out of sight, so that
+        // closing the assignment early can bring the player back here.
+        hide();
+        connect(m_form6, &QObject::destroyed, this, [this] {
+            if (m_lastHandedOver)
+                close();
+        });
+        return;
+    }
+    m_disabledForPlayer = selectedDevice();
+    if (m_disabledForPlayer) {
+        m_disabledForPlayer->setEnabled(false);
+        if (m_disabledForPlayer == optjoy1)
+            huidigejoystick = 1;
+        else if (m_disabledForPlayer == optjoy2)
+            huidigejoystick = 2;
+        else if (m_disabledForPlayer == optjoy3)
+            huidigejoystick = 3;
+    }
+    m_form6->show();
+    m_form6->laatste = QStringLiteral("nee");
+    handOver();
+    m_form6->raise();
+    m_form6->activateWindow();
+}
+
+void Form3::handOver()
+{
+    Timer1->stop();
+    // No second hand-over of the same player while the assignment window records.
+    cmdNext->setEnabled(false);
+    GameState& state = gameState();
+    if (optkeyb->isChecked() || optkeyb2->isChecked()) {
+        state.aantalkeyboards = static_cast<int16_t>(state.aantalkeyboards + 1);
+        m_form6->keyboards(state.huidigespeler, huidigkeyboard);
+    } else {
+        m_form6->controlers(state.huidigespeler, huidigejoystick);
+    }
+}
+
+void Form3::assignmentClosedEarly()
+{
+    GameState& state = gameState();
+    if (optkeyb->isChecked() || optkeyb2->isChecked())
+        state.aantalkeyboards = static_cast<int16_t>(state.aantalkeyboards - 1);
+    if (m_disabledForPlayer) {
+        m_disabledForPlayer->setEnabled(true);
+        m_disabledForPlayer = nullptr;
+    }
+    if (m_lastHandedOver) {
+        m_lastHandedOver = false;
+        txtname->setText(state.spelers(state.huidigespeler).spelernaam);
+        show();
+        activateWindow();
+    }
+    Timer1->start();
+}
+
+void Form3::nogeen()
+{
+    m_disabledForPlayer = nullptr;
+    Timer1->start();
+    txtname->clear();
+    GameState& state = gameState();
+    Frame3->setTitle(QStringLiteral("Player ") + QString::number(state.huidigespeler) + QLatin1Char(':'));
+    if (optkeyb->isEnabled()) {
+        huidigejoystick = 0;
+        huidigkeyboard = 1;
+        optkeyb->setChecked(true);
+        chooseDevice(state.kb1speler);
+    } else if (optkeyb2->isEnabled()) {
+        huidigejoystick = 0;
+        huidigkeyboard = 2;
+        optkeyb2->setChecked(true);
+        chooseDevice(state.kb2speler);
+    } else if (optjoy1->isEnabled()) {
+        huidigejoystick = 1;
+        optjoy1->setChecked(true);
+        chooseDevice(state.joy1speler);
+    } else if (optjoy2->isEnabled()) {
+        huidigejoystick = 2;
+        optjoy2->setChecked(true);
+        chooseDevice(state.joy2speler);
+    } else {
+        huidigejoystick = 3;
+        optjoy3->setChecked(true);
+        chooseDevice(state.joy3speler);
+    }
+    activateWindow();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The printed results page, line by line, in a fixed-width font.
+struct PrintLine {
+    QString text;
+    bool bold = false;
+    int points = 10;
+};
+
+struct ResultsFacts {
+    QString date;
+    QString time;
+    QString playlist;
+    QString secondsToAnswer;
+    QString questions;
+    QList<QString> names;  // players 1 to n
+    QList<QString> scores; // same order
+    QString webAddress;
+};
+
+QString blanks(qsizetype count);
+
+QList<PrintLine> resultsPage(const ResultsFacts& facts);

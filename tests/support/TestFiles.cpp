@@ -1,0 +1,47 @@
+#include "TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+QString ScratchFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    const QString file = path(name);
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(bytes);
+    return file;
+}
+
+QString demoFolder() { return qEnvironmentVariable("VELKORA_DEMO_DIR"); }
+
+QByteArray id3v1Trailer(const QByteArray& title, const QByteArray& artist, const QByteArray& album,
+                        const QByteArray& year, const QByteArray& comment, char padding,
+                        const QByteArray& marker)
+{
+    auto field = [padding](QByteArray text, int width) {
+        text.truncate(width);
+        return text.leftJustified(width, padding);
+    };
+    QByteArray trailer = marker.left(3);
+    trailer += field(title, 30);
+    trailer += field(artist, 30);
+    trailer += field(album, 30);
+    trailer += field(year, 4);
+    trailer += field(comment, 30);
+    trailer += char(12);
+    return trailer;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}

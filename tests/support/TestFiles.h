@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// A scratch folder for files a test writes.
+class ScratchFolder {
+public:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes) const;
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The folder of the demo library built with the program.
+QString demoFolder();
+
+// A 128-byte ID3v1 trailer built from its fields, each padded with the given byte.
+QByteArray id3v1Trailer(const QByteArray& title, const QByteArray& artist, const QByteArray& album,
+                        const QByteArray& year, const QByteArray& comment, char padding = '\0',
+                        const QByteArray& marker = "TAG");
+
+// Spins the event loop until the condition holds or the time runs out.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000);
