@@ -45,6 +45,7 @@ void QuestionCycle::launchGame()
     state.vraagnummer = 1;
     resetAnswers(state);
     state.vertraging = -1;
+    m_form.tmrdelay->stop();
     // An abandoned game may have left its reveal on the panel.
     terugverbergen();
     state.maxlied = static_cast<int16_t>(state.liedpaden.size() - 1);

@@ -4,10 +4,13 @@
 #include "Form1.h"
 #include "GameState.h"
 #include "Joysticks.h"
-#include "MediaPlayer.h"
 #include "MessageBoxes.h"
 #include "QuestionCycle.h"
 #include "RandomNumbers.h"
+
+#include <QLineEdit>
+#include <QTimer>
+#include "RecordingPlayer.h"
 
 #include <QList>
 
@@ -27,7 +30,7 @@ protected:
             boxes.append(request);
             return answerYes;
         });
-        player = std::make_unique<MediaPlayer>(MediaPlayer::Output::Null);
+        player = std::make_unique<RecordingPlayer>();
         form = std::make_unique<Form1>(*player);
         cycle = std::make_unique<QuestionCycle>(*form);
         router = std::make_unique<AnswerRouter>(*form, *cycle, joysticks());
@@ -97,7 +100,7 @@ protected:
 
     int clock() const { return form->txtklok->text().toInt(); }
 
-    std::unique_ptr<MediaPlayer> player;
+    std::unique_ptr<RecordingPlayer> player;
     std::unique_ptr<Form1> form;
     std::unique_ptr<QuestionCycle> cycle;
     std::unique_ptr<AnswerRouter> router;
