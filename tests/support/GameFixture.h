@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerRouter.h"
+#include "BorderShape.h"
 #include "Form1.h"
 #include "GameState.h"
 #include "Joysticks.h"

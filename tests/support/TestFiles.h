@@ -41,3 +41,8 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
         *out << '"' << text.toStdString() << "\" ";
     *out << '}';
 }
+
+class QWidget;
+
+// Sends a close request as the window manager would (title bar, Alt+F4); true when accepted.
+bool windowManagerClose(QWidget* window);
