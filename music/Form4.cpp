@@ -74,6 +74,8 @@ Form4::Form4(QWidget* parent) : QDialog(parent)
     connect(Command2, &QPushButton::clicked, this, &Form4::chooseAnotherPlaylist);
 
     laadtikken = 0;
+    // Also before the first activation: a window manager may show it without activating it.
+    RemoveCloseMenuItem(this);
     Timer1->start();
 }
 

@@ -7,6 +7,7 @@
 #include "RemoveCloseMenuItem.h"
 #include "Twips.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -90,6 +91,13 @@ Form3::Form3(Joysticks& joysticks, QWidget* parent)
     optjoy2 = option(Frame3, QStringLiteral("joystick 2"), 5760, 1440, 1320);
     optjoy3 = option(Frame3, QStringLiteral("joystick 3"), 7200, 1440, 1320);
     optkeyb->setChecked(true);
+    // Explicit groups: the gender options sit inside the player frame too.
+    auto* genders = new QButtonGroup(this);
+    genders->addButton(optMale);
+    genders->addButton(optFemale);
+    auto* devices = new QButtonGroup(this);
+    for (QRadioButton* device : {optkeyb, optkeyb2, optjoy1, optjoy2, optjoy3})
+        devices->addButton(device);
     cmdNext = new QPushButton(QStringLiteral("&Next"), Frame3);
     cmdNext->setGeometry(twipsRect(120, 1920, 1095, 375));
     cmdNext->setEnabled(false);
@@ -165,7 +173,7 @@ void Form3::Form_Activate()
         playerCount[static_cast<size_t>(count - 1)]->setEnabled(false);
 }
 
-void Form3::Timer1_Timer() { cmdNext->setEnabled(!txtname->text().isEmpty()); }
+void Form3::Timer1_Timer() { cmdNext->setEnabled(!txtname->text().isEmpty() && !m_form6); }
 
 QRadioButton* Form3::selectedDevice() const
 {
