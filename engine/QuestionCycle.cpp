@@ -83,6 +83,11 @@ void QuestionCycle::launchGame()
         m_form.Timer(3)->start();
     m_form.activateWindow();
     m_form.focusKeyCatcher();
+    // The wizard's last windows close right after this; the keys must come back here then.
+    QTimer::singleShot(0, &m_form, [this] {
+        m_form.activateWindow();
+        m_form.focusKeyCatcher();
+    });
 }
 
 void QuestionCycle::opstarten()

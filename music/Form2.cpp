@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "DemoPlaylist.h"
 #include "GameState.h"
+#include "PickList.h"
 #include "RemoveCloseMenuItem.h"
 #include "Twips.h"
 
@@ -47,14 +48,11 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, double p
 QComboBox* pickList(QWidget* parent, const QStringList& items, const QString& initial, QRect geometry,
                     const QString& name)
 {
-    auto* combo = new QComboBox(parent);
-    combo->addItems(items);
-    combo->setCurrentText(initial);
+    auto* combo = new PickList(items, initial, name, parent);
     combo->setGeometry(geometry);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(9.75);
     combo->setFont(font);
-    combo->setAccessibleName(name);
     return combo;
 }
 
@@ -118,6 +116,8 @@ void Form2::Command1_Click()
     const QString startFolder = m_dialogFileName.isEmpty() ? demoPlaylistFolder()
                                                             : QFileInfo(m_dialogFileName).absolutePath();
     const QString chosen = showOpenDialog(this, startFolder);
+    // Without a window manager nobody hands the keyboard back after the dialog.
+    activateWindow();
     if (!chosen.isEmpty())
         m_dialogFileName = chosen;
     state.m3upad = m_dialogFileName;

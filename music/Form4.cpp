@@ -126,6 +126,7 @@ void Form4::chooseAnotherPlaylist()
 {
     GameState& state = gameState();
     const QString chosen = showOpenDialog(this, QFileInfo(state.m3upad).absolutePath());
+    activateWindow();
     if (chosen.isEmpty())
         return;
     state.m3upad = chosen;

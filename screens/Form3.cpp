@@ -210,6 +210,10 @@ void Form3::cmdNext_Click()
         // This window goes once the assignment is done; until then it waits out of sight, so that
         // closing the assignment early can bring the player back here.
         hide();
+        QTimer::singleShot(0, m_form6, [assignment = m_form6] {
+            assignment->raise();
+            assignment->activateWindow();
+        });
         connect(m_form6, &QObject::destroyed, this, [this] {
             if (m_lastHandedOver)
                 close();

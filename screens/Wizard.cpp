@@ -21,6 +21,8 @@ void Wizard::start()
     auto* settings = new Form2(&m_form);
     connect(settings, &Form2::playerSetupRequested, this, &Wizard::showPlayerSetup);
     settings->show();
+    settings->raise();
+    settings->activateWindow();
 }
 
 void Wizard::showPlayerSetup()
@@ -28,6 +30,8 @@ void Wizard::showPlayerSetup()
     auto* setup = new Form3(m_joysticks, &m_form);
     setup->showLoadingWindow = [this] { showLoadingWindow(); };
     setup->show();
+    setup->raise();
+    setup->activateWindow();
     setup->Frame2->setEnabled(true);
 }
 
@@ -42,4 +46,6 @@ void Wizard::showResults()
 {
     auto* results = new Form7(m_form);
     results->show();
+    results->raise();
+    results->activateWindow();
 }

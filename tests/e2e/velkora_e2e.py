@@ -1,0 +1,198 @@
+"""Drives the real Velkora program under Xvfb: real key presses through xdotool, the widgets read
+through the desktop accessibility interface (AT-SPI)."""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+PROGRAM = os.environ.get("VELKORA_PROGRAM", "")
+
+
+class Failure(Exception):
+    pass
+
+
+def log(*parts):
+    print(time.strftime("%H:%M:%S"), *parts, flush=True)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def start_accessibility_bus():
+    launcher = "/usr/libexec/at-spi-bus-launcher"
+    bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    return bus
+
+
+def start_program(home):
+    env = dict(os.environ)
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    env["QT_QPA_PLATFORM"] = "xcb"
+    env["HOME"] = home
+    env.pop("QT_ACCESSIBILITY", None)
+    return subprocess.Popen([PROGRAM], env=env)
+
+
+def wait_for(what, probe, timeout=20.0, interval=0.1):
+    deadline = time.time() + timeout
+    while True:
+        try:
+            result = probe()
+        except Exception:  # the accessible tree changes under our feet
+            result = None
+        if result:
+            return result
+        if time.time() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name and app.name.lower() == "velkora":
+            return app
+    return None
+
+
+def showing(accessible):
+    try:
+        return accessible.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def find_all(root, role=None, name=None, visible=True, limit=None):
+    found = []
+
+    def walk(node, depth):
+        if node is None or depth > 30:
+            return
+        try:
+            matches = (role is None or node.getRoleName() == role) and (name is None or node.name == name)
+        except Exception:
+            return
+        if matches and (not visible or showing(node)):
+            found.append(node)
+            if limit and len(found) >= limit:
+                return
+        try:
+            count = node.childCount
+        except Exception:
+            return
+        for i in range(count):
+            if limit and len(found) >= limit:
+                return
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            walk(child, depth + 1)
+
+    walk(root, 0)
+    return found
+
+
+def find(root, role=None, name=None, visible=True):
+    result = find_all(root, role, name, visible, limit=1)
+    return result[0] if result else None
+
+
+def window(title):
+    app = application()
+    if app is None:
+        return None
+    for i in range(app.childCount):
+        child = app.getChildAtIndex(i)
+        if child is not None and child.name == title and showing(child):
+            return child
+    return None
+
+
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
+def press(accessible):
+    action = accessible.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    for wanted in ("press", "click", "toggle", "activate"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    action.doAction(0)
+
+
+def focus(accessible):
+    accessible.queryComponent().grabFocus()
+
+
+def focused_window_title():
+    result = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True, text=True)
+    return result.stdout.strip()
+
+
+def wait_for_keyboard(title, timeout=10.0):
+    """Waits until the window holds the keyboard, so that typed keys reach it."""
+    wait_for("the keyboard in " + title, lambda: focused_window_title() == title, timeout)
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--delay", "30"] + list(names), check=True)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+
+
+def alert_text():
+    app = application()
+    if app is None:
+        return None
+    alert = find(app, role="alert")
+    if alert is None:
+        return None
+    labels = [text_of(l) if False else l.name for l in find_all(alert, role="label")]
+    return alert, "\n".join(label for label in labels if label)
+
+
+def answer_release_message():
+    alert, text = wait_for("the release message", alert_text)
+    check("Velkora releaseV1.2 (mar 2007)" in text, "release message reads: " + text)
+    check(alert.name == "Velkora", "release message title: " + alert.name)
+    key("Return")
+    wait_for("the main window", lambda: window("Velkora ~The Biggest Music Quiz~ SP"))
+
+
+def main_window():
+    return window("Velkora ~The Biggest Music Quiz~ SP")
+
+
+def run(test):
+    """Runs one end-to-end scenario inside Xvfb and the accessibility bus; exits non-zero on failure."""
+    import tempfile
+
+    bus = start_accessibility_bus()
+    home = tempfile.mkdtemp(prefix="velkora-e2e-")
+    program = start_program(home)
+    try:
+        test(program, home)
+        log("PASSED")
+        return 0
+    except Failure as failure:
+        log("FAILED:", failure)
+        return 1
+    finally:
+        if program.poll() is None:
+            program.kill()
+        program.wait()
+        bus.terminate()

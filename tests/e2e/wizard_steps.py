@@ -1,0 +1,86 @@
+"""The setup wizard, driven as a quiz master would: menu, file dialog, player setup, keys."""
+
+import os
+import time
+
+import velkora_e2e as e2e
+
+
+def open_settings():
+    main = e2e.main_window()
+    wizard = e2e.wait_for("the Wizard menu", lambda: e2e.find(main, role="menu item", name="Wizard", visible=False))
+    e2e.press(wizard)
+    return e2e.wait_for("the settings window", lambda: e2e.window("Settings"))
+
+
+def choose_in_file_dialog(path):
+    dialog = e2e.wait_for("the Open dialog", lambda: e2e.window("Open"))
+    time.sleep(0.5)
+    e2e.type_text(path)
+    e2e.key("Return")
+    e2e.wait_for("the Open dialog to close", lambda: e2e.window("Open") is None)
+
+
+def settings_step(playlist, questions="50"):
+    settings = open_settings()
+    browse = e2e.find(settings, role="push button", name="Browse")
+    e2e.press(browse)
+    choose_in_file_dialog(playlist)
+    path_box = e2e.find(settings, name="Playlist file")
+    e2e.wait_for("the chosen path", lambda: e2e.text_of(path_box) == playlist)
+    length = e2e.find(settings, name="Quiz length")
+    e2e.focus(length)
+    e2e.key("Home")
+    for _ in range(["50", "100", "150", "200", "250"].index(questions)):
+        e2e.key("Down")
+    e2e.wait_for("quiz length " + questions,
+                 lambda: e2e.find(settings, name="Quiz length").description == questions)
+    next_button = e2e.wait_for("Next enabled", lambda: enabled(e2e.find(settings, role="push button", name="Next")))
+    e2e.press(next_button)
+    return e2e.wait_for("the player setup", lambda: e2e.window("Player setup"))
+
+
+def enabled(accessible):
+    if accessible is not None and accessible.getState().contains(e2e.pyatspi.STATE_ENABLED):
+        return accessible
+    return None
+
+
+def player_step(setup, count_caption, players):
+    """players: list of (name, four answer keys)."""
+    e2e.press(e2e.wait_for(count_caption, lambda: enabled(e2e.find(setup, role="radio button", name=count_caption))))
+    for number, (name, keys) in enumerate(players, start=1):
+        name_box = e2e.wait_for("the name box", lambda: e2e.find(setup, role="text", name="Your name"))
+        e2e.focus(name_box)
+        e2e.type_text(name)
+        e2e.wait_for("the typed name", lambda: e2e.text_of(e2e.find(setup, role="text", name="Your name")) == name)
+        next_button = e2e.wait_for("Next enabled",
+                                   lambda: enabled(e2e.find(setup, role="push button", name="Next")))
+        e2e.press(next_button)
+        e2e.log("player", number, "presses four keys")
+        controls = e2e.wait_for("the Controls window", lambda: e2e.window("Controls"))
+        e2e.wait_for_keyboard("Controls")
+        time.sleep(0.3)
+        for index, answer_key in enumerate(keys):
+            e2e.type_text(answer_key)
+            if index < 3:
+                label = "Answer %d input" % (index + 1)
+                e2e.wait_for(label, lambda: e2e.text_of(e2e.find(controls, role="text", name=label)) == answer_key, 5)
+        if number < len(players):
+            e2e.wait_for("the Controls window to close", lambda: e2e.window("Controls") is None)
+            caption = "Player %d:" % (number + 1)
+            e2e.wait_for(caption, lambda: e2e.find(setup, name=caption))
+            time.sleep(0.3)
+
+
+def wait_for_loaded():
+    loading = e2e.wait_for("the loading window", lambda: e2e.window("Loading..."))
+    e2e.wait_for("playlist loaded", lambda: e2e.find(loading, role="label", name="playlist loaded"), 15)
+    return loading
+
+
+def start(loading):
+    e2e.press(e2e.wait_for("Start!", lambda: enabled(e2e.find(loading, role="push button", name="Start!"))))
+    main = e2e.main_window()
+    e2e.wait_for("question 1", lambda: e2e.text_of(e2e.find(main, name="Question")) == "1 ~ What artist/song?")
+    return main
