@@ -199,7 +199,6 @@ void Form3::cmdNext_Click()
     m_form6->nogeen = [this] { nogeen(); };
     m_form6->showLoadingWindow = showLoadingWindow;
     connect(m_form6, &Form6::closedEarly, this, &Form3::assignmentClosedEarly);
-    connect(m_form6, &QObject::destroyed, this, [this] { m_form6 = nullptr; });
 
     if (p == state.aantalspelers) {
         txtname->clear();
@@ -210,7 +209,7 @@ void Form3::cmdNext_Click()
         // This window goes once the assignment is done; until then it waits out of sight, so that
         // closing the assignment early can bring the player back here.
         hide();
-        QTimer::singleShot(0, m_form6, [assignment = m_form6] {
+        QTimer::singleShot(0, m_form6, [assignment = m_form6.data()] {
             assignment->raise();
             assignment->activateWindow();
         });
@@ -271,6 +270,8 @@ void Form3::assignmentClosedEarly()
 
 void Form3::nogeen()
 {
+    // The assignment of the previous player is done; its window is on its way out.
+    m_form6 = nullptr;
     m_disabledForPlayer = nullptr;
     Timer1->start();
     txtname->clear();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Form6.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
-class Form6;
 class Joysticks;
 class QGroupBox;
 class QLabel;
@@ -65,7 +67,7 @@ private:
     QRadioButton* selectedDevice() const;
 
     Joysticks& m_joysticks;
-    Form6* m_form6 = nullptr;
+    QPointer<Form6> m_form6;
     QRadioButton* m_disabledForPlayer = nullptr;
     bool m_lastHandedOver = false;
 };

@@ -47,16 +47,23 @@ TEST(MediaPlayer, UnplayableFilesAreIgnoredWithoutBlockingAndTheNextSongPlays)
     MediaPlayer player(MediaPlayer::Output::Null);
     QSignalSpy failed(&player, &MediaPlayer::playbackFailed);
     QSignalSpy started(&player, &MediaPlayer::playbackStarted);
+    QSignalSpy ended(&player, &MediaPlayer::playbackEnded);
 
-    int failures = 0;
-    for (const QString& bad : {scratch.path(QStringLiteral("missing.mp3")), textFile,
+    QFile demo(demoSong());
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QString emptyFile = scratch.write(QStringLiteral("empty.wav"), QByteArray());
+    const QString headerOnly = scratch.write(QStringLiteral("truncated.wav"), demo.read(60));
+    for (const QString& bad : {scratch.path(QStringLiteral("missing.mp3")), textFile, emptyFile, headerOnly,
                                QStringLiteral("http://example.org/song.mp3")}) {
+        const qsizetype failedBefore = failed.count();
+        const qsizetype endedBefore = ended.count();
         QElapsedTimer clock;
         clock.start();
         player.playFile(bad);
         EXPECT_LT(clock.elapsed(), 20) << "the call must not wait for mpv";
-        ++failures;
-        EXPECT_TRUE(waitUntil([&] { return failed.count() >= failures; })) << bad.toStdString();
+        // A file that cannot be played fails; one that holds next to nothing simply ends.
+        EXPECT_TRUE(waitUntil([&] { return failed.count() > failedBefore || ended.count() > endedBefore; }))
+            << bad.toStdString();
     }
     EXPECT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.mp3"))));
 

@@ -176,3 +176,38 @@ TEST_F(LoadM3UTest, DemoPlaylistLoadsEveryDemoSong)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     EXPECT_EQ(names.first(), QStringLiteral("Beethoven - Ode to Joy"));
 }
+
+TEST_F(LoadM3UTest, BadPlaylistFilesAreRefusedAndSaySoWhenAsked)
+{
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 7919) % 251);
+    QByteArray huge = "#EXTM3U\n";
+    for (int i = 0; i <= playlist::maximumEntries; ++i)
+        huge += "s" + QByteArray::number(i) + ".mp3\n";
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        Outcome outcome;
+        bool message;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray(), Outcome::TooFewLines, false},
+        {"binary file", binary, Outcome::NoHeader, false},
+        {"CR-only line ends", "#EXTM3U\ra.mp3\rb.mp3\rc.mp3\r", Outcome::TooFewLines, false},
+        {"over 32767 entries", huge, Outcome::TooManySongs, true},
+        {"Windows-1252 names", "#EXTM3U\r\n#EXTINF:1,Beyonc\xE9\r\na.mp3\r\n", Outcome::Loaded, false},
+        {"LF line ends", "#EXTM3U\n#EXTINF:1,A\na.mp3\n", Outcome::Loaded, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        shown.clear();
+        QStringList paths;
+        QStringList names;
+        playlist::Result why;
+        const bool loaded = LoadM3U(scratch.write(QStringLiteral("case.m3u"), c.bytes), paths, names, &why);
+        EXPECT_EQ(loaded, c.outcome == Outcome::Loaded);
+        EXPECT_EQ(why.outcome, c.outcome);
+        EXPECT_EQ(shown.size(), c.message ? 1 : 0);
+    }
+}

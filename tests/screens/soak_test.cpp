@@ -1,0 +1,178 @@
+#include "Form2.h"
+#include "Form3.h"
+#include "Form4.h"
+#include "Form6.h"
+#include "Form7.h"
+#include "GameFixture.h"
+#include "TestFiles.h"
+#include "VirtualJoysticks.h"
+#include "Wizard.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <random>
+
+namespace {
+
+template <typename Window> Window* openWindow()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && widget->isWindow() && !window->isHidden())
+            return window;
+    }
+    return nullptr;
+}
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+// Two long games in a row through the wizard, five players answering at random on two key sets
+// and three joysticks, driven tick by tick.
+class SoakTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        for (int i = 0; i < 3; ++i)
+            pads.attach();
+    }
+
+    void setUpGame(Wizard& wizard)
+    {
+        form->mnuWizard_Click();
+        Form2* settings = openWindow<Form2>();
+        ASSERT_NE(settings, nullptr);
+        settings->showOpenDialog = [](QWidget*, const QString& start) { return start + QStringLiteral("/demo.m3u"); };
+        settings->Command1_Click();
+        settings->Combo1->setCurrentText(QStringLiteral("250"));
+        settings->Combo2->setCurrentText(QStringLiteral("10"));
+        settings->Timer1_Timer();
+        settings->cmdNext->click();
+
+        Form3* setup = openWindow<Form3>();
+        ASSERT_NE(setup, nullptr);
+        setup->Form_Activate();
+        ASSERT_TRUE(setup->playerCount[4]->isEnabled());
+        setup->playerCount[4]->click();
+        QTimer::singleShot(0, form.get(), [] {
+            auto* loading = qobject_cast<Form4*>(QApplication::activeModalWidget());
+            if (!loading)
+                loading = openWindow<Form4>();
+            ASSERT_NE(loading, nullptr);
+            loading->Timer1_Timer();
+            loading->Timer1_Timer();
+            loading->Command1->click();
+        });
+        for (int p = 1; p <= 5; ++p) {
+            setup->txtname->setText(QStringLiteral("Soak%1").arg(p));
+            setup->Timer1_Timer();
+            setup->cmdNext->click();
+            Form6* assignment = setup->assignmentWindow();
+            ASSERT_NE(assignment, nullptr);
+            if (p <= 2) {
+                for (const QChar c : (p == 1 ? QStringLiteral("asdf") : QStringLiteral("hjkl")))
+                    assignment->Form_KeyPress(QString(c));
+            } else {
+                const int pad = p - 3;
+                for (int b = 0; b < 4; ++b) {
+                    pads.press(pad, b);
+                    assignment->Timer1_Timer();
+                    pads.release(pad, b);
+                }
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Q_UNUSED(wizard);
+    }
+
+    // Plays the running game to its end; returns the points shown per player.
+    std::array<int, 5> play(std::mt19937& script)
+    {
+        std::array<int, 5> shown{};
+        for (int q = 1; q <= gameState().aantalvragen; ++q) {
+            std::array<int, 5> moment{};
+            std::array<int, 5> choice{};
+            for (int p = 0; p < 5; ++p) {
+                moment[p] = std::uniform_int_distribution<int>(-2, 11)(script);
+                choice[p] = std::uniform_int_distribution<int>(1, 4)(script);
+            }
+            for (int second = 0; second <= 11 && !form->tmrdelay->isActive(); ++second) {
+                for (int p = 0; p < 5; ++p) {
+                    if (moment[p] != second)
+                        continue;
+                    if (p < 2)
+                        router->keyPressed(gameState().spelers(p + 1).knop(choice[p]));
+                    else
+                        pads.press(p - 2, choice[p] - 1);
+                }
+                for (int j = 1; j <= 3; ++j) {
+                    if (form->Timer(j)->isActive())
+                        router->joystickTick(j);
+                    for (int b = 0; b < 4; ++b)
+                        pads.release(j - 1, b);
+                }
+                cycle->tmrAntwoordenTonen_Timer();
+                if (!form->tmrdelay->isActive())
+                    cycle->tmrKlok_Timer();
+            }
+            cycle->tmrdelay_Timer();
+            for (int p = 0; p < 5; ++p) {
+                if (!form->bonus[static_cast<size_t>(p)]->isHidden())
+                    shown[p] += form->bonus[static_cast<size_t>(p)]->text().mid(1).toInt();
+            }
+            cycle->tmrdelay_Timer();
+            cycle->tmrdelay_Timer();
+            cycle->tmrAntwoordenTonen_Timer();
+        }
+        return shown;
+    }
+
+    VirtualJoysticks pads;
+};
+
+TEST_F(SoakTest, TwoGamesOf250QuestionsKeepScoresAndMemory)
+{
+    Wizard wizard(*form, *cycle, joysticks());
+    form->Form_Load();
+    std::mt19937 script(77);
+    long residentAfterFirst = 0;
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE(game);
+        setUpGame(wizard);
+        ASSERT_EQ(gameState().vraagnummer, 1);
+        for (int p = 0; p < 5; ++p)
+            ASSERT_EQ(form->score[static_cast<size_t>(p)]->text(), QStringLiteral("0"));
+        const std::array<int, 5> shown = play(script);
+        Form7* results = openWindow<Form7>();
+        ASSERT_NE(results, nullptr);
+        int total = 0;
+        for (int p = 0; p < 5; ++p) {
+            EXPECT_EQ(results->score[static_cast<size_t>(p)]->text().toInt(), shown[p]) << "player " << p + 1;
+            total += shown[p];
+        }
+        EXPECT_GT(total, 0);
+        results->Command1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (game == 1)
+            residentAfterFirst = residentKilobytes();
+    }
+    const long growth = residentKilobytes() - residentAfterFirst;
+    EXPECT_LT(growth, 4096) << "resident memory grew by " << growth << " KiB in the second game";
+}
