@@ -173,6 +173,11 @@ TEST_F(SoakTest, TwoGamesOf250QuestionsKeepScoresAndMemory)
         if (game == 1)
             residentAfterFirst = residentKilobytes();
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back on purpose; its leak check covers this build.
+    Q_UNUSED(residentAfterFirst);
+#else
     const long growth = residentKilobytes() - residentAfterFirst;
     EXPECT_LT(growth, 4096) << "resident memory grew by " << growth << " KiB in the second game";
+#endif
 }
