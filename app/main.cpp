@@ -31,6 +31,9 @@ int main(int argc, char** argv)
     form.focusKeyCatcher();
     // Joysticks are first needed in the player setup; starting them after the window is up keeps
     // the start quick.
-    QTimer::singleShot(0, &form, [] { Joysticks::initialiseSubsystem(); });
+    QTimer::singleShot(0, &form, [&player] {
+        Joysticks::initialiseSubsystem();
+        player.preload();
+    });
     return QApplication::exec();
 }

@@ -1,18 +1,21 @@
 #include "Joysticks.h"
 
-#include <SDL.h>
+#include "SdlLibrary.h"
 
 #include <stdexcept>
 
 bool Joysticks::initialiseSubsystem()
 {
     static const bool started = [] {
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+        const SdlLibrary* sdl = SdlLibrary::get();
+        if (!sdl)
+            return false;
+        sdl->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (sdl->InitSubSystem(SDL_INIT_JOYSTICK) != 0)
             return false;
         // Buttons are polled; queued events would only pile up.
-        SDL_JoystickEventState(SDL_IGNORE);
+        sdl->JoystickEventState(SDL_IGNORE);
         return true;
     }();
     return started;
@@ -33,34 +36,38 @@ const Joysticks::JoystickSlot& Joysticks::slotAt(int slot) const
 bool Joysticks::joystickinit(int slot, int32_t deviceId)
 {
     JoystickSlot& s = slotAt(slot);
+    const SdlLibrary* sdl = SdlLibrary::get();
     s.joyid = deviceId;
-    if (s.device) {
-        SDL_JoystickClose(s.device);
+    if (s.device && sdl) {
+        sdl->JoystickClose(s.device);
         s.device = nullptr;
     }
     if (!initialiseSubsystem())
         return false;
-    SDL_JoystickUpdate(); // notices devices plugged in since the last look
-    if (deviceId < 0 || deviceId >= SDL_NumJoysticks())
+    sdl->JoystickUpdate(); // notices devices plugged in since the last look
+    if (deviceId < 0 || deviceId >= sdl->NumJoysticks())
         return false;
-    s.device = SDL_JoystickOpen(deviceId);
+    m_sdl = sdl;
+    s.device = sdl->JoystickOpen(deviceId);
     if (!s.device)
         return false;
-    SDL_JoystickUpdate();
+    sdl->JoystickUpdate();
     return true;
 }
 
 void Joysticks::joystickpoll(int slot)
 {
     JoystickSlot& s = slotAt(slot);
-    if (!s.device || !SDL_JoystickGetAttached(s.device)) {
+    // A slot only holds a device once the library is loaded.
+    const SdlLibrary* sdl = m_sdl;
+    if (!s.device || !sdl->JoystickGetAttached(s.device)) {
         s.buttonflags.fill(false);
         return;
     }
-    SDL_JoystickUpdate();
-    const int buttons = SDL_JoystickNumButtons(s.device);
+    sdl->JoystickUpdate();
+    const int buttons = sdl->JoystickNumButtons(s.device);
     for (int i = 15; i >= 0; --i)
-        s.buttonflags[static_cast<size_t>(i)] = i < buttons && SDL_JoystickGetButton(s.device, i) != 0;
+        s.buttonflags[static_cast<size_t>(i)] = i < buttons && sdl->JoystickGetButton(s.device, i) != 0;
 }
 
 const ButtonFlags& Joysticks::buttonflags(int slot) const { return slotAt(slot).buttonflags; }
@@ -69,9 +76,10 @@ int32_t Joysticks::joyid(int slot) const { return slotAt(slot).joyid; }
 
 void Joysticks::closeAll()
 {
+    const SdlLibrary* sdl = SdlLibrary::get();
     for (JoystickSlot& s : m_slots) {
-        if (s.device)
-            SDL_JoystickClose(s.device);
+        if (s.device && sdl)
+            sdl->JoystickClose(s.device);
         s = JoystickSlot{};
     }
 }

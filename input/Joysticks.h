@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct _SDL_Joystick;
+struct SdlLibrary;
 
 // The three joystick slots. Slot s (1 to 3) is bound to the device id its last joystickinit
 // named; ids 0, 1, 2 are the first three joysticks (gamepads included) the system lists.
@@ -36,6 +37,7 @@ private:
     const JoystickSlot& slotAt(int slot) const;
 
     std::array<JoystickSlot, 3> m_slots{};
+    const SdlLibrary* m_sdl = nullptr;
 };
 
 // The program's joystick slots.

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <mpv/client.h>
+#include "MpvLibrary.h"
 
 #include <clocale>
 
@@ -26,15 +26,22 @@ MediaPlayer::MediaPlayer(Output output, const QString& pcmFile, QObject* parent)
 
 MediaPlayer::~MediaPlayer() { shutdown(); }
 
+void MediaPlayer::preload() { ensureHandle(); }
+
 bool MediaPlayer::ensureHandle()
 {
     if (m_mpv)
         return true;
     if (m_failed)
         return false;
+    m_lib = MpvLibrary::get();
+    if (!m_lib) {
+        m_failed = true;
+        return false;
+    }
     // libmpv refuses to start under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
-    m_mpv = mpv_create();
+    m_mpv = m_lib->create();
     if (!m_mpv) {
         m_failed = true;
         return false;
@@ -56,22 +63,22 @@ bool MediaPlayer::ensureHandle()
         {"volume", QByteArray::number(m_volume)},
     };
     for (const auto& [name, value] : options)
-        mpv_set_option_string(m_mpv, name, value.constData());
+        m_lib->set_option_string(m_mpv, name, value.constData());
     if (m_output == Output::Null) {
-        mpv_set_option_string(m_mpv, "ao", "null");
+        m_lib->set_option_string(m_mpv, "ao", "null");
     } else if (m_output == Output::PcmFile) {
-        mpv_set_option_string(m_mpv, "ao", "pcm");
-        mpv_set_option_string(m_mpv, "ao-pcm-file", QFile::encodeName(m_pcmFile).constData());
-        mpv_set_option_string(m_mpv, "ao-pcm-waveheader", "yes");
+        m_lib->set_option_string(m_mpv, "ao", "pcm");
+        m_lib->set_option_string(m_mpv, "ao-pcm-file", QFile::encodeName(m_pcmFile).constData());
+        m_lib->set_option_string(m_mpv, "ao-pcm-waveheader", "yes");
     }
-    if (mpv_initialize(m_mpv) < 0) {
-        mpv_terminate_destroy(m_mpv);
+    if (m_lib->initialize(m_mpv) < 0) {
+        m_lib->terminate_destroy(m_mpv);
         m_mpv = nullptr;
         m_failed = true;
         return false;
     }
-    mpv_request_log_messages(m_mpv, "no");
-    mpv_set_wakeup_callback(
+    m_lib->request_log_messages(m_mpv, "no");
+    m_lib->set_wakeup_callback(
         m_mpv,
         [](void* self) {
             QMetaObject::invokeMethod(static_cast<MediaPlayer*>(self), &MediaPlayer::drainEvents,
@@ -84,7 +91,7 @@ bool MediaPlayer::ensureHandle()
 void MediaPlayer::drainEvents()
 {
     while (m_mpv) {
-        mpv_event* event = mpv_wait_event(m_mpv, 0);
+        mpv_event* event = m_lib->wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
@@ -101,7 +108,7 @@ void MediaPlayer::drainEvents()
 void MediaPlayer::command(const char* const* arguments)
 {
     if (ensureHandle())
-        mpv_command_async(m_mpv, 0, const_cast<const char**>(arguments));
+        m_lib->command_async(m_mpv, 0, const_cast<const char**>(arguments));
 }
 
 void MediaPlayer::setPauseFlag(bool paused)
@@ -109,7 +116,7 @@ void MediaPlayer::setPauseFlag(bool paused)
     if (!m_mpv)
         return;
     int flag = paused ? 1 : 0;
-    mpv_set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
+    m_lib->set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 void MediaPlayer::playFile(const QString& path)
@@ -154,7 +161,7 @@ void MediaPlayer::setVolume(int volume)
     if (!m_mpv)
         return; // applied when the player starts
     double value = m_volume;
-    mpv_set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    m_lib->set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
 void MediaPlayer::shutdown()
@@ -163,14 +170,14 @@ void MediaPlayer::shutdown()
         return;
     mpv_handle* handle = m_mpv;
     m_mpv = nullptr;
-    mpv_terminate_destroy(handle);
+    m_lib->terminate_destroy(handle);
 }
 
 double MediaPlayer::position() const
 {
     double seconds = 0;
     if (m_mpv)
-        mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds);
+        m_lib->get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds);
     return seconds;
 }
 
@@ -178,7 +185,7 @@ bool MediaPlayer::isPaused() const
 {
     int flag = 0;
     if (m_mpv)
-        mpv_get_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
+        m_lib->get_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
     return flag != 0;
 }
 
@@ -186,6 +193,6 @@ bool MediaPlayer::isIdle() const
 {
     int flag = 1;
     if (m_mpv)
-        mpv_get_property(m_mpv, "idle-active", MPV_FORMAT_FLAG, &flag);
+        m_lib->get_property(m_mpv, "idle-active", MPV_FORMAT_FLAG, &flag);
     return flag != 0;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 struct mpv_handle;
+struct MpvLibrary;
 
 // Plays songs through libmpv: audio only, no window, no configuration files, scripts or network.
 // Every command is sent asynchronously; mpv's events come back on the user-interface thread.
@@ -25,6 +26,9 @@ public:
     void stop() override;
     void setVolume(int volume) override;
     void shutdown() override;
+
+    // Loads and starts the player ahead of the first song, off the start-up path.
+    void preload();
 
     int volume() const { return m_volume; }
     // For tests and measurements: these ask mpv synchronously.
@@ -48,6 +52,7 @@ private:
 
     Output m_output;
     QString m_pcmFile;
+    const MpvLibrary* m_lib = nullptr;
     mpv_handle* m_mpv = nullptr;
     bool m_failed = false;
     bool m_stopped = true;

@@ -1,0 +1,43 @@
+#include "SdlLibrary.h"
+
+#include <dlfcn.h>
+
+#include <initializer_list>
+
+namespace {
+
+template <typename Function> bool resolve(void* handle, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(handle, name));
+    return function != nullptr;
+}
+
+bool load(SdlLibrary& sdl)
+{
+    void* handle = nullptr;
+    for (const char* name : {"libSDL2-2.0.so.0", "libSDL2-2.0.so", "libSDL2.so"}) {
+        handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (handle)
+            break;
+    }
+    if (!handle)
+        return false;
+    return resolve(handle, "SDL_SetHint", sdl.SetHint) && resolve(handle, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+           resolve(handle, "SDL_JoystickEventState", sdl.JoystickEventState) &&
+           resolve(handle, "SDL_JoystickUpdate", sdl.JoystickUpdate) &&
+           resolve(handle, "SDL_NumJoysticks", sdl.NumJoysticks) &&
+           resolve(handle, "SDL_JoystickOpen", sdl.JoystickOpen) &&
+           resolve(handle, "SDL_JoystickClose", sdl.JoystickClose) &&
+           resolve(handle, "SDL_JoystickGetAttached", sdl.JoystickGetAttached) &&
+           resolve(handle, "SDL_JoystickNumButtons", sdl.JoystickNumButtons) &&
+           resolve(handle, "SDL_JoystickGetButton", sdl.JoystickGetButton);
+}
+
+} // namespace
+
+const SdlLibrary* SdlLibrary::get()
+{
+    static SdlLibrary library;
+    static const bool loaded = load(library);
+    return loaded ? &library : nullptr;
+}

@@ -1,0 +1,44 @@
+#include "MpvLibrary.h"
+
+#include <dlfcn.h>
+
+#include <initializer_list>
+
+namespace {
+
+template <typename Function> bool resolve(void* handle, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(handle, name));
+    return function != nullptr;
+}
+
+bool load(MpvLibrary& mpv)
+{
+    void* handle = nullptr;
+    for (const char* name : {"libmpv.so.2", "libmpv.so.1", "libmpv.so"}) {
+        handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (handle)
+            break;
+    }
+    if (!handle)
+        return false;
+    // Kept loaded for the rest of the run.
+    return resolve(handle, "mpv_create", mpv.create) && resolve(handle, "mpv_initialize", mpv.initialize) &&
+           resolve(handle, "mpv_terminate_destroy", mpv.terminate_destroy) &&
+           resolve(handle, "mpv_set_option_string", mpv.set_option_string) &&
+           resolve(handle, "mpv_request_log_messages", mpv.request_log_messages) &&
+           resolve(handle, "mpv_set_wakeup_callback", mpv.set_wakeup_callback) &&
+           resolve(handle, "mpv_wait_event", mpv.wait_event) &&
+           resolve(handle, "mpv_command_async", mpv.command_async) &&
+           resolve(handle, "mpv_set_property_async", mpv.set_property_async) &&
+           resolve(handle, "mpv_get_property", mpv.get_property);
+}
+
+} // namespace
+
+const MpvLibrary* MpvLibrary::get()
+{
+    static MpvLibrary library;
+    static const bool loaded = load(library);
+    return loaded ? &library : nullptr;
+}
