@@ -1,12 +1,35 @@
 #include "PlaylistParser.h"
 
-#include <QStringDecoder>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace playlist {
 namespace {
 
 const QLatin1String header("#EXTM3U");
 const QLatin1String extinf("#EXTINF");
+
+QString joined(QStringView first, QStringView second)
+{
+    QString text;
+    text.reserve(first.size() + second.size());
+    text.append(first);
+    text.append(second);
+    return text;
+}
+
+// first + second with every "\" turned into "/", in one pass.
+QString joinedWithSlashes(QStringView first, QStringView second)
+{
+    QString text(first.size() + second.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (QStringView part : {first, second}) {
+        for (const QChar c : part)
+            *out++ = c == QLatin1Char('\\') ? QLatin1Char('/') : c;
+    }
+    return text;
+}
 
 bool isPosixFolder(const QString& folder) { return folder.startsWith(QLatin1Char('/')); }
 
@@ -38,10 +61,10 @@ Result failure(Outcome outcome, QString description, int code)
 }
 
 // The song's name when the playlist gives none: its file name without extension.
-bool nameFromFileName(const QString& line, QString& name)
+bool nameFromFileName(QStringView line, QStringView& name)
 {
     const qsizetype slash = std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
-    const QString fileName = line.mid(slash + 1);
+    const QStringView fileName = line.sliced(slash + 1);
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return false;
@@ -66,7 +89,7 @@ QString folderOf(const QString& playlistPath)
     return playlistPath.left(slash + 1);
 }
 
-QString resolvePath(const QString& line, const QString& folder)
+QString resolvePath(QStringView line, const QString& folder)
 {
     const bool rootRelative = line.startsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1String("\\\\"));
     const bool network = line.startsWith(QLatin1String("\\\\"));
@@ -74,23 +97,19 @@ QString resolvePath(const QString& line, const QString& folder)
 
     if (!isPosixFolder(folder)) {
         if (rootRelative)
-            return folder.left(2) + line;
+            return joined(QStringView(folder).left(2), line);
         if (network || driveLetter)
-            return line;
-        return folder + line;
+            return line.toString();
+        return joined(folder, line);
     }
 
-    QString resolved;
     if (line.startsWith(QLatin1Char('/')))
-        resolved = line;
-    else if (rootRelative)
-        resolved = QLatin1Char('/') + line.mid(1);
-    else if (network || driveLetter)
-        return line; // cannot play here; ignored like any unplayable song
-    else
-        resolved = folder + line;
-    resolved.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return resolved;
+        return joinedWithSlashes(QStringView(), line);
+    if (rootRelative)
+        return joinedWithSlashes(u"/", line.sliced(1));
+    if (network || driveLetter)
+        return line.toString(); // cannot play here; ignored like any unplayable song
+    return joinedWithSlashes(folder, line);
 }
 
 QString decode(const QByteArray& bytes)
@@ -98,38 +117,55 @@ QString decode(const QByteArray& bytes)
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(view);
-    if (!utf8.hasError())
-        return text;
+    // Plain ASCII, the usual case, converts fastest as Latin-1.
+    const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii)
+        return QString::fromLatin1(view);
+    if (view.isValidUtf8())
+        return QString::fromUtf8(view);
     return fromWindows1252(view);
 }
 
 Result parse(const QString& text, const QString& folder)
 {
-    // A line ends at CR LF or at a lone LF; a lone CR is part of the line.
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (lines[i].endsWith(QLatin1Char('\r')))
-            lines[i].chop(1);
+    // A line ends at CR LF or at a lone LF; a lone CR is part of the line. Lines are looked at
+    // in place; only the names and paths kept become strings of their own.
+    const QStringView all(text);
+    qsizetype lineBreak = -1;
+    for (int seen = 0; seen < 3; ++seen) {
+        lineBreak = all.indexOf(QLatin1Char('\n'), lineBreak + 1);
+        if (lineBreak < 0)
+            return failure(Outcome::TooFewLines, QString(), 0);
     }
-    if (lines.size() < 4)
-        return failure(Outcome::TooFewLines, QString(), 0);
-    if (lines.first() != header)
+
+    qsizetype position = 0;
+    auto nextLine = [&]() {
+        const qsizetype end = all.indexOf(QLatin1Char('\n'), position);
+        QStringView line = end < 0 ? all.sliced(position) : all.sliced(position, end - position);
+        if (end >= 0 && line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        position = end < 0 ? all.size() + 1 : end + 1;
+        return line;
+    };
+    if (nextLine() != header)
         return failure(Outcome::NoHeader, QString(), 0);
 
     Result result;
+    // About one entry per 80 characters in usual playlists; the lists grow beyond that as needed.
+    const qsizetype expected = std::min<qsizetype>(all.size() / 80 + 16, maximumEntries);
+    result.names.reserve(expected);
+    result.paths.reserve(expected);
     bool afterExtinf = false;
-    QString pendingName;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (line.startsWith(extinf)) {
+    QStringView pendingName;
+    for (qsizetype number = 2; position <= all.size(); ++number) {
+        const QStringView line = nextLine();
+        if (!line.isEmpty() && line.front() == QLatin1Char('#') && line.startsWith(extinf)) {
             const qsizetype comma = line.indexOf(QLatin1Char(','));
-            pendingName = comma < 0 ? line : line.mid(comma + 1);
+            pendingName = comma < 0 ? line : line.sliced(comma + 1);
             afterExtinf = true;
             continue;
         }
-        QString name;
+        QStringView name;
         if (afterExtinf) {
             name = pendingName;
             afterExtinf = false;
@@ -139,14 +175,14 @@ Result parse(const QString& text, const QString& folder)
             return failure(Outcome::NameWithoutExtension,
                            QStringLiteral("Line %1 of the playlist (\"%2\") has no #EXTINF name and its file "
                                           "name has no extension, so the song has no name.")
-                               .arg(i + 1)
+                               .arg(number)
                                .arg(line),
                            5);
         }
         if (result.paths.size() >= maximumEntries)
             return failure(Outcome::TooManySongs,
                            QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries), 6);
-        result.names.append(name);
+        result.names.append(name.toString());
         result.paths.append(resolvePath(line, folder));
     }
     if (result.paths.isEmpty())

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Reading of extended M3U playlists: the song paths and the names shown as answers.
 namespace playlist {
@@ -39,7 +40,7 @@ constexpr int maximumEntries = 32767;
 QString folderOf(const QString& playlistPath);
 
 // Resolves one path line against the playlist folder.
-QString resolvePath(const QString& line, const QString& folder);
+QString resolvePath(QStringView line, const QString& folder);
 
 // Turns the file's bytes into text: a UTF-8 byte order mark is skipped; valid UTF-8 is read as
 // such, anything else as Windows-1252.

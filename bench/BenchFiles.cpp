@@ -1,0 +1,50 @@
+#include "BenchFiles.h"
+
+#include <QFile>
+
+namespace benchfiles {
+
+QByteArray playlist(int entries, bool windowsStyle)
+{
+    QByteArray text = windowsStyle ? "#EXTM3U\r\n" : "#EXTM3U\n";
+    text.reserve(entries * 80);
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        if (windowsStyle) {
+            text += "#EXTINF:215,Artist " + n + " - Song title number " + n + "\r\n";
+            text += "Music\\Artist " + n + "\\Song title number " + n + ".mp3\r\n";
+        } else {
+            text += "#EXTINF:215,Artist " + n + " - Song title number " + n + "\n";
+            text += "/srv/music/artist-" + n + "/song-title-number-" + n + ".mp3\n";
+        }
+    }
+    return text;
+}
+
+QByteArray mp3WithTag(int frames, int number)
+{
+    // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono, no CRC: 417-byte frames.
+    QByteArray frame(417, '\0');
+    frame[0] = '\xFF';
+    frame[1] = '\xFB';
+    frame[2] = '\x90';
+    frame[3] = '\xC4';
+    QByteArray file = frame.repeated(frames);
+    auto field = [](const QByteArray& text, int width) { return text.left(width).leftJustified(width, '\0'); };
+    file += "TAG";
+    file += field("Title " + QByteArray::number(number), 30);
+    file += field("Artist " + QByteArray::number(number), 30);
+    file += field("Album", 30);
+    file += "2026";
+    file += field("Comment", 30);
+    file += char(12);
+    return file;
+}
+
+bool write(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+} // namespace benchfiles

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Inputs for the measurements, generated the same way on every run.
+namespace benchfiles {
+
+// A playlist of n entries: Windows style (CR LF, #EXTINF names, relative paths with "\") or
+// POSIX style (LF, absolute paths).
+QByteArray playlist(int entries, bool windowsStyle);
+
+// A few KiB of real MPEG-1 Layer III frames (silence), then an ID3v1 trailer.
+QByteArray mp3WithTag(int frames, int number);
+
+bool write(const QString& path, const QByteArray& bytes);
+
+} // namespace benchfiles

@@ -1,0 +1,172 @@
+// A running game's cost and answer latency, on the real timers.
+//   cpu:     five players (two key sets, three SDL virtual joysticks polled every millisecond),
+//            one question open for 30 s: CPU of the whole process.
+//   memory:  resident memory after a 50-question game with real playback (null output).
+//   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers.
+#include "AnswerRouter.h"
+#include "DemoPlaylist.h"
+#include "Form1.h"
+#include "GameState.h"
+#include "Joysticks.h"
+#include "KeyCatcher.h"
+#include "MediaPlayer.h"
+#include "QuestionCycle.h"
+#include "RandomNumbers.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    return 0;
+}
+
+void run(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                        static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+}
+
+void demoSongs()
+{
+    GameState& state = gameState();
+    const QDir demo(demoPlaylistFolder());
+    state.liedpaden.clear();
+    state.liednamen.clear();
+    for (const QString& name : demo.entryList({QStringLiteral("*.wav")})) {
+        state.liedpaden.append(demo.filePath(name));
+        state.liednamen.append(name);
+    }
+}
+
+void players(int count, int16_t seconds)
+{
+    GameState& state = gameState();
+    state.aantalspelers = static_cast<int16_t>(count);
+    state.aantalvragen = 50;
+    state.antwoordtijd = seconds;
+    state.maxvraagnummer = 32000;
+    const char* keys[2] = {"asdf", "hjkl"};
+    for (int p = 1; p <= count; ++p) {
+        for (int n = 1; n <= 4; ++n)
+            state.spelers(p).knop(n) = p <= 2 ? QString(QLatin1Char(keys[p - 1][n - 1])) : QString::number(n - 1);
+        state.spelers(p).spelernaam = QStringLiteral("P%1").arg(p);
+    }
+    state.kb1speler = 1;
+    state.kb2speler = count >= 2 ? 2 : 0;
+    state.joy1speler = count >= 3 ? 3 : 0;
+    state.joy2speler = count >= 4 ? 4 : 0;
+    state.joy3speler = count >= 5 ? 5 : 0;
+}
+
+void typeKey(Form1& form, const QString& key)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QApplication::sendEvent(form.Text1, &press);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    randomizeWithSeed(3);
+    MediaPlayer player(MediaPlayer::Output::Null);
+    Form1 form(player);
+    QuestionCycle cycle(form);
+    AnswerRouter router(form, cycle, joysticks());
+    gameState().maxvraagnummer = 32000;
+
+    // 1. CPU with one question open.
+    Joysticks::initialiseSubsystem();
+    for (int j = 0; j < 3; ++j) {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
+        joysticks().joystickinit(j + 1, index);
+    }
+    demoSongs();
+    players(5, 60);
+    cycle.launchGame();
+    run(1000);
+    const int seconds = quick ? 5 : 30;
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    run(seconds * 1000);
+    const double cpuUsed = cpuSeconds() - cpuBefore;
+    std::printf("cpu: %.2f%% of one core over %.1f s, one question open, 5 players, 3 joysticks polled\n",
+                100.0 * cpuUsed / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0);
+
+    // 2. Memory after a 50-question game, every song really started.
+    cycle.launchGame();
+    for (int q = 1; q <= 50; ++q) {
+        run(40);
+        for (int p = 1; p <= 2; ++p)
+            typeKey(form, gameState().spelers(p).knop(1 + q % 4));
+        for (int p = 3; p <= 5; ++p) {
+            if (cycle.antwoorden(QStringLiteral("2"), static_cast<int16_t>(p)))
+                ++gameState().aantalgeantwoord;
+        }
+        cycle.tmrAntwoordenTonen_Timer();
+        for (int i = 0; i < 3; ++i)
+            cycle.tmrdelay_Timer();
+        cycle.tmrAntwoordenTonen_Timer();
+    }
+    run(500);
+    std::printf("memory: %ld MB resident after a 50-question game\n", residentMegabytes());
+
+    // 3. Answer latency, one player.
+    players(1, 60);
+    gameState().aantalvragen = 30000;
+    cycle.launchGame();
+    std::vector<double> latencies;
+    const int answers = quick ? 100 : 1000;
+    for (int i = 0; i < answers; ++i) {
+        run(2);
+        QElapsedTimer clock;
+        clock.start();
+        typeKey(form, gameState().spelers(1).knop(1 + i % 4));
+        while (!form.tmrdelay->isActive())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        for (int t = 0; t < 3; ++t)
+            cycle.tmrdelay_Timer();
+        cycle.tmrAntwoordenTonen_Timer();
+    }
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("latency: key to reveal over %d answers: median %.2f ms, 99th %.2f ms, max %.2f ms\n", answers,
+                latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100], latencies.back());
+    player.shutdown();
+    return 0;
+}

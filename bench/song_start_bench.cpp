@@ -1,0 +1,84 @@
+// Song start: from liedspelen to the first audio of the song in libmpv (its playback restart),
+// with mpv's null output; and how long liedspelen itself takes. Prints medians in milliseconds.
+#include "BenchFiles.h"
+#include "DemoPlaylist.h"
+#include "Form1.h"
+#include "GameState.h"
+#include "MediaPlayer.h"
+#include "RandomNumbers.h"
+#include "SongChoice.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void measure(const char* kind, Form1& form, MediaPlayer& player, int rounds)
+{
+    std::vector<double> toSound;
+    std::vector<double> inCall;
+    int started = 0;
+    QObject::connect(&player, &MediaPlayer::playbackStarted, &player, [&] { ++started; });
+    for (int i = 0; i < rounds; ++i) {
+        const int before = started;
+        QElapsedTimer clock;
+        clock.start();
+        liedspelen(form);
+        inCall.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        QDeadlineTimer deadline(5000);
+        while (started == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        toSound.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::printf("%s: liedspelen to playback start, median %.2f ms (max %.2f); liedspelen returns in %.3f ms\n",
+                kind, median(toSound), *std::max_element(toSound.begin(), toSound.end()), median(inCall));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    randomizeWithSeed(1);
+    MediaPlayer player(MediaPlayer::Output::Null);
+    Form1 form(player);
+    player.preload();
+    GameState& state = gameState();
+
+    const QDir demo(demoPlaylistFolder());
+    state.liedpaden.clear();
+    state.liednamen.clear();
+    for (const QString& name : demo.entryList({QStringLiteral("*.wav")})) {
+        state.liedpaden.append(demo.filePath(name));
+        state.liednamen.append(name);
+    }
+    state.maxlied = static_cast<int16_t>(state.liedpaden.size() - 1);
+    measure("WAV", form, player, 40);
+
+    QTemporaryDir folder;
+    state.liedpaden.clear();
+    state.liednamen.clear();
+    for (int i = 0; i < 10; ++i) {
+        const QString path = folder.filePath(QStringLiteral("song%1.mp3").arg(i));
+        benchfiles::write(path, benchfiles::mp3WithTag(400, i));
+        state.liedpaden.append(path);
+        state.liednamen.append(path);
+    }
+    state.maxlied = 9;
+    measure("MP3", form, player, 40);
+    return 0;
+}
