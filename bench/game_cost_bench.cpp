@@ -14,7 +14,7 @@
 #include "RandomNumbers.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,12 +49,12 @@ long residentMegabytes()
     return 0;
 }
 
+// Lets the program run on its own timers, as it does in a game.
 void run(int milliseconds)
 {
-    QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void demoSongs()
@@ -157,8 +157,14 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         typeKey(form, gameState().spelers(1).knop(1 + i % 4));
-        while (!form.tmrdelay->isActive())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (form.tmrdelay->isActive())
+                loop.quit();
+        });
+        poll.start(0);
+        loop.exec();
         latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         for (int t = 0; t < 3; ++t)
             cycle.tmrdelay_Timer();

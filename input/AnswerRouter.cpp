@@ -24,6 +24,9 @@ void AnswerRouter::answer(int answerNumber, int player)
     if (m_cycle.antwoorden(QString::number(answerNumber), static_cast<int16_t>(player))) {
         GameState& state = gameState();
         state.aantalgeantwoord = static_cast<int16_t>(state.aantalgeantwoord + 1);
+        // The last answer need not wait for the watcher's next tick to be revealed.
+        if (state.aantalgeantwoord == state.aantalspelers)
+            m_cycle.tmrAntwoordenTonen_Timer();
     }
 }
 

@@ -2,22 +2,24 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 // Blanks come off both ends of the whole field first; then the text ends at the first NUL.
-QString field(const QByteArray& trailer, int offset, int length)
+QString field(QByteArrayView trailer, int offset, int length)
 {
-    QByteArray bytes = trailer.mid(offset, length);
+    QByteArrayView bytes = trailer.sliced(offset, length);
     qsizetype begin = 0;
     qsizetype end = bytes.size();
     while (begin < end && bytes[begin] == ' ')
         ++begin;
     while (end > begin && bytes[end - 1] == ' ')
         --end;
-    bytes = bytes.mid(begin, end - begin);
+    bytes = bytes.sliced(begin, end - begin);
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
@@ -26,7 +28,7 @@ QString field(const QByteArray& trailer, int offset, int length)
 
 } // namespace
 
-std::optional<Id3v1Tag> parseId3v1(const QByteArray& trailer)
+std::optional<Id3v1Tag> parseId3v1(QByteArrayView trailer)
 {
     if (trailer.size() != id3v1Size || !trailer.startsWith("TAG"))
         return std::nullopt;
@@ -42,17 +44,31 @@ std::optional<Id3v1Tag> parseId3v1(const QByteArray& trailer)
 
 std::optional<Id3v1Tag> readId3v1(const QString& path)
 {
-    // Plain system calls: open, seek, one read, close.
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Plain system calls: open, seek, one read, close. Short ASCII paths need no conversion buffer
+    // from the heap: this runs for every question.
+    char shortName[512];
+    QByteArray longName;
+    const char* name = shortName;
+    const bool ascii = path.size() < qsizetype(sizeof shortName) &&
+                       std::all_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x80 && c.unicode() != 0; });
+    if (ascii) {
+        qsizetype i = 0;
+        for (const QChar c : path)
+            shortName[i++] = static_cast<char>(c.unicode());
+        shortName[i] = '\0';
+    } else {
+        longName = QFile::encodeName(path);
+        name = longName.constData();
+    }
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    QByteArray trailer(id3v1Size, Qt::Uninitialized);
+    char trailer[id3v1Size];
     ssize_t got = -1;
     if (::lseek(fd, -id3v1Size, SEEK_END) >= 0)
-        got = ::read(fd, trailer.data(), id3v1Size);
+        got = ::read(fd, trailer, id3v1Size);
     ::close(fd);
     if (got != id3v1Size)
         return std::nullopt;
-    return parseId3v1(trailer);
+    return parseId3v1(QByteArrayView(trailer, id3v1Size));
 }

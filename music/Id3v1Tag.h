@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -18,7 +19,7 @@ struct Id3v1Tag {
 constexpr int id3v1Size = 128;
 
 // Decodes a 128-byte trailer; nothing when it does not begin with "TAG".
-std::optional<Id3v1Tag> parseId3v1(const QByteArray& trailer);
+std::optional<Id3v1Tag> parseId3v1(QByteArrayView trailer);
 
 // Reads the trailer of a file, opening it read-only; nothing when the file is missing, shorter
 // than a trailer or has no tag.
