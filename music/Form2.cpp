@@ -19,17 +19,21 @@
 
 const QString Form2::openDialogFilter = QStringLiteral("M3U playlists (*.m3u)");
 
+std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& startFolder)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"), startFolder, Form2::openDialogFilter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    return dialog;
+}
+
 QString choosePlaylistFile(QWidget* parent, const QString& startFolder)
 {
-    QFileDialog dialog(parent, QStringLiteral("Open"), startFolder, Form2::openDialogFilter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // "*.m3u" in any letter case.
-    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = makePlaylistDialog(parent, startFolder);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -50,3 +51,7 @@ private:
 
 // The Open dialog for playlists, starting in the given folder.
 QString choosePlaylistFile(QWidget* parent, const QString& startFolder);
+
+class QFileDialog;
+// The same dialog, not yet shown.
+std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& startFolder);

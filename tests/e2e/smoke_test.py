@@ -13,6 +13,15 @@ def smoke(program, home):
     logo = e2e.find(main, name="Velkora logo")
     e2e.check(logo is not None, "the idle look shows the logo")
     e2e.check(program.poll() is None, "the program runs on")
+    # The title bar cannot close it; File, Exit ends it at once with exit code 0.
+    exit_item = e2e.find(main, role="menu item", name="Exit", visible=False)
+    e2e.check(exit_item is not None, "File, Exit")
+    try:
+        e2e.press(exit_item)
+    except Exception:
+        pass  # the program may end before it answers
+    code = program.wait(timeout=10)
+    e2e.check(code == 0, "exit code %d" % code)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,8 @@
 #include "TestFiles.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -181,4 +183,31 @@ TEST_F(SetupWindowTest, ActivationRestartsTheCountAndDisablesStart)
     form.Timer1_Timer();
     form.Timer1_Timer();
     EXPECT_TRUE(form.Command1->isEnabled());
+}
+
+TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase)
+{
+    scratch.write(QStringLiteral("PARTY.M3U"), "#EXTM3U\n");
+    scratch.write(QStringLiteral("quiz.m3u"), "#EXTM3U\n");
+    scratch.write(QStringLiteral("song.mp3"), "x");
+    const auto dialog = makePlaylistDialog(nullptr, scratch.folder());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open"));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("M3U playlists (*.m3u)")});
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(scratch.folder());
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount(folder) >= 2; }));
+    waitUntil([] { return false; }, 200);
+    auto listed = [&](const QString& name) {
+        for (int row = 0; row < model->rowCount(folder); ++row) {
+            const QModelIndex index = model->index(row, 0, folder);
+            if (model->fileName(index) == name)
+                return bool(model->flags(index) & Qt::ItemIsEnabled);
+        }
+        return false;
+    };
+    EXPECT_TRUE(listed(QStringLiteral("PARTY.M3U")));
+    EXPECT_TRUE(listed(QStringLiteral("quiz.m3u")));
+    EXPECT_FALSE(listed(QStringLiteral("song.mp3")));
 }
