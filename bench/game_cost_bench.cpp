@@ -102,6 +102,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool cpuOnly = argc > 1 && std::strcmp(argv[1], "--cpu-only") == 0;
     randomizeWithSeed(3);
     MediaPlayer player(MediaPlayer::Output::Null);
     Form1 form(player);
@@ -127,6 +128,9 @@ int main(int argc, char** argv)
     const double cpuUsed = cpuSeconds() - cpuBefore;
     std::printf("cpu: %.2f%% of one core over %.1f s, one question open, 5 players, 3 joysticks polled\n",
                 100.0 * cpuUsed / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0);
+
+    if (cpuOnly)
+        return 0;
 
     // 2. Memory after a 50-question game, every song really started.
     cycle.launchGame();

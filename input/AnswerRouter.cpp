@@ -49,7 +49,12 @@ void AnswerRouter::keyPressed(const QString& character)
 
 void AnswerRouter::joystickTick(int joystick)
 {
-    m_joysticks.joystickpoll(joystick);
+    // The three pollers fire together every millisecond; the first running one reads the
+    // devices for all of them.
+    bool first = true;
+    for (int lower = 1; lower < joystick; ++lower)
+        first = first && !m_form.Timer(lower)->isActive();
+    m_joysticks.joystickpoll(joystick, first);
     if (paused())
         return;
     GameState& state = gameState();

@@ -55,7 +55,7 @@ bool Joysticks::joystickinit(int slot, int32_t deviceId)
     return true;
 }
 
-void Joysticks::joystickpoll(int slot)
+void Joysticks::joystickpoll(int slot, bool update)
 {
     JoystickSlot& s = slotAt(slot);
     // A slot only holds a device once the library is loaded.
@@ -64,7 +64,8 @@ void Joysticks::joystickpoll(int slot)
         s.buttonflags.fill(false);
         return;
     }
-    sdl->JoystickUpdate();
+    if (update)
+        sdl->JoystickUpdate();
     const int buttons = sdl->JoystickNumButtons(s.device);
     for (int i = 15; i >= 0; --i)
         s.buttonflags[static_cast<size_t>(i)] = i < buttons && sdl->JoystickGetButton(s.device, i) != 0;

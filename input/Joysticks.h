@@ -18,8 +18,9 @@ public:
     // Probes the device: true when present. A failure keeps the slot's button flags.
     bool joystickinit(int slot, int32_t deviceId);
     // Reads buttons 0 to 15 into the slot's flags. An absent or unplugged joystick reads as no
-    // buttons down.
-    void joystickpoll(int slot);
+    // buttons down. One update reads every joystick: pollers of the same moment may share it by
+    // letting only the first of them update.
+    void joystickpoll(int slot, bool update = true);
 
     const ButtonFlags& buttonflags(int slot) const;
     int32_t joyid(int slot) const;
