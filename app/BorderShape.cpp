@@ -4,26 +4,22 @@
 
 #include <QPainter>
 
-BorderShape::BorderShape(QWidget* parent) : QWidget(parent)
-{
+BorderShape::BorderShape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void BorderShape::setBorderColor(uint32_t colourWord)
-{
+void BorderShape::setBorderColor(uint32_t colourWord) {
     m_colour = colourWord;
     update();
 }
 
-void BorderShape::setAnswerNumber(int answer)
-{
+void BorderShape::setAnswerNumber(int answer) {
     m_answer = answer;
     update();
 }
 
-void BorderShape::paintEvent(QPaintEvent*)
-{
+void BorderShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor colour = colourFromWord(m_colour);
     painter.setPen(QPen(colour, 4));
@@ -32,7 +28,8 @@ void BorderShape::paintEvent(QPaintEvent*)
         return;
     const QRect badge(width() - 18, 0, 18, 18);
     painter.fillRect(badge, colour);
-    painter.setPen(m_colour == colours::yellow || m_colour == colours::green ? Qt::black : Qt::white);
+    painter.setPen(m_colour == colours::yellow || m_colour == colours::green ? Qt::black
+                                                                             : Qt::white);
     QFont font = painter.font();
     font.setBold(true);
     font.setPixelSize(13);

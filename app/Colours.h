@@ -5,8 +5,7 @@
 #include <cstdint>
 
 // Colours are written as 0x00BBGGRR words.
-inline QColor colourFromWord(uint32_t word)
-{
+inline QColor colourFromWord(uint32_t word) {
     return QColor(static_cast<int>(word & 0xFF), static_cast<int>((word >> 8) & 0xFF),
                   static_cast<int>((word >> 16) & 0xFF));
 }
@@ -22,13 +21,16 @@ constexpr uint32_t black = 0x000000;
 constexpr uint32_t white = 0xFFFFFF;
 
 // Answer 1 blue, 2 orange, 3 green, anything else yellow.
-constexpr uint32_t forAnswer(int answer)
-{
+constexpr uint32_t forAnswer(int answer) {
     switch (answer) {
-    case 1: return blue;
-    case 2: return orange;
-    case 3: return green;
-    default: return yellow;
+    case 1:
+        return blue;
+    case 2:
+        return orange;
+    case 3:
+        return green;
+    default:
+        return yellow;
     }
 }
 } // namespace colours

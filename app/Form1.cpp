@@ -31,21 +31,18 @@
 
 namespace {
 
-QFont designFont(const QString& family, double points, bool bold = false)
-{
+QFont designFont(const QString& family, double points, bool bold = false) {
     QFont font(family);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
 }
 
-QFont sansSerif(double points, bool bold = false)
-{
+QFont sansSerif(double points, bool bold = false) {
     return designFont(QStringLiteral("MS Sans Serif"), points, bold);
 }
 
-QLineEdit* borderlessBox(QWidget* parent, QRect geometry, const QString& accessibleName)
-{
+QLineEdit* borderlessBox(QWidget* parent, QRect geometry, const QString& accessibleName) {
     auto* box = new QLineEdit(parent);
     box->setGeometry(geometry);
     box->setFrame(false);
@@ -55,8 +52,7 @@ QLineEdit* borderlessBox(QWidget* parent, QRect geometry, const QString& accessi
     return box;
 }
 
-QTimer* makeTimer(QObject* parent, const QString& name, int interval)
-{
+QTimer* makeTimer(QObject* parent, const QString& name, int interval) {
     auto* timer = new QTimer(parent);
     timer->setObjectName(name);
     timer->setInterval(interval);
@@ -68,8 +64,7 @@ QTimer* makeTimer(QObject* parent, const QString& name, int interval)
 } // namespace
 
 Form1::Form1(SongPlayer& player, QWidget* parent)
-    : QMainWindow(parent), WindowsMediaPlayer1(player)
-{
+    : QMainWindow(parent), WindowsMediaPlayer1(player) {
     setWindowTitle(QStringLiteral("Velkora ~The Biggest Music Quiz~ SP"));
     setWindowIcon(artwork::windowIcon());
 
@@ -90,8 +85,7 @@ Form1::Form1(SongPlayer& player, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Form1::buildIdleLook()
-{
+void Form1::buildIdleLook() {
     Image5 = new QLabel(client);
     Image5->setGeometry(twipsRect(840, 1440, 8655, 3480));
     Image5->setPixmap(artwork::logo(Image5->size()));
@@ -124,8 +118,7 @@ void Form1::buildIdleLook()
     }
 }
 
-void Form1::buildGamePanel()
-{
+void Form1::buildGamePanel() {
     Frame1 = new QFrame(client);
     Frame1->setGeometry(twipsRect(0, 0, 10335, 7095));
     Frame1->setAutoFillBackground(true);
@@ -205,8 +198,7 @@ void Form1::buildGamePanel()
     Image1->setAccessibleName(QStringLiteral("Velkora logo"));
 }
 
-void Form1::buildPlayerColumns()
-{
+void Form1::buildPlayerColumns() {
     for (int i = 0; i < 5; ++i) {
         const auto k = static_cast<size_t>(i);
         const int step = 1680 * i;
@@ -255,18 +247,17 @@ void Form1::buildPlayerColumns()
     }
 }
 
-void Form1::buildTimers()
-{
+void Form1::buildTimers() {
     tmrKlok = makeTimer(this, QStringLiteral("tmrKlok"), 1000);
     tmrdelay = makeTimer(this, QStringLiteral("tmrdelay"), 1000);
     tmrAntwoordenTonen = makeTimer(this, QStringLiteral("tmrAntwoordenTonen"), 20);
     for (int j = 0; j < 3; ++j)
-        joystickTimers[static_cast<size_t>(j)] = makeTimer(this, QStringLiteral("Timer%1").arg(j + 1), 1);
+        joystickTimers[static_cast<size_t>(j)] =
+            makeTimer(this, QStringLiteral("Timer%1").arg(j + 1), 1);
     tmrslider = makeTimer(this, QStringLiteral("tmrslider"), 1);
 }
 
-void Form1::buildMenus()
-{
+void Form1::buildMenus() {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuPause = mnuFile->addAction(QStringLiteral("Pause"));
     mnuPause->setCheckable(true);
@@ -309,16 +300,14 @@ void Form1::buildMenus()
     connect(mnuWizard, &QAction::triggered, this, &Form1::mnuWizard_Click);
 }
 
-QString Form1::releaseMessage()
-{
+QString Form1::releaseMessage() {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("Velkora releaseV1.2 (mar 2007) - please visit ") + productWebAddress +
            QStringLiteral(" to download latest version") + crlf + crlf +
            QStringLiteral("Good luck and have fun") + crlf + QStringLiteral("The Velkora-crew");
 }
 
-void Form1::Form_Load()
-{
+void Form1::Form_Load() {
     mnuPause->setEnabled(false);
     RemoveCloseMenuItem(this);
     randomize();
@@ -333,8 +322,7 @@ void Form1::Form_Load()
     showIdleLook();
 }
 
-void Form1::mnuPause_Click()
-{
+void Form1::mnuPause_Click() {
     if (isIdleLook())
         return;
     if (!mnuPause->isChecked()) {
@@ -348,23 +336,20 @@ void Form1::mnuPause_Click()
     }
 }
 
-void Form1::mnuInfo_Click()
-{
+void Form1::mnuInfo_Click() {
     auto* info = new Form5(this);
     info->setWindowFlag(Qt::Window);
     info->show();
 }
 
-void Form1::mnuExit_Click()
-{
+void Form1::mnuExit_Click() {
     // Ends the run at once: no window's closing code may run, only the sound is stopped.
     WindowsMediaPlayer1.shutdown();
     std::fflush(nullptr);
     std::_Exit(0);
 }
 
-void Form1::mnuWizard_Click()
-{
+void Form1::mnuWizard_Click() {
     if (isIdleLook()) {
         emit settingsRequested();
         return;
@@ -383,37 +368,41 @@ void Form1::mnuWizard_Click()
     emit settingsRequested();
 }
 
-void Form1::stopAllTimers()
-{
+void Form1::stopAllTimers() {
     for (QTimer* timer : {tmrKlok, tmrdelay, tmrAntwoordenTonen, tmrslider})
         timer->stop();
     for (QTimer* timer : joystickTimers)
         timer->stop();
 }
 
-QTimer* Form1::Timer(int joystick) const { return joystickTimers.at(static_cast<size_t>(joystick - 1)); }
+QTimer* Form1::Timer(int joystick) const {
+    return joystickTimers.at(static_cast<size_t>(joystick - 1));
+}
 
-void Form1::showIdleLook()
-{
+void Form1::showIdleLook() {
     Frame1->hide();
     Image5->show();
     Label2->show();
 }
 
-void Form1::showGameLook()
-{
+void Form1::showGameLook() {
     Image5->hide();
     Frame1->show();
 }
 
-bool Form1::isIdleLook() const { return !Image5->isHidden(); }
+bool Form1::isIdleLook() const {
+    return !Image5->isHidden();
+}
 
-void Form1::focusKeyCatcher() { Text1->setFocus(Qt::OtherFocusReason); }
+void Form1::focusKeyCatcher() {
+    Text1->setFocus(Qt::OtherFocusReason);
+}
 
-void Form1::returnFocusOnClick(QWidget* widget) { widget->installEventFilter(this); }
+void Form1::returnFocusOnClick(QWidget* widget) {
+    widget->installEventFilter(this);
+}
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && (watched == Image5 || watched == Label2)) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             openProductWebSite();
@@ -426,8 +415,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::keyPressEvent(QKeyEvent* event)
-{
+void Form1::keyPressEvent(QKeyEvent* event) {
     for (const QChar c : event->text()) {
         if (c.isPrint())
             emit characterTyped(QString(c));

@@ -5,8 +5,7 @@
 
 KeyCatcher::KeyCatcher(QWidget* parent) : QLineEdit(parent) {}
 
-void KeyCatcher::keyPressEvent(QKeyEvent* event)
-{
+void KeyCatcher::keyPressEvent(QKeyEvent* event) {
     for (const QChar c : event->text()) {
         if (c.isPrint())
             emit characterTyped(QString(c));
@@ -14,8 +13,7 @@ void KeyCatcher::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void KeyCatcher::inputMethodEvent(QInputMethodEvent* event)
-{
+void KeyCatcher::inputMethodEvent(QInputMethodEvent* event) {
     for (const QChar c : event->commitString())
         emit characterTyped(QString(c));
     event->accept();

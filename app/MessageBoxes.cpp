@@ -6,23 +6,22 @@
 namespace messagebox {
 namespace {
 
-Answerer& currentAnswerer()
-{
+Answerer& currentAnswerer() {
     static Answerer answerer;
     return answerer;
 }
 
-QString applicationTitle(const QString& title)
-{
+QString applicationTitle(const QString& title) {
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
 
 } // namespace
 
-void setAnswerer(Answerer answerer) { currentAnswerer() = std::move(answerer); }
+void setAnswerer(Answerer answerer) {
+    currentAnswerer() = std::move(answerer);
+}
 
-void notice(QWidget* parent, const QString& title, const QString& text)
-{
+void notice(QWidget* parent, const QString& title, const QString& text) {
     if (currentAnswerer()) {
         currentAnswerer()({Kind::Notice, applicationTitle(title), text});
         return;
@@ -31,8 +30,7 @@ void notice(QWidget* parent, const QString& title, const QString& text)
     box.exec();
 }
 
-void error(QWidget* parent, const QString& title, const QString& text)
-{
+void error(QWidget* parent, const QString& title, const QString& text) {
     if (currentAnswerer()) {
         currentAnswerer()({Kind::Error, applicationTitle(title), text});
         return;
@@ -41,8 +39,7 @@ void error(QWidget* parent, const QString& title, const QString& text)
     box.exec();
 }
 
-bool askYesNo(QWidget* parent, const QString& title, const QString& text)
-{
+bool askYesNo(QWidget* parent, const QString& title, const QString& text) {
     if (currentAnswerer())
         return currentAnswerer()({Kind::YesNo, applicationTitle(title), text});
     QMessageBox box(QMessageBox::Question, applicationTitle(title), text,

@@ -11,8 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velkora"));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));

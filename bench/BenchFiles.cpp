@@ -4,8 +4,7 @@
 
 namespace benchfiles {
 
-QByteArray playlist(int entries, bool windowsStyle)
-{
+QByteArray playlist(int entries, bool windowsStyle) {
     QByteArray text = windowsStyle ? "#EXTM3U\r\n" : "#EXTM3U\n";
     text.reserve(entries * 80);
     for (int i = 0; i < entries; ++i) {
@@ -21,8 +20,7 @@ QByteArray playlist(int entries, bool windowsStyle)
     return text;
 }
 
-QByteArray mp3WithTag(int frames, int number)
-{
+QByteArray mp3WithTag(int frames, int number) {
     // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono, no CRC: 417-byte frames.
     QByteArray frame(417, '\0');
     frame[0] = '\xFF';
@@ -30,7 +28,9 @@ QByteArray mp3WithTag(int frames, int number)
     frame[2] = '\x90';
     frame[3] = '\xC4';
     QByteArray file = frame.repeated(frames);
-    auto field = [](const QByteArray& text, int width) { return text.left(width).leftJustified(width, '\0'); };
+    auto field = [](const QByteArray& text, int width) {
+        return text.left(width).leftJustified(width, '\0');
+    };
     file += "TAG";
     file += field("Title " + QByteArray::number(number), 30);
     file += field("Artist " + QByteArray::number(number), 30);
@@ -41,8 +41,7 @@ QByteArray mp3WithTag(int frames, int number)
     return file;
 }
 
-bool write(const QString& path, const QByteArray& bytes)
-{
+bool write(const QString& path, const QByteArray& bytes) {
     QFile out(path);
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }

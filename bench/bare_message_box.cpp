@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Bare"), QStringLiteral("Hello"), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Bare"), QStringLiteral("Hello"),
+                    QMessageBox::Ok);
     return box.exec();
 }

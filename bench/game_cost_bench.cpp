@@ -14,9 +14,9 @@
 #include "RandomNumbers.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,15 +32,14 @@
 
 namespace {
 
-double cpuSeconds()
-{
+double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long residentMegabytes()
-{
+long residentMegabytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     status.open(QIODevice::ReadOnly);
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -50,15 +49,13 @@ long residentMegabytes()
 }
 
 // Lets the program run on its own timers, as it does in a game.
-void run(int milliseconds)
-{
+void run(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-void demoSongs()
-{
+void demoSongs() {
     GameState& state = gameState();
     const QDir demo(demoPlaylistFolder());
     state.liedpaden.clear();
@@ -69,8 +66,7 @@ void demoSongs()
     }
 }
 
-void players(int count, int16_t seconds)
-{
+void players(int count, int16_t seconds) {
     GameState& state = gameState();
     state.aantalspelers = static_cast<int16_t>(count);
     state.aantalvragen = 50;
@@ -79,7 +75,8 @@ void players(int count, int16_t seconds)
     const char* keys[2] = {"asdf", "hjkl"};
     for (int p = 1; p <= count; ++p) {
         for (int n = 1; n <= 4; ++n)
-            state.spelers(p).knop(n) = p <= 2 ? QString(QLatin1Char(keys[p - 1][n - 1])) : QString::number(n - 1);
+            state.spelers(p).knop(n) =
+                p <= 2 ? QString(QLatin1Char(keys[p - 1][n - 1])) : QString::number(n - 1);
         state.spelers(p).spelernaam = QStringLiteral("P%1").arg(p);
     }
     state.kb1speler = 1;
@@ -89,16 +86,14 @@ void players(int count, int16_t seconds)
     state.joy3speler = count >= 5 ? 5 : 0;
 }
 
-void typeKey(Form1& form, const QString& key)
-{
+void typeKey(Form1& form, const QString& key) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
     QApplication::sendEvent(form.Text1, &press);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
@@ -126,8 +121,9 @@ int main(int argc, char** argv)
     wall.start();
     run(seconds * 1000);
     const double cpuUsed = cpuSeconds() - cpuBefore;
-    std::printf("cpu: %.2f%% of one core over %.1f s, one question open, 5 players, 3 joysticks polled\n",
-                100.0 * cpuUsed / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0);
+    std::printf(
+        "cpu: %.2f%% of one core over %.1f s, one question open, 5 players, 3 joysticks polled\n",
+        100.0 * cpuUsed / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0);
 
     if (cpuOnly)
         return 0;
@@ -175,8 +171,10 @@ int main(int argc, char** argv)
         cycle.tmrAntwoordenTonen_Timer();
     }
     std::sort(latencies.begin(), latencies.end());
-    std::printf("latency: key to reveal over %d answers: median %.2f ms, 99th %.2f ms, max %.2f ms\n", answers,
-                latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100], latencies.back());
+    std::printf(
+        "latency: key to reveal over %d answers: median %.2f ms, 99th %.2f ms, max %.2f ms\n",
+        answers, latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100],
+        latencies.back());
     player.shutdown();
     return 0;
 }

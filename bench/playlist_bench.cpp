@@ -14,22 +14,20 @@
 
 namespace {
 
-QTemporaryDir& folder()
-{
+QTemporaryDir& folder() {
     static QTemporaryDir dir;
     return dir;
 }
 
-QString playlistFile(int entries, bool windowsStyle)
-{
-    const QString path = folder().filePath(QStringLiteral("list-%1-%2.m3u").arg(entries).arg(windowsStyle ? "win" : "posix"));
+QString playlistFile(int entries, bool windowsStyle) {
+    const QString path = folder().filePath(
+        QStringLiteral("list-%1-%2.m3u").arg(entries).arg(windowsStyle ? "win" : "posix"));
     if (!QFile::exists(path))
         benchfiles::write(path, benchfiles::playlist(entries, windowsStyle));
     return path;
 }
 
-void ourReader(benchmark::State& state)
-{
+void ourReader(benchmark::State& state) {
     const QString file = playlistFile(static_cast<int>(state.range(0)), state.range(1) != 0);
     QStringList paths;
     QStringList names;
@@ -41,10 +39,11 @@ void ourReader(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(paths.size());
 }
 
-void onEntry(TotemPlParser*, const char*, GHashTable*, gpointer count) { ++*static_cast<int*>(count); }
+void onEntry(TotemPlParser*, const char*, GHashTable*, gpointer count) {
+    ++*static_cast<int*>(count);
+}
 
-void gnomeParser(benchmark::State& state)
-{
+void gnomeParser(benchmark::State& state) {
     const QString file = playlistFile(static_cast<int>(state.range(0)), state.range(1) != 0);
     const QByteArray uri = "file://" + QFile::encodeName(file);
     int entries = 0;
@@ -60,23 +59,23 @@ void gnomeParser(benchmark::State& state)
     state.counters["entries"] = entries;
 }
 
-void bareRead(benchmark::State& state)
-{
-    const QByteArray file = QFile::encodeName(playlistFile(static_cast<int>(state.range(0)), state.range(1) != 0));
+void bareRead(benchmark::State& state) {
+    const QByteArray file =
+        QFile::encodeName(playlistFile(static_cast<int>(state.range(0)), state.range(1) != 0));
     std::string buffer(4 << 20, '\0');
     for (auto _ : state) {
         const int fd = ::open(file.constData(), O_RDONLY);
         ssize_t total = 0;
         ssize_t got = 0;
-        while ((got = ::read(fd, buffer.data() + total, buffer.size() - static_cast<size_t>(total))) > 0)
+        while ((got = ::read(fd, buffer.data() + total,
+                             buffer.size() - static_cast<size_t>(total))) > 0)
             total += got;
         ::close(fd);
         benchmark::DoNotOptimize(total);
     }
 }
 
-void sizes(benchmark::internal::Benchmark* b)
-{
+void sizes(benchmark::internal::Benchmark* b) {
     for (int entries : {1000, 32767})
         for (int windowsStyle : {1, 0})
             b->Args({entries, windowsStyle});
@@ -89,8 +88,7 @@ BENCHMARK(ourReader)->Apply(sizes);
 BENCHMARK(gnomeParser)->Apply(sizes);
 BENCHMARK(bareRead)->Apply(sizes);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,14 +20,12 @@
 
 namespace {
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-void measure(const char* kind, Form1& form, MediaPlayer& player, int rounds)
-{
+void measure(const char* kind, Form1& form, MediaPlayer& player, int rounds) {
     std::vector<double> toSound;
     std::vector<double> inCall;
     int started = 0;
@@ -40,17 +38,19 @@ void measure(const char* kind, Form1& form, MediaPlayer& player, int rounds)
         inCall.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         QDeadlineTimer deadline(5000);
         while (started == before && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
         toSound.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
-    std::printf("%s: liedspelen to playback start, median %.2f ms (max %.2f); liedspelen returns in %.3f ms\n",
-                kind, median(toSound), *std::max_element(toSound.begin(), toSound.end()), median(inCall));
+    std::printf("%s: liedspelen to playback start, median %.2f ms (max %.2f); liedspelen returns "
+                "in %.3f ms\n",
+                kind, median(toSound), *std::max_element(toSound.begin(), toSound.end()),
+                median(inCall));
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     randomizeWithSeed(1);

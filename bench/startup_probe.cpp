@@ -16,9 +16,9 @@ extern char** environ;
 
 namespace {
 
-std::string windowTitle(xcb_connection_t* connection, xcb_window_t window)
-{
-    auto cookie = xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+std::string windowTitle(xcb_connection_t* connection, xcb_window_t window) {
+    auto cookie = xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME,
+                                   XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
     std::string title;
     if (reply) {
@@ -31,8 +31,7 @@ std::string windowTitle(xcb_connection_t* connection, xcb_window_t window)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <title> <program> [arguments]\n", argv[0]);
         return 2;
@@ -56,7 +55,9 @@ int main(int argc, char** argv)
         xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
         free(event);
         if (mapped && windowTitle(connection, window) == wanted) {
-            elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            elapsed =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
             break;
         }
     }

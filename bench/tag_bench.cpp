@@ -17,14 +17,12 @@ namespace {
 
 constexpr int fileCount = 1000;
 
-QStringList& files()
-{
+QStringList& files() {
     static QStringList list;
     return list;
 }
 
-void makeFiles(const QString& folder)
-{
+void makeFiles(const QString& folder) {
     for (int i = 0; i < fileCount; ++i) {
         const QString path = folder + QStringLiteral("/song%1.mp3").arg(i);
         benchfiles::write(path, benchfiles::mp3WithTag(8, i));
@@ -32,16 +30,14 @@ void makeFiles(const QString& folder)
     }
 }
 
-int readOurs(const QStringList& list)
-{
+int readOurs(const QStringList& list) {
     int found = 0;
     for (const QString& path : list)
         found += readId3v1(path).has_value() ? 1 : 0;
     return found;
 }
 
-int readTagLib(const QStringList& list)
-{
+int readTagLib(const QStringList& list) {
     int found = 0;
     for (const QString& path : list) {
         TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
@@ -53,16 +49,14 @@ int readTagLib(const QStringList& list)
     return found;
 }
 
-void ours(benchmark::State& state)
-{
+void ours(benchmark::State& state) {
     for (auto _ : state)
         if (readOurs(files()) != fileCount)
             state.SkipWithError("tags missing");
     state.SetItemsProcessed(state.iterations() * fileCount);
 }
 
-void taglib(benchmark::State& state)
-{
+void taglib(benchmark::State& state) {
     for (auto _ : state)
         if (readTagLib(files()) != fileCount)
             state.SkipWithError("tags missing");
@@ -74,8 +68,7 @@ BENCHMARK(taglib)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "calls") == 0) {
         QStringList list;

@@ -9,15 +9,13 @@
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, QRect geometry)
-{
+QLabel* label(QWidget* parent, const QString& text, QRect geometry) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(geometry);
     return l;
 }
 
-QLabel* heading(QWidget* parent, const QString& text, QRect geometry)
-{
+QLabel* heading(QWidget* parent, const QString& text, QRect geometry) {
     QLabel* l = label(parent, text, geometry);
     QFont font = l->font();
     font.setBold(true);
@@ -26,8 +24,7 @@ QLabel* heading(QWidget* parent, const QString& text, QRect geometry)
     return l;
 }
 
-QLabel* picture(QWidget* parent, const QPixmap& pixmap, QRect geometry, const QString& name)
-{
+QLabel* picture(QWidget* parent, const QPixmap& pixmap, QRect geometry, const QString& name) {
     QLabel* l = label(parent, QString(), geometry);
     l->setPixmap(pixmap);
     l->setScaledContents(true);
@@ -37,8 +34,7 @@ QLabel* picture(QWidget* parent, const QPixmap& pixmap, QRect geometry, const QS
 
 } // namespace
 
-QString Form5::releaseNotes()
-{
+QString Form5::releaseNotes() {
     const QStringList lines{
         QStringLiteral("Velkora Info"),
         QString(),
@@ -56,8 +52,7 @@ QString Form5::releaseNotes()
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-Form5::Form5(QWidget* parent) : QDialog(parent)
-{
+Form5::Form5(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Info"));
     setWindowIcon(artwork::windowIcon());
     setFixedSize(twipsSize(8835, 5625));

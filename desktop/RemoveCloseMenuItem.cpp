@@ -12,9 +12,9 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Requests from the window manager arrive as spontaneous close events; our own close() does not.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Requests from the window manager arrive as spontaneous close events; our own close() does
+        // not.
         if (event->type() == QEvent::Close && event->spontaneous()) {
             event->ignore();
             return true;
@@ -31,11 +31,11 @@ const char* const refuserName = "velkoraCloseRefuser";
 
 } // namespace
 
-void RemoveCloseMenuItem(QWidget* window)
-{
+void RemoveCloseMenuItem(QWidget* window) {
     if (!window)
         return;
-    if (window->findChild<CloseRefuser*>(QString::fromLatin1(refuserName), Qt::FindDirectChildrenOnly))
+    if (window->findChild<CloseRefuser*>(QString::fromLatin1(refuserName),
+                                         Qt::FindDirectChildrenOnly))
         return;
     auto* refuser = new CloseRefuser(window);
     refuser->setObjectName(QString::fromLatin1(refuserName));

@@ -2,5 +2,6 @@
 
 #include <QString>
 
-// The product's web site: shown in the release message, opened by the web links, printed on the results.
+// The product's web site: shown in the release message, opened by the web links, printed on the
+// results.
 inline const QString productWebAddress = QStringLiteral("https://velkora.example.org/");

@@ -5,8 +5,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void openweblink(const QString& target)
-{
+void openweblink(const QString& target) {
     const QUrl url(target);
     // Only web addresses: this must never become a way to start local programs.
     if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
@@ -14,4 +13,6 @@ void openweblink(const QString& target)
     QDesktopServices::openUrl(url);
 }
 
-void openProductWebSite() { openweblink(productWebAddress); }
+void openProductWebSite() {
+    openweblink(productWebAddress);
+}

@@ -20,8 +20,7 @@ namespace {
 
 const QString question = QStringLiteral("What artist/song?");
 
-void resetAnswers(GameState& state)
-{
+void resetAnswers(GameState& state) {
     state.aantalgeantwoord = 0;
     for (int p = 1; p <= PlayerArray::count; ++p)
         state.spelers(p).gekozenantwoord = 0;
@@ -29,16 +28,15 @@ void resetAnswers(GameState& state)
 
 } // namespace
 
-QuestionCycle::QuestionCycle(Form1& form, QObject* parent) : QObject(parent), m_form(form)
-{
+QuestionCycle::QuestionCycle(Form1& form, QObject* parent) : QObject(parent), m_form(form) {
     connect(form.tmrKlok, &QTimer::timeout, this, &QuestionCycle::tmrKlok_Timer);
     connect(form.tmrdelay, &QTimer::timeout, this, &QuestionCycle::tmrdelay_Timer);
-    connect(form.tmrAntwoordenTonen, &QTimer::timeout, this, &QuestionCycle::tmrAntwoordenTonen_Timer);
+    connect(form.tmrAntwoordenTonen, &QTimer::timeout, this,
+            &QuestionCycle::tmrAntwoordenTonen_Timer);
     connect(&form, &Form1::gameAbandoned, this, &QuestionCycle::abandon);
 }
 
-void QuestionCycle::launchGame()
-{
+void QuestionCycle::launchGame() {
     GameState& state = gameState();
     for (QLineEdit* box : m_form.score)
         box->setText(QStringLiteral("0"));
@@ -60,8 +58,9 @@ void QuestionCycle::launchGame()
             continue;
         const Player& player = state.spelers(p);
         m_form.naam[i]->setText(player.spelernaam);
-        m_form.Imaget[i]->setPixmap(player.geslacht == QLatin1String("male") ? m_form.imgman->pixmap()
-                                                                             : m_form.imgvrouw->pixmap());
+        m_form.Imaget[i]->setPixmap(player.geslacht == QLatin1String("male")
+                                        ? m_form.imgman->pixmap()
+                                        : m_form.imgvrouw->pixmap());
     }
     m_form.mnuPause->setChecked(false);
     m_form.tmrKlok->start();
@@ -90,29 +89,25 @@ void QuestionCycle::launchGame()
     });
 }
 
-void QuestionCycle::opstarten()
-{
+void QuestionCycle::opstarten() {
     setNormalBoxBackground(m_form.txtklok);
     m_form.txtklok->setText(QString::number(gameState().antwoordtijd));
 }
 
-void QuestionCycle::klokherstellen()
-{
+void QuestionCycle::klokherstellen() {
     setNormalBoxBackground(m_form.txtklok);
     m_form.txtklok->setText(QString::number(gameState().antwoordtijd));
     m_form.tmrKlok->start();
 }
 
-void QuestionCycle::nieuwevraag()
-{
+void QuestionCycle::nieuwevraag() {
     GameState& state = gameState();
     state.vraagnummer = static_cast<int16_t>(state.vraagnummer + 1);
     m_form.txthoofd->setText(QString::number(state.vraagnummer) + QStringLiteral(" ~ ") + question);
     klokherstellen();
 }
 
-bool QuestionCycle::openNextSong()
-{
+bool QuestionCycle::openNextSong() {
     try {
         if (!liedspelen(m_form)) {
             m_failure = QStringLiteral("No question can be made: the playlist does not hold four "
@@ -127,8 +122,7 @@ bool QuestionCycle::openNextSong()
     }
 }
 
-void QuestionCycle::herbeginnen()
-{
+void QuestionCycle::herbeginnen() {
     GameState& state = gameState();
     if (state.vraagnummer >= state.maxvraagnummer)
         return;
@@ -152,14 +146,14 @@ void QuestionCycle::herbeginnen()
         m_answersOpen = true;
         return;
     }
-    messagebox::error(&m_form, QString(),
-                      QStringLiteral("The next question could not be opened: %1\r\nThe game ends here.")
-                          .arg(m_failure));
+    messagebox::error(
+        &m_form, QString(),
+        QStringLiteral("The next question could not be opened: %1\r\nThe game ends here.")
+            .arg(m_failure));
     gameEnd();
 }
 
-void QuestionCycle::tmrKlok_Timer()
-{
+void QuestionCycle::tmrKlok_Timer() {
     const int v = m_form.txtklok->text().toInt();
     if (v != 0) {
         m_form.txtklok->setText(QString::number(v - 1));
@@ -176,10 +170,10 @@ void QuestionCycle::tmrKlok_Timer()
     m_form.tmrdelay->start();
 }
 
-void QuestionCycle::tmrAntwoordenTonen_Timer()
-{
+void QuestionCycle::tmrAntwoordenTonen_Timer() {
     GameState& state = gameState();
-    if (m_answersOpen && state.aantalgeantwoord == state.aantalspelers && !m_form.tmrdelay->isActive()) {
+    if (m_answersOpen && state.aantalgeantwoord == state.aantalspelers &&
+        !m_form.tmrdelay->isActive()) {
         m_form.tmrKlok->stop();
         m_answersOpen = false;
         reveal();
@@ -205,8 +199,7 @@ void QuestionCycle::tmrAntwoordenTonen_Timer()
     }
 }
 
-void QuestionCycle::tmrdelay_Timer()
-{
+void QuestionCycle::tmrdelay_Timer() {
     GameState& state = gameState();
     if (!m_revealed && state.vertraging == 3) {
         m_form.mnuPause->setEnabled(false);
@@ -216,8 +209,7 @@ void QuestionCycle::tmrdelay_Timer()
         state.vertraging = static_cast<int16_t>(state.vertraging - 1);
 }
 
-void QuestionCycle::startJoystickTimersOfOwners()
-{
+void QuestionCycle::startJoystickTimersOfOwners() {
     GameState& state = gameState();
     for (int j = 1; j <= 3; ++j) {
         if (state.joyspeler(j) != 0)
@@ -225,8 +217,7 @@ void QuestionCycle::startJoystickTimersOfOwners()
     }
 }
 
-bool QuestionCycle::antwoorden(const QString& antwoord, int16_t spelernr)
-{
+bool QuestionCycle::antwoorden(const QString& antwoord, int16_t spelernr) {
     Player& player = gameState().spelers(spelernr);
     if (!m_answersOpen || player.gekozenantwoord != 0)
         return false;
@@ -239,29 +230,27 @@ bool QuestionCycle::antwoorden(const QString& antwoord, int16_t spelernr)
     return true;
 }
 
-void QuestionCycle::reveal()
-{
+void QuestionCycle::reveal() {
     antwoordentonen();
     puntentoekennen();
     m_revealed = true;
 }
 
-void QuestionCycle::antwoordentonen()
-{
+void QuestionCycle::antwoordentonen() {
     const GameState& state = gameState();
     for (int p = 1; p <= state.aantalspelers; ++p) {
         const auto i = static_cast<size_t>(p - 1);
         m_form.border[i]->show();
         const int answer = state.spelers(p).gekozenantwoord;
-        m_form.Imaget[i]->setAccessibleDescription(answer == 0 ? QStringLiteral("no answer")
-                                                               : QStringLiteral("answer %1").arg(answer));
+        m_form.Imaget[i]->setAccessibleDescription(
+            answer == 0 ? QStringLiteral("no answer") : QStringLiteral("answer %1").arg(answer));
     }
 }
 
-void QuestionCycle::puntentoekennen()
-{
+void QuestionCycle::puntentoekennen() {
     const GameState& state = gameState();
-    const int right = state.juistantwoord >= 1 && state.juistantwoord <= 3 ? state.juistantwoord : 4;
+    const int right =
+        state.juistantwoord >= 1 && state.juistantwoord <= 3 ? state.juistantwoord : 4;
     QLineEdit* rightBox = m_form.keuze[static_cast<size_t>(right - 1)];
     setBoxBackground(rightBox, colours::lightGreen);
     rightBox->setAccessibleDescription(QStringLiteral("right answer"));
@@ -277,8 +266,7 @@ void QuestionCycle::puntentoekennen()
     }
 }
 
-void QuestionCycle::terugverbergen()
-{
+void QuestionCycle::terugverbergen() {
     for (QLineEdit* box : m_form.keuze) {
         setNormalBoxBackground(box);
         box->setAccessibleDescription(QString());
@@ -294,8 +282,7 @@ void QuestionCycle::terugverbergen()
     }
 }
 
-void QuestionCycle::gameEnd()
-{
+void QuestionCycle::gameEnd() {
     m_answersOpen = false;
     terugverbergen();
     m_form.WindowsMediaPlayer1.pause();
@@ -309,7 +296,6 @@ void QuestionCycle::gameEnd()
     emit gameEnded();
 }
 
-void QuestionCycle::abandon()
-{
+void QuestionCycle::abandon() {
     m_answersOpen = false;
 }

@@ -10,17 +10,17 @@
 #include <QTimer>
 
 AnswerRouter::AnswerRouter(Form1& form, QuestionCycle& cycle, Joysticks& joysticks, QObject* parent)
-    : QObject(parent), m_form(form), m_cycle(cycle), m_joysticks(joysticks)
-{
+    : QObject(parent), m_form(form), m_cycle(cycle), m_joysticks(joysticks) {
     connect(&form, &Form1::characterTyped, this, &AnswerRouter::keyPressed);
     for (int j = 1; j <= 3; ++j)
         connect(form.Timer(j), &QTimer::timeout, this, [this, j] { joystickTick(j); });
 }
 
-bool AnswerRouter::paused() const { return m_form.mnuPause->isChecked(); }
+bool AnswerRouter::paused() const {
+    return m_form.mnuPause->isChecked();
+}
 
-void AnswerRouter::answer(int answerNumber, int player)
-{
+void AnswerRouter::answer(int answerNumber, int player) {
     if (m_cycle.antwoorden(QString::number(answerNumber), static_cast<int16_t>(player))) {
         GameState& state = gameState();
         state.aantalgeantwoord = static_cast<int16_t>(state.aantalgeantwoord + 1);
@@ -30,8 +30,7 @@ void AnswerRouter::answer(int answerNumber, int player)
     }
 }
 
-void AnswerRouter::keyPressed(const QString& character)
-{
+void AnswerRouter::keyPressed(const QString& character) {
     if (paused())
         return;
     GameState& state = gameState();
@@ -47,8 +46,7 @@ void AnswerRouter::keyPressed(const QString& character)
     }
 }
 
-void AnswerRouter::joystickTick(int joystick)
-{
+void AnswerRouter::joystickTick(int joystick) {
     // The three pollers fire together every millisecond; the first running one reads the
     // devices for all of them.
     bool first = true;

@@ -11,7 +11,8 @@ class QuestionCycle;
 class AnswerRouter final : public QObject {
     Q_OBJECT
 public:
-    AnswerRouter(Form1& form, QuestionCycle& cycle, Joysticks& joysticks, QObject* parent = nullptr);
+    AnswerRouter(Form1& form, QuestionCycle& cycle, Joysticks& joysticks,
+                 QObject* parent = nullptr);
 
     // Key routing for one typed character: key set 1 first, then key set 2.
     void keyPressed(const QString& character);

@@ -13,8 +13,7 @@
 #include <QTimer>
 
 Form6::Form6(Joysticks& joysticks, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_joysticks(joysticks)
-{
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_joysticks(joysticks) {
     setWindowTitle(QStringLiteral("Controls"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
@@ -47,14 +46,12 @@ Form6::Form6(Joysticks& joysticks, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void Form6::Form_Activate()
-{
+void Form6::Form_Activate() {
     aantalknoppen = 0;
     gekozen1 = gekozen2 = gekozen3 = 16;
 }
 
-void Form6::controlers(int16_t spelernr, int16_t invoer)
-{
+void Form6::controlers(int16_t spelernr, int16_t invoer) {
     aantalknoppen = 0;
     gekozen1 = gekozen2 = gekozen3 = 16;
     speler = spelernr;
@@ -68,8 +65,7 @@ void Form6::controlers(int16_t spelernr, int16_t invoer)
     }
 }
 
-void Form6::keyboards(int16_t spelernr, int16_t /*invoer*/)
-{
+void Form6::keyboards(int16_t spelernr, int16_t /*invoer*/) {
     aantalknoppen = 0;
     gekozen1 = gekozen2 = gekozen3 = 16;
     speler = spelernr;
@@ -80,8 +76,7 @@ void Form6::keyboards(int16_t spelernr, int16_t /*invoer*/)
     metkeyboard = QStringLiteral("ja");
 }
 
-bool Form6::isFree(const QString& character, int answer) const
-{
+bool Form6::isFree(const QString& character, int answer) const {
     const GameState& state = gameState();
     const Player& p = state.spelers(speler);
     for (int lower = 1; lower < answer; ++lower) {
@@ -98,8 +93,7 @@ bool Form6::isFree(const QString& character, int answer) const
     return true;
 }
 
-void Form6::store(int answer, const QString& input)
-{
+void Form6::store(int answer, const QString& input) {
     gameState().spelers(speler).knop(answer) = input;
     QLineEdit* box = txtknop[static_cast<size_t>(answer - 1)];
     box->setText(input);
@@ -110,8 +104,7 @@ void Form6::store(int answer, const QString& input)
     aantalknoppen = static_cast<int16_t>(answer);
 }
 
-void Form6::Form_KeyPress(const QString& character)
-{
+void Form6::Form_KeyPress(const QString& character) {
     const GameState& state = gameState();
     if (m_finished || metkeyboard != QLatin1String("ja") ||
         (state.aantalkeyboards != 1 && state.aantalkeyboards != 2))
@@ -124,12 +117,12 @@ void Form6::Form_KeyPress(const QString& character)
         finish();
 }
 
-void Form6::Timer1_Timer()
-{
+void Form6::Timer1_Timer() {
     if (m_finished || joysticknr < 1 || joysticknr > 3)
         return;
     m_joysticks.joystickpoll(joysticknr);
-    const int b = lowestButtonDown(m_joysticks.buttonflags(joysticknr), gekozen1, gekozen2, gekozen3);
+    const int b =
+        lowestButtonDown(m_joysticks.buttonflags(joysticknr), gekozen1, gekozen2, gekozen3);
     if (b == noButton)
         return;
     const int answer = aantalknoppen + 1;
@@ -146,8 +139,7 @@ void Form6::Timer1_Timer()
         finish();
 }
 
-void Form6::finish()
-{
+void Form6::finish() {
     m_finished = true;
     Timer1->stop();
     if (laatste != QLatin1String("ja")) {
@@ -163,8 +155,7 @@ void Form6::finish()
     close();
 }
 
-void Form6::keyPressEvent(QKeyEvent* event)
-{
+void Form6::keyPressEvent(QKeyEvent* event) {
     for (const QChar c : event->text()) {
         if (c.isPrint())
             Form_KeyPress(QString(c));
@@ -172,15 +163,13 @@ void Form6::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void Form6::changeEvent(QEvent* event)
-{
+void Form6::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
     QWidget::changeEvent(event);
 }
 
-void Form6::closeEvent(QCloseEvent* event)
-{
+void Form6::closeEvent(QCloseEvent* event) {
     Timer1->stop();
     if (!m_finished)
         emit closedEarly();

@@ -33,7 +33,7 @@ public:
     // After the last player: shows the loading window modally and returns when it has closed.
     std::function<void()> showLoadingWindow;
 
-    std::array<QLabel*, 4> labels{};  // Label1 .. Label4
+    std::array<QLabel*, 4> labels{}; // Label1 .. Label4
     std::array<QLineEdit*, 4> txtknop{};
     QTimer* Timer1 = nullptr;
 

@@ -4,8 +4,7 @@
 
 #include <stdexcept>
 
-bool Joysticks::initialiseSubsystem()
-{
+bool Joysticks::initialiseSubsystem() {
     static const bool started = [] {
         const SdlLibrary* sdl = SdlLibrary::get();
         if (!sdl)
@@ -21,20 +20,17 @@ bool Joysticks::initialiseSubsystem()
     return started;
 }
 
-Joysticks::JoystickSlot& Joysticks::slotAt(int slot)
-{
+Joysticks::JoystickSlot& Joysticks::slotAt(int slot) {
     if (slot < 1 || slot > 3)
         throw std::out_of_range("joystick slot outside 1..3");
     return m_slots[static_cast<size_t>(slot - 1)];
 }
 
-const Joysticks::JoystickSlot& Joysticks::slotAt(int slot) const
-{
+const Joysticks::JoystickSlot& Joysticks::slotAt(int slot) const {
     return const_cast<Joysticks*>(this)->slotAt(slot);
 }
 
-bool Joysticks::joystickinit(int slot, int32_t deviceId)
-{
+bool Joysticks::joystickinit(int slot, int32_t deviceId) {
     JoystickSlot& s = slotAt(slot);
     const SdlLibrary* sdl = SdlLibrary::get();
     s.joyid = deviceId;
@@ -55,8 +51,7 @@ bool Joysticks::joystickinit(int slot, int32_t deviceId)
     return true;
 }
 
-void Joysticks::joystickpoll(int slot, bool update)
-{
+void Joysticks::joystickpoll(int slot, bool update) {
     JoystickSlot& s = slotAt(slot);
     // A slot only holds a device once the library is loaded.
     const SdlLibrary* sdl = m_sdl;
@@ -68,15 +63,19 @@ void Joysticks::joystickpoll(int slot, bool update)
         sdl->JoystickUpdate();
     const int buttons = sdl->JoystickNumButtons(s.device);
     for (int i = 15; i >= 0; --i)
-        s.buttonflags[static_cast<size_t>(i)] = i < buttons && sdl->JoystickGetButton(s.device, i) != 0;
+        s.buttonflags[static_cast<size_t>(i)] =
+            i < buttons && sdl->JoystickGetButton(s.device, i) != 0;
 }
 
-const ButtonFlags& Joysticks::buttonflags(int slot) const { return slotAt(slot).buttonflags; }
+const ButtonFlags& Joysticks::buttonflags(int slot) const {
+    return slotAt(slot).buttonflags;
+}
 
-int32_t Joysticks::joyid(int slot) const { return slotAt(slot).joyid; }
+int32_t Joysticks::joyid(int slot) const {
+    return slotAt(slot).joyid;
+}
 
-void Joysticks::closeAll()
-{
+void Joysticks::closeAll() {
     const SdlLibrary* sdl = SdlLibrary::get();
     for (JoystickSlot& s : m_slots) {
         if (s.device && sdl)
@@ -85,8 +84,7 @@ void Joysticks::closeAll()
     }
 }
 
-Joysticks& joysticks()
-{
+Joysticks& joysticks() {
     static Joysticks instance;
     return instance;
 }

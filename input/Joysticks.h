@@ -12,7 +12,8 @@ struct SdlLibrary;
 // named; ids 0, 1, 2 are the first three joysticks (gamepads included) the system lists.
 class Joysticks final {
 public:
-    // Starts SDL's joystick support once (no video, events also while another window has the focus).
+    // Starts SDL's joystick support once (no video, events also while another window has the
+    // focus).
     static bool initialiseSubsystem();
 
     // Probes the device: true when present. A failure keeps the slot's button flags.

@@ -1,28 +1,17 @@
 #include "SdlLibrary.h"
 
-#include <dlfcn.h>
-
-#include <initializer_list>
+#include "SharedLibrary.h"
 
 namespace {
 
-template <typename Function> bool resolve(void* handle, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    return function != nullptr;
-}
+using sharedlibrary::resolve;
 
-bool load(SdlLibrary& sdl)
-{
-    void* handle = nullptr;
-    for (const char* name : {"libSDL2-2.0.so.0", "libSDL2-2.0.so", "libSDL2.so"}) {
-        handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (handle)
-            break;
-    }
+bool load(SdlLibrary& sdl) {
+    void* handle = sharedlibrary::openFirst({"libSDL2-2.0.so.0", "libSDL2-2.0.so", "libSDL2.so"});
     if (!handle)
         return false;
-    return resolve(handle, "SDL_SetHint", sdl.SetHint) && resolve(handle, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+    return resolve(handle, "SDL_SetHint", sdl.SetHint) &&
+           resolve(handle, "SDL_InitSubSystem", sdl.InitSubSystem) &&
            resolve(handle, "SDL_JoystickEventState", sdl.JoystickEventState) &&
            resolve(handle, "SDL_JoystickUpdate", sdl.JoystickUpdate) &&
            resolve(handle, "SDL_NumJoysticks", sdl.NumJoysticks) &&
@@ -35,8 +24,7 @@ bool load(SdlLibrary& sdl)
 
 } // namespace
 
-const SdlLibrary* SdlLibrary::get()
-{
+const SdlLibrary* SdlLibrary::get() {
     static SdlLibrary library;
     static const bool loaded = load(library);
     return loaded ? &library : nullptr;

@@ -4,8 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString demoPlaylistFolder()
-{
+QString demoPlaylistFolder() {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const QString candidates[] = {
         programFolder + QStringLiteral("/demo"),

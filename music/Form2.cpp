@@ -19,17 +19,16 @@
 
 const QString Form2::openDialogFilter = QStringLiteral("M3U playlists (*.m3u)");
 
-std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& startFolder)
-{
-    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"), startFolder, Form2::openDialogFilter);
+std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& startFolder) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"), startFolder,
+                                                Form2::openDialogFilter);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     return dialog;
 }
 
-QString choosePlaylistFile(QWidget* parent, const QString& startFolder)
-{
+QString choosePlaylistFile(QWidget* parent, const QString& startFolder) {
     const std::unique_ptr<QFileDialog> dialog = makePlaylistDialog(parent, startFolder);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
@@ -38,8 +37,8 @@ QString choosePlaylistFile(QWidget* parent, const QString& startFolder)
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, double points, bool bold = false)
-{
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, double points,
+                  bool bold = false) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -49,9 +48,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, double p
     return label;
 }
 
-QComboBox* pickList(QWidget* parent, const QStringList& items, const QString& initial, QRect geometry,
-                    const QString& name)
-{
+QComboBox* pickList(QWidget* parent, const QStringList& items, const QString& initial,
+                    QRect geometry, const QString& name) {
     auto* combo = new PickList(items, initial, name, parent);
     combo->setGeometry(geometry);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -62,8 +60,7 @@ QComboBox* pickList(QWidget* parent, const QStringList& items, const QString& in
 
 } // namespace
 
-Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
-{
+Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("Settings"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
@@ -88,14 +85,19 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedS
     Command1->setAccessibleName(QStringLiteral("Browse"));
     Command1->setToolTip(QStringLiteral("Browse"));
 
-    Label3 = makeLabel(this, QStringLiteral("Quizlength (questions)"), twipsRect(960, 1440, 2175, 255), 9.75);
-    Combo1 = pickList(this, {QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("150"),
-                             QStringLiteral("200"), QStringLiteral("250")},
-                      QStringLiteral("250"), twipsRect(3360, 1440, 735, 315), QStringLiteral("Quiz length"));
-    Label4 = makeLabel(this, QStringLiteral("Time to answer (seconds)"), twipsRect(960, 1920, 2295, 255), 9.75);
-    Combo2 = pickList(this, {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
-                             QStringLiteral("60")},
-                      QStringLiteral("20"), twipsRect(3360, 1920, 735, 315), QStringLiteral("Time to answer"));
+    Label3 = makeLabel(this, QStringLiteral("Quizlength (questions)"),
+                       twipsRect(960, 1440, 2175, 255), 9.75);
+    Combo1 = pickList(this,
+                      {QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("150"),
+                       QStringLiteral("200"), QStringLiteral("250")},
+                      QStringLiteral("250"), twipsRect(3360, 1440, 735, 315),
+                      QStringLiteral("Quiz length"));
+    Label4 = makeLabel(this, QStringLiteral("Time to answer (seconds)"),
+                       twipsRect(960, 1920, 2295, 255), 9.75);
+    Combo2 = pickList(
+        this,
+        {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("60")},
+        QStringLiteral("20"), twipsRect(3360, 1920, 735, 315), QStringLiteral("Time to answer"));
     Combo1->installEventFilter(this);
     Combo2->installEventFilter(this);
 
@@ -113,12 +115,12 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedS
     Timer1->start();
 }
 
-void Form2::Command1_Click()
-{
+void Form2::Command1_Click() {
     GameState& state = gameState();
     state.maxlied = 0;
-    const QString startFolder = m_dialogFileName.isEmpty() ? demoPlaylistFolder()
-                                                            : QFileInfo(m_dialogFileName).absolutePath();
+    const QString startFolder = m_dialogFileName.isEmpty()
+                                    ? demoPlaylistFolder()
+                                    : QFileInfo(m_dialogFileName).absolutePath();
     const QString chosen = showOpenDialog(this, startFolder);
     // Without a window manager nobody hands the keyboard back after the dialog.
     activateWindow();
@@ -128,10 +130,11 @@ void Form2::Command1_Click()
     txtpad->setText(state.m3upad);
 }
 
-void Form2::Timer1_Timer() { cmdNext->setEnabled(!txtpad->text().isEmpty()); }
+void Form2::Timer1_Timer() {
+    cmdNext->setEnabled(!txtpad->text().isEmpty());
+}
 
-void Form2::cmdNext_Click()
-{
+void Form2::cmdNext_Click() {
     GameState& state = gameState();
     state.aantalvragen = static_cast<int16_t>(Combo1->currentText().toShort());
     state.antwoordtijd = static_cast<int16_t>(Combo2->currentText().toShort());
@@ -140,8 +143,7 @@ void Form2::cmdNext_Click()
     close();
 }
 
-bool Form2::eventFilter(QObject* watched, QEvent* event)
-{
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
     // The lists are pick-only: typed characters never change them.
     if ((watched == Combo1 || watched == Combo2) && event->type() == QEvent::KeyPress) {
         if (!static_cast<QKeyEvent*>(event)->text().isEmpty())

@@ -16,15 +16,16 @@
 
 namespace {
 
-QString refusal(const QString& file, const playlist::Result& result, qsizetype songs)
-{
+QString refusal(const QString& file, const playlist::Result& result, qsizetype songs) {
     switch (result.outcome) {
     case playlist::Outcome::Missing:
         return QStringLiteral("The playlist \"%1\" cannot be found.").arg(file);
     case playlist::Outcome::TooFewLines:
         return QStringLiteral("The playlist \"%1\" is too short: it lists no songs.").arg(file);
     case playlist::Outcome::NoHeader:
-        return QStringLiteral("\"%1\" is not an extended M3U playlist: its first line is not #EXTM3U.").arg(file);
+        return QStringLiteral(
+                   "\"%1\" is not an extended M3U playlist: its first line is not #EXTM3U.")
+            .arg(file);
     case playlist::Outcome::Loaded:
         return QStringLiteral("The playlist \"%1\" lists %2 song(s); a quiz needs at least %3.")
             .arg(file)
@@ -37,8 +38,7 @@ QString refusal(const QString& file, const playlist::Result& result, qsizetype s
 
 } // namespace
 
-Form4::Form4(QWidget* parent) : QDialog(parent)
-{
+Form4::Form4(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Loading..."));
     setWindowIcon(artwork::windowIcon());
     setFixedSize(twipsSize(6690, 1920));
@@ -79,22 +79,19 @@ Form4::Form4(QWidget* parent) : QDialog(parent)
     Timer1->start();
 }
 
-void Form4::changeEvent(QEvent* event)
-{
+void Form4::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
     QDialog::changeEvent(event);
 }
 
-void Form4::Form_Activate()
-{
+void Form4::Form_Activate() {
     RemoveCloseMenuItem(this);
     laadtikken = 0;
     Command1->setEnabled(false);
 }
 
-void Form4::Timer1_Timer()
-{
+void Form4::Timer1_Timer() {
     if (laadtikken < 2) {
         ++laadtikken;
         if (laadtikken == 2 && !m_refused)
@@ -102,8 +99,7 @@ void Form4::Timer1_Timer()
     }
 }
 
-void Form4::load()
-{
+void Form4::load() {
     GameState& state = gameState();
     playlist::Result result;
     const bool loaded = LoadM3U(state.m3upad, state.liedpaden, state.liednamen, &result);
@@ -122,8 +118,7 @@ void Form4::load()
     Command2->show();
 }
 
-void Form4::chooseAnotherPlaylist()
-{
+void Form4::chooseAnotherPlaylist() {
     GameState& state = gameState();
     const QString chosen = showOpenDialog(this, QFileInfo(state.m3upad).absolutePath());
     activateWindow();
@@ -138,8 +133,7 @@ void Form4::chooseAnotherPlaylist()
     laadtikken = 0;
 }
 
-void Form4::Command1_Click()
-{
+void Form4::Command1_Click() {
     if (!Command1->isEnabled())
         return;
     close();

@@ -10,8 +10,7 @@
 namespace {
 
 // Blanks come off both ends of the whole field first; then the text ends at the first NUL.
-QString field(QByteArrayView trailer, int offset, int length)
-{
+QString field(QByteArrayView trailer, int offset, int length) {
     QByteArrayView bytes = trailer.sliced(offset, length);
     qsizetype begin = 0;
     qsizetype end = bytes.size();
@@ -28,8 +27,7 @@ QString field(QByteArrayView trailer, int offset, int length)
 
 } // namespace
 
-std::optional<Id3v1Tag> parseId3v1(QByteArrayView trailer)
-{
+std::optional<Id3v1Tag> parseId3v1(QByteArrayView trailer) {
     if (trailer.size() != id3v1Size || !trailer.startsWith("TAG"))
         return std::nullopt;
     Id3v1Tag tag;
@@ -42,15 +40,15 @@ std::optional<Id3v1Tag> parseId3v1(QByteArrayView trailer)
     return tag;
 }
 
-std::optional<Id3v1Tag> readId3v1(const QString& path)
-{
+std::optional<Id3v1Tag> readId3v1(const QString& path) {
     // Plain system calls: open, seek, one read, close. Short ASCII paths need no conversion buffer
     // from the heap: this runs for every question.
     char shortName[512];
     QByteArray longName;
     const char* name = shortName;
     const bool ascii = path.size() < qsizetype(sizeof shortName) &&
-                       std::all_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x80 && c.unicode() != 0; });
+                       std::all_of(path.begin(), path.end(),
+                                   [](QChar c) { return c.unicode() < 0x80 && c.unicode() != 0; });
     if (ascii) {
         qsizetype i = 0;
         for (const QChar c : path)

@@ -7,8 +7,7 @@
 
 namespace {
 
-playlist::Result readPlaylist(const QString& fileName)
-{
+playlist::Result readPlaylist(const QString& fileName) {
     playlist::Result result;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
         result.outcome = playlist::Outcome::Missing;
@@ -17,16 +16,16 @@ playlist::Result readPlaylist(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         result.outcome = playlist::Outcome::Unreadable;
-        result.description =
-            QStringLiteral("The playlist \"%1\" cannot be read: %2.").arg(fileName, file.errorString());
+        result.description = QStringLiteral("The playlist \"%1\" cannot be read: %2.")
+                                 .arg(fileName, file.errorString());
         result.code = 75;
         return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         result.outcome = playlist::Outcome::Unreadable;
-        result.description =
-            QStringLiteral("The playlist \"%1\" cannot be read: %2.").arg(fileName, file.errorString());
+        result.description = QStringLiteral("The playlist \"%1\" cannot be read: %2.")
+                                 .arg(fileName, file.errorString());
         result.code = 57;
         return result;
     }
@@ -36,8 +35,7 @@ playlist::Result readPlaylist(const QString& fileName)
 } // namespace
 
 bool LoadM3U(const QString& strFilename, QStringList& strFilePaths, QStringList& strNames,
-             playlist::Result* outcome)
-{
+             playlist::Result* outcome) {
     playlist::Result result = readPlaylist(strFilename);
     if (result.reported())
         messagebox::error(nullptr, QString(), result.report());

@@ -11,8 +11,7 @@ namespace {
 
 // Only local files: a playlist line such as "http://..." or "av://..." must not make mpv open
 // anything but a file. A single drive letter ("c:") is a (missing) file, not a protocol.
-bool isLocalFile(const QString& path)
-{
+bool isLocalFile(const QString& path) {
     static const QRegularExpression protocol(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     return !path.isEmpty() && !protocol.match(path).hasMatch();
 }
@@ -20,16 +19,17 @@ bool isLocalFile(const QString& path)
 } // namespace
 
 MediaPlayer::MediaPlayer(Output output, const QString& pcmFile, QObject* parent)
-    : QObject(parent), m_output(output), m_pcmFile(pcmFile)
-{
+    : QObject(parent), m_output(output), m_pcmFile(pcmFile) {}
+
+MediaPlayer::~MediaPlayer() {
+    shutdown();
 }
 
-MediaPlayer::~MediaPlayer() { shutdown(); }
+void MediaPlayer::preload() {
+    ensureHandle();
+}
 
-void MediaPlayer::preload() { ensureHandle(); }
-
-bool MediaPlayer::ensureHandle()
-{
+bool MediaPlayer::ensureHandle() {
     if (m_mpv)
         return true;
     if (m_failed)
@@ -88,8 +88,7 @@ bool MediaPlayer::ensureHandle()
     return true;
 }
 
-void MediaPlayer::drainEvents()
-{
+void MediaPlayer::drainEvents() {
     while (m_mpv) {
         mpv_event* event = m_lib->wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
@@ -105,22 +104,19 @@ void MediaPlayer::drainEvents()
     }
 }
 
-void MediaPlayer::command(const char* const* arguments)
-{
+void MediaPlayer::command(const char* const* arguments) {
     if (ensureHandle())
         m_lib->command_async(m_mpv, 0, const_cast<const char**>(arguments));
 }
 
-void MediaPlayer::setPauseFlag(bool paused)
-{
+void MediaPlayer::setPauseFlag(bool paused) {
     if (!m_mpv)
         return;
     int flag = paused ? 1 : 0;
     m_lib->set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
-void MediaPlayer::playFile(const QString& path)
-{
+void MediaPlayer::playFile(const QString& path) {
     m_current = path;
     m_stopped = false;
     if (!isLocalFile(path)) {
@@ -134,8 +130,7 @@ void MediaPlayer::playFile(const QString& path)
     command(arguments);
 }
 
-void MediaPlayer::play()
-{
+void MediaPlayer::play() {
     if (m_stopped) {
         if (!m_current.isEmpty())
             playFile(m_current);
@@ -144,10 +139,11 @@ void MediaPlayer::play()
     setPauseFlag(false);
 }
 
-void MediaPlayer::pause() { setPauseFlag(true); }
+void MediaPlayer::pause() {
+    setPauseFlag(true);
+}
 
-void MediaPlayer::stop()
-{
+void MediaPlayer::stop() {
     m_stopped = true;
     if (!m_mpv)
         return;
@@ -155,8 +151,7 @@ void MediaPlayer::stop()
     command(arguments);
 }
 
-void MediaPlayer::setVolume(int volume)
-{
+void MediaPlayer::setVolume(int volume) {
     m_volume = std::clamp(volume, 0, 100);
     if (!m_mpv)
         return; // applied when the player starts
@@ -164,8 +159,7 @@ void MediaPlayer::setVolume(int volume)
     m_lib->set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
-void MediaPlayer::shutdown()
-{
+void MediaPlayer::shutdown() {
     if (!m_mpv)
         return;
     mpv_handle* handle = m_mpv;
@@ -173,24 +167,21 @@ void MediaPlayer::shutdown()
     m_lib->terminate_destroy(handle);
 }
 
-double MediaPlayer::position() const
-{
+double MediaPlayer::position() const {
     double seconds = 0;
     if (m_mpv)
         m_lib->get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds);
     return seconds;
 }
 
-bool MediaPlayer::isPaused() const
-{
+bool MediaPlayer::isPaused() const {
     int flag = 0;
     if (m_mpv)
         m_lib->get_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
     return flag != 0;
 }
 
-bool MediaPlayer::isIdle() const
-{
+bool MediaPlayer::isIdle() const {
     int flag = 1;
     if (m_mpv)
         m_lib->get_property(m_mpv, "idle-active", MPV_FORMAT_FLAG, &flag);

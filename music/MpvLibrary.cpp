@@ -1,29 +1,18 @@
 #include "MpvLibrary.h"
 
-#include <dlfcn.h>
-
-#include <initializer_list>
+#include "SharedLibrary.h"
 
 namespace {
 
-template <typename Function> bool resolve(void* handle, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    return function != nullptr;
-}
+using sharedlibrary::resolve;
 
-bool load(MpvLibrary& mpv)
-{
-    void* handle = nullptr;
-    for (const char* name : {"libmpv.so.2", "libmpv.so.1", "libmpv.so"}) {
-        handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (handle)
-            break;
-    }
+bool load(MpvLibrary& mpv) {
+    void* handle = sharedlibrary::openFirst({"libmpv.so.2", "libmpv.so.1", "libmpv.so"});
     if (!handle)
         return false;
     // Kept loaded for the rest of the run.
-    return resolve(handle, "mpv_create", mpv.create) && resolve(handle, "mpv_initialize", mpv.initialize) &&
+    return resolve(handle, "mpv_create", mpv.create) &&
+           resolve(handle, "mpv_initialize", mpv.initialize) &&
            resolve(handle, "mpv_terminate_destroy", mpv.terminate_destroy) &&
            resolve(handle, "mpv_set_option_string", mpv.set_option_string) &&
            resolve(handle, "mpv_request_log_messages", mpv.request_log_messages) &&
@@ -36,8 +25,7 @@ bool load(MpvLibrary& mpv)
 
 } // namespace
 
-const MpvLibrary* MpvLibrary::get()
-{
+const MpvLibrary* MpvLibrary::get() {
     static MpvLibrary library;
     static const bool loaded = load(library);
     return loaded ? &library : nullptr;

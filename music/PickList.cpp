@@ -6,22 +6,24 @@ namespace {
 
 class AccessiblePickList final : public QAccessibleWidget {
 public:
-    explicit AccessiblePickList(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ComboBox) {}
+    explicit AccessiblePickList(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::ComboBox) {}
 
-    QString text(QAccessible::Text kind) const override
-    {
+    QString text(QAccessible::Text kind) const override {
         const auto* list = static_cast<const QComboBox*>(widget());
         switch (kind) {
-        case QAccessible::Name: return list->accessibleName();
+        case QAccessible::Name:
+            return list->accessibleName();
         case QAccessible::Value:
-        case QAccessible::Description: return list->currentText();
-        default: return QAccessibleWidget::text(kind);
+        case QAccessible::Description:
+            return list->currentText();
+        default:
+            return QAccessibleWidget::text(kind);
         }
     }
 };
 
-QAccessibleInterface* accessiblePickList(const QString& className, QObject* object)
-{
+QAccessibleInterface* accessiblePickList(const QString& className, QObject* object) {
     if (className == QLatin1String("PickList") && object && object->isWidgetType())
         return new AccessiblePickList(static_cast<QWidget*>(object));
     return nullptr;
@@ -31,8 +33,7 @@ QAccessibleInterface* accessiblePickList(const QString& className, QObject* obje
 
 PickList::PickList(const QStringList& items, const QString& initial, const QString& accessibleName,
                    QWidget* parent)
-    : QComboBox(parent)
-{
+    : QComboBox(parent) {
     static const bool installed = [] {
         QAccessible::installFactory(accessiblePickList);
         return true;

@@ -10,8 +10,7 @@ namespace {
 const QLatin1String header("#EXTM3U");
 const QLatin1String extinf("#EXTINF");
 
-QString joined(QStringView first, QStringView second)
-{
+QString joined(QStringView first, QStringView second) {
     QString text;
     text.reserve(first.size() + second.size());
     text.append(first);
@@ -20,8 +19,7 @@ QString joined(QStringView first, QStringView second)
 }
 
 // first + second with every "\" turned into "/", in one pass.
-QString joinedWithSlashes(QStringView first, QStringView second)
-{
+QString joinedWithSlashes(QStringView first, QStringView second) {
     QString text(first.size() + second.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (QStringView part : {first, second}) {
@@ -31,7 +29,9 @@ QString joinedWithSlashes(QStringView first, QStringView second)
     return text;
 }
 
-bool isPosixFolder(const QString& folder) { return folder.startsWith(QLatin1Char('/')); }
+bool isPosixFolder(const QString& folder) {
+    return folder.startsWith(QLatin1Char('/'));
+}
 
 // Characters 0x80 to 0x9F of Windows-1252; the rest of the code page equals Latin-1.
 constexpr char16_t windows1252High[32] = {
@@ -39,8 +39,7 @@ constexpr char16_t windows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString fromWindows1252(QByteArrayView bytes)
-{
+QString fromWindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char byte : bytes) {
@@ -51,8 +50,7 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
-Result failure(Outcome outcome, QString description, int code)
-{
+Result failure(Outcome outcome, QString description, int code) {
     Result result;
     result.outcome = outcome;
     result.description = std::move(description);
@@ -61,9 +59,9 @@ Result failure(Outcome outcome, QString description, int code)
 }
 
 // The song's name when the playlist gives none: its file name without extension.
-bool nameFromFileName(QStringView line, QStringView& name)
-{
-    const qsizetype slash = std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
+bool nameFromFileName(QStringView line, QStringView& name) {
+    const qsizetype slash =
+        std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
     const QStringView fileName = line.sliced(slash + 1);
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
@@ -74,24 +72,24 @@ bool nameFromFileName(QStringView line, QStringView& name)
 
 } // namespace
 
-bool Result::reported() const
-{
+bool Result::reported() const {
     return outcome != Outcome::Loaded && outcome != Outcome::TooFewLines &&
            outcome != Outcome::NoHeader && outcome != Outcome::Missing;
 }
 
-QString Result::report() const { return description + QStringLiteral(" Number: ") + QString::number(code); }
+QString Result::report() const {
+    return description + QStringLiteral(" Number: ") + QString::number(code);
+}
 
-QString folderOf(const QString& playlistPath)
-{
+QString folderOf(const QString& playlistPath) {
     const qsizetype slash = std::max(playlistPath.lastIndexOf(QLatin1Char('\\')),
                                      playlistPath.lastIndexOf(QLatin1Char('/')));
     return playlistPath.left(slash + 1);
 }
 
-QString resolvePath(QStringView line, const QString& folder)
-{
-    const bool rootRelative = line.startsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1String("\\\\"));
+QString resolvePath(QStringView line, const QString& folder) {
+    const bool rootRelative =
+        line.startsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1String("\\\\"));
     const bool network = line.startsWith(QLatin1String("\\\\"));
     const bool driveLetter = line.size() >= 2 && line.at(1) == QLatin1Char(':');
 
@@ -112,13 +110,13 @@ QString resolvePath(QStringView line, const QString& folder)
     return joinedWithSlashes(folder, line);
 }
 
-QString decode(const QByteArray& bytes)
-{
+QString decode(const QByteArray& bytes) {
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     // Plain ASCII, the usual case, converts fastest as Latin-1.
-    const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return (c & 0x80) == 0; });
+    const bool ascii =
+        std::all_of(view.begin(), view.end(), [](char c) { return (c & 0x80) == 0; });
     if (ascii)
         return QString::fromLatin1(view);
     if (view.isValidUtf8())
@@ -126,8 +124,7 @@ QString decode(const QByteArray& bytes)
     return fromWindows1252(view);
 }
 
-Result parse(const QString& text, const QString& folder)
-{
+Result parse(const QString& text, const QString& folder) {
     // A line ends at CR LF or at a lone LF; a lone CR is part of the line. Lines are looked at
     // in place; only the names and paths kept become strings of their own.
     const QStringView all(text);
@@ -172,16 +169,18 @@ Result parse(const QString& text, const QString& folder)
         } else if (line.isEmpty()) {
             continue;
         } else if (!nameFromFileName(line, name)) {
-            return failure(Outcome::NameWithoutExtension,
-                           QStringLiteral("Line %1 of the playlist (\"%2\") has no #EXTINF name and its file "
-                                          "name has no extension, so the song has no name.")
-                               .arg(number)
-                               .arg(line),
-                           5);
+            return failure(
+                Outcome::NameWithoutExtension,
+                QStringLiteral("Line %1 of the playlist (\"%2\") has no #EXTINF name and its file "
+                               "name has no extension, so the song has no name.")
+                    .arg(number)
+                    .arg(line),
+                5);
         }
         if (result.paths.size() >= maximumEntries)
-            return failure(Outcome::TooManySongs,
-                           QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries), 6);
+            return failure(
+                Outcome::TooManySongs,
+                QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries), 6);
         result.names.append(name.toString());
         result.paths.append(resolvePath(line, folder));
     }

@@ -11,17 +11,16 @@
 #include <QSlider>
 #include <QTimer>
 
-QString playablePath(const QString& listedPath)
-{
+QString playablePath(const QString& listedPath) {
     if (listedPath.startsWith(QLatin1Char('\\')) && !listedPath.startsWith(QLatin1String("\\\\")))
         return QStringLiteral("c:") + listedPath;
     return listedPath;
 }
 
-bool liedspelen(Form1& form)
-{
+bool liedspelen(Form1& form) {
     GameState& state = gameState();
-    if (!canDraw(state.maxlied, static_cast<int>(std::min(state.liedpaden.size(), state.liednamen.size()))))
+    if (!canDraw(state.maxlied,
+                 static_cast<int>(std::min(state.liedpaden.size(), state.liednamen.size()))))
         return false;
     const SongDraw draw = drawQuestion(state.maxlied, rnd);
     state.huidiglied = playablePath(state.liedpaden.at(draw.s));
@@ -38,10 +37,11 @@ bool liedspelen(Form1& form)
     return true;
 }
 
-void liedstoppen(Form1& form) { form.WindowsMediaPlayer1.stop(); }
+void liedstoppen(Form1& form) {
+    form.WindowsMediaPlayer1.stop();
+}
 
-void id3v1(Form1& form)
-{
+void id3v1(Form1& form) {
     const std::optional<Id3v1Tag> tag = readId3v1(gameState().huidiglied);
     if (!tag)
         return;
@@ -52,8 +52,7 @@ void id3v1(Form1& form)
     form.txtComments1->setText(tag->comment);
 }
 
-void tmrslider_Timer(Form1& form)
-{
+void tmrslider_Timer(Form1& form) {
     GameState& state = gameState();
     const int before = state.sliderteller;
     state.sliderteller = static_cast<int16_t>(before - 1);
@@ -63,13 +62,13 @@ void tmrslider_Timer(Form1& form)
     }
 }
 
-void attachVolumeControl(Form1& form)
-{
+void attachVolumeControl(Form1& form) {
     QObject::connect(form.slider1, &QSlider::valueChanged, &form, [&form](int value) {
         form.WindowsMediaPlayer1.setVolume(value);
         form.tmrslider->start();
         gameState().sliderteller = 2;
     });
-    QObject::connect(form.slider1, &QSlider::sliderReleased, &form, [&form] { form.focusKeyCatcher(); });
+    QObject::connect(form.slider1, &QSlider::sliderReleased, &form,
+                     [&form] { form.focusKeyCatcher(); });
     QObject::connect(form.tmrslider, &QTimer::timeout, &form, [&form] { tmrslider_Timer(form); });
 }

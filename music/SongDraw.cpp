@@ -1,9 +1,10 @@
 #include "SongDraw.h"
 
-int randomIndex(int maxlied, double r) { return static_cast<int>((maxlied + 1) * r); }
+int randomIndex(int maxlied, double r) {
+    return static_cast<int>((maxlied + 1) * r);
+}
 
-int slotForFirstWrongAnswer(int d1, int maxlied)
-{
+int slotForFirstWrongAnswer(int d1, int maxlied) {
     const double d = d1;
     if (d < maxlied / 4.0)
         return 1;
@@ -14,10 +15,11 @@ int slotForFirstWrongAnswer(int d1, int maxlied)
     return 4;
 }
 
-bool canDraw(int maxlied, int listSize) { return maxlied >= 3 && maxlied < listSize; }
+bool canDraw(int maxlied, int listSize) {
+    return maxlied >= 3 && maxlied < listSize;
+}
 
-SongDraw drawQuestion(int maxlied, const std::function<double()>& random)
-{
+SongDraw drawQuestion(int maxlied, const std::function<double()>& random) {
     SongDraw draw;
     auto next = [&] { return randomIndex(maxlied, random()); };
     draw.s = next();

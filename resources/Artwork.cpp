@@ -5,8 +5,7 @@
 
 namespace artwork {
 
-QPixmap render(const QString& fileName, QSize size)
-{
+QPixmap render(const QString& fileName, QSize size) {
     QSvgRenderer renderer(QStringLiteral(":/velkora/") + fileName);
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
@@ -15,17 +14,21 @@ QPixmap render(const QString& fileName, QSize size)
     return pixmap;
 }
 
-QPixmap logo(QSize size) { return render(QStringLiteral("logo.svg"), size); }
-QPixmap man() { return render(QStringLiteral("man.svg"), QSize(32, 32)); }
-QPixmap woman() { return render(QStringLiteral("woman.svg"), QSize(32, 32)); }
+QPixmap logo(QSize size) {
+    return render(QStringLiteral("logo.svg"), size);
+}
+QPixmap man() {
+    return render(QStringLiteral("man.svg"), QSize(32, 32));
+}
+QPixmap woman() {
+    return render(QStringLiteral("woman.svg"), QSize(32, 32));
+}
 
-QPixmap portrait(int crewMember)
-{
+QPixmap portrait(int crewMember) {
     return render(QStringLiteral("portrait-crew%1.svg").arg(crewMember), QSize(80, 96));
 }
 
-QIcon windowIcon()
-{
+QIcon windowIcon() {
     QIcon icon;
     for (int side : {16, 32, 48, 64})
         icon.addPixmap(render(QStringLiteral("icon.svg"), QSize(side, side)));

@@ -18,23 +18,21 @@
 
 namespace {
 
-QGroupBox* redFrame(QWidget* parent, const QString& caption, QRect geometry)
-{
+QGroupBox* redFrame(QWidget* parent, const QString& caption, QRect geometry) {
     auto* frame = new QGroupBox(caption, parent);
     frame->setGeometry(geometry);
-    frame->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; } QGroupBox::title { color: #ff0000; }"));
+    frame->setStyleSheet(
+        QStringLiteral("QGroupBox { font-weight: bold; } QGroupBox::title { color: #ff0000; }"));
     return frame;
 }
 
-QRadioButton* option(QWidget* parent, const QString& caption, int left, int top, int width = 1455)
-{
+QRadioButton* option(QWidget* parent, const QString& caption, int left, int top, int width = 1455) {
     auto* button = new QRadioButton(caption, parent);
     button->setGeometry(twipsRect(left, top, width, 255));
     return button;
 }
 
-QLabel* label(QWidget* parent, const QString& text, QRect geometry)
-{
+QLabel* label(QWidget* parent, const QString& text, QRect geometry) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(geometry);
     return l;
@@ -43,8 +41,7 @@ QLabel* label(QWidget* parent, const QString& text, QRect geometry)
 } // namespace
 
 Form3::Form3(Joysticks& joysticks, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_joysticks(joysticks)
-{
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_joysticks(joysticks) {
     setWindowTitle(QStringLiteral("Player setup"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
@@ -127,8 +124,7 @@ Form3::Form3(Joysticks& joysticks, QWidget* parent)
     Timer1->start();
 }
 
-void Form3::Form_Load()
-{
+void Form3::Form_Load() {
     RemoveCloseMenuItem(this);
     GameState& state = gameState();
     state.aantalspelers = 1;
@@ -140,27 +136,24 @@ void Form3::Form_Load()
     state.eerstekeyboardspeler = 0;
 }
 
-void Form3::chooseDevice(int16_t& owner)
-{
+void Form3::chooseDevice(int16_t& owner) {
     GameState& state = gameState();
     // A player owns one device: the one chosen last.
-    for (int16_t* device : {&state.kb1speler, &state.kb2speler, &state.joy1speler, &state.joy2speler,
-                            &state.joy3speler}) {
+    for (int16_t* device : {&state.kb1speler, &state.kb2speler, &state.joy1speler,
+                            &state.joy2speler, &state.joy3speler}) {
         if (*device == state.huidigespeler)
             *device = 0;
     }
     owner = state.huidigespeler;
 }
 
-void Form3::changeEvent(QEvent* event)
-{
+void Form3::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
     QWidget::changeEvent(event);
 }
 
-void Form3::Form_Activate()
-{
+void Form3::Form_Activate() {
     int present = 5;
     QRadioButton* joystickOptions[] = {optjoy1, optjoy2, optjoy3};
     for (int slot = 1; slot <= 3; ++slot) {
@@ -173,10 +166,11 @@ void Form3::Form_Activate()
         playerCount[static_cast<size_t>(count - 1)]->setEnabled(false);
 }
 
-void Form3::Timer1_Timer() { cmdNext->setEnabled(!txtname->text().isEmpty() && !m_form6); }
+void Form3::Timer1_Timer() {
+    cmdNext->setEnabled(!txtname->text().isEmpty() && !m_form6);
+}
 
-QRadioButton* Form3::selectedDevice() const
-{
+QRadioButton* Form3::selectedDevice() const {
     for (QRadioButton* device : {optkeyb, optkeyb2, optjoy1, optjoy2, optjoy3}) {
         if (device->isChecked())
             return device;
@@ -184,8 +178,7 @@ QRadioButton* Form3::selectedDevice() const
     return nullptr;
 }
 
-void Form3::cmdNext_Click()
-{
+void Form3::cmdNext_Click() {
     GameState& state = gameState();
     const int p = state.huidigespeler;
     if (p == 1)
@@ -236,8 +229,7 @@ void Form3::cmdNext_Click()
     m_form6->activateWindow();
 }
 
-void Form3::handOver()
-{
+void Form3::handOver() {
     Timer1->stop();
     // No second hand-over of the same player while the assignment window records.
     cmdNext->setEnabled(false);
@@ -250,8 +242,7 @@ void Form3::handOver()
     }
 }
 
-void Form3::assignmentClosedEarly()
-{
+void Form3::assignmentClosedEarly() {
     GameState& state = gameState();
     if (optkeyb->isChecked() || optkeyb2->isChecked())
         state.aantalkeyboards = static_cast<int16_t>(state.aantalkeyboards - 1);
@@ -268,15 +259,15 @@ void Form3::assignmentClosedEarly()
     Timer1->start();
 }
 
-void Form3::nogeen()
-{
+void Form3::nogeen() {
     // The assignment of the previous player is done; its window is on its way out.
     m_form6 = nullptr;
     m_disabledForPlayer = nullptr;
     Timer1->start();
     txtname->clear();
     GameState& state = gameState();
-    Frame3->setTitle(QStringLiteral("Player ") + QString::number(state.huidigespeler) + QLatin1Char(':'));
+    Frame3->setTitle(QStringLiteral("Player ") + QString::number(state.huidigespeler) +
+                     QLatin1Char(':'));
     if (optkeyb->isEnabled()) {
         huidigejoystick = 0;
         huidigkeyboard = 1;

@@ -22,8 +22,7 @@
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, QRect geometry, int points = 0)
-{
+QLabel* label(QWidget* parent, const QString& text, QRect geometry, int points = 0) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(geometry);
     if (points > 0) {
@@ -34,16 +33,14 @@ QLabel* label(QWidget* parent, const QString& text, QRect geometry, int points =
     return l;
 }
 
-QString savePdfDialog(QWidget* parent)
-{
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save the results as PDF"),
-                                        QDir::home().filePath(QStringLiteral("velkora-results.pdf")),
-                                        QStringLiteral("PDF files (*.pdf)"), nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+QString savePdfDialog(QWidget* parent) {
+    return QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Save the results as PDF"),
+        QDir::home().filePath(QStringLiteral("velkora-results.pdf")),
+        QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
 }
 
-QString systemTime()
-{
+QString systemTime() {
     // The system's time format, without a time zone.
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
@@ -53,8 +50,7 @@ QString systemTime()
 } // namespace
 
 Form7::Form7(Form1& mainWindow)
-    : QWidget(&mainWindow, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_main(mainWindow)
-{
+    : QWidget(&mainWindow, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_main(mainWindow) {
     setWindowTitle(QStringLiteral("Results"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
@@ -97,21 +93,18 @@ Form7::Form7(Form1& mainWindow)
     Form_Activate();
 }
 
-void Form7::changeEvent(QEvent* event)
-{
+void Form7::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
     QWidget::changeEvent(event);
 }
 
-void Form7::showEvent(QShowEvent* event)
-{
+void Form7::showEvent(QShowEvent* event) {
     Form_Activate();
     QWidget::showEvent(event);
 }
 
-void Form7::Form_Activate()
-{
+void Form7::Form_Activate() {
     const GameState& state = gameState();
     lblvragen->setText(QString::number(state.aantalvragen));
     lblpad->setText(state.m3upad);
@@ -125,8 +118,7 @@ void Form7::Form_Activate()
     }
 }
 
-QList<PrintLine> Form7::page() const
-{
+QList<PrintLine> Form7::page() const {
     ResultsFacts facts;
     facts.date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     facts.time = systemTime();
@@ -141,8 +133,7 @@ QList<PrintLine> Form7::page() const
     return resultsPage(facts);
 }
 
-void Form7::Command2_Click()
-{
+void Form7::Command2_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QList<PrintLine> lines = page();
     const QPixmap logo = m_main.Image1->pixmap();
@@ -155,7 +146,9 @@ void Form7::Command2_Click()
 
     const QString report = QStringLiteral("Printer error: ") + QString::number(failure.number) +
                            QStringLiteral(" description: ") + failure.description;
-    if (!messagebox::askYesNo(this, QString(), report + QStringLiteral("\r\n\r\nSave the results as a PDF file instead?")))
+    if (!messagebox::askYesNo(
+            this, QString(),
+            report + QStringLiteral("\r\n\r\nSave the results as a PDF file instead?")))
         return;
     const QString fileName = askPdfFileName(this);
     if (fileName.isEmpty())
@@ -169,8 +162,7 @@ void Form7::Command2_Click()
                               QStringLiteral(" description: ") + failure.description);
 }
 
-void Form7::Command1_Click()
-{
+void Form7::Command1_Click() {
     m_main.Image5->show();
     m_main.Frame1->hide();
     close();

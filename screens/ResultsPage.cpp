@@ -1,9 +1,10 @@
 #include "ResultsPage.h"
 
-QString blanks(qsizetype count) { return QString(std::max<qsizetype>(count, 0), QLatin1Char(' ')); }
+QString blanks(qsizetype count) {
+    return QString(std::max<qsizetype>(count, 0), QLatin1Char(' '));
+}
 
-QList<PrintLine> resultsPage(const ResultsFacts& facts)
-{
+QList<PrintLine> resultsPage(const ResultsFacts& facts) {
     QList<PrintLine> page;
     page.append({blanks(30), true, 10});
     // Room for the logo.
@@ -16,7 +17,8 @@ QList<PrintLine> resultsPage(const ResultsFacts& facts)
     page.append({blanks(10) + QStringLiteral("time to answer: ") + facts.secondsToAnswer +
                      QStringLiteral("seconds"),
                  false, 10});
-    page.append({blanks(10) + QStringLiteral("number of questions: ") + facts.questions, false, 10});
+    page.append(
+        {blanks(10) + QStringLiteral("number of questions: ") + facts.questions, false, 10});
     page.append({QString(), false, 10});
     for (qsizetype i = 0; i < facts.names.size(); ++i) {
         const QString& name = facts.names.at(i);

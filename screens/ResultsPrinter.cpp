@@ -13,12 +13,14 @@ constexpr double twipsPerInch = 1440.0;
 constexpr int twipsPerPoint = 20;
 
 // Lays the page out in twips from the top left of the printable area.
-bool paint(QPrinter& printer, const QList<PrintLine>& page, const QPixmap& logo, ResultsPrinter::Failure& failure)
-{
+bool paint(QPrinter& printer, const QList<PrintLine>& page, const QPixmap& logo,
+           ResultsPrinter::Failure& failure) {
     printer.setPageOrientation(QPageLayout::Portrait);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        failure = {482, QStringLiteral("The printer \"%1\" could not be started.").arg(printer.printerName())};
+        failure = {
+            482,
+            QStringLiteral("The printer \"%1\" could not be started.").arg(printer.printerName())};
         return false;
     }
     const double scale = printer.resolution() / twipsPerInch;
@@ -37,7 +39,9 @@ bool paint(QPrinter& printer, const QList<PrintLine>& page, const QPixmap& logo,
     }
     painter.drawPixmap(QRectF(300, 300, 1100, 500), logo, QRectF(logo.rect()));
     if (!painter.end()) {
-        failure = {482, QStringLiteral("The page could not be sent to \"%1\".").arg(printer.printerName())};
+        failure = {
+            482,
+            QStringLiteral("The page could not be sent to \"%1\".").arg(printer.printerName())};
         return false;
     }
     return true;
@@ -45,10 +49,12 @@ bool paint(QPrinter& printer, const QList<PrintLine>& page, const QPixmap& logo,
 
 } // namespace
 
-QString ResultsPrinter::defaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
+QString ResultsPrinter::defaultPrinterName() {
+    return QPrinterInfo::defaultPrinterName();
+}
 
-bool ResultsPrinter::printOnDefaultPrinter(const QList<PrintLine>& page, const QPixmap& logo, Failure& failure)
-{
+bool ResultsPrinter::printOnDefaultPrinter(const QList<PrintLine>& page, const QPixmap& logo,
+                                           Failure& failure) {
     const QString name = defaultPrinterName();
     if (name.isEmpty()) {
         failure = {482, QStringLiteral("No default printer is set up.")};
@@ -65,9 +71,8 @@ bool ResultsPrinter::printOnDefaultPrinter(const QList<PrintLine>& page, const Q
     return paint(printer, page, logo, failure);
 }
 
-bool ResultsPrinter::printToPdf(const QList<PrintLine>& page, const QPixmap& logo, const QString& fileName,
-                                Failure& failure)
-{
+bool ResultsPrinter::printToPdf(const QList<PrintLine>& page, const QPixmap& logo,
+                                const QString& fileName, Failure& failure) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);

@@ -27,51 +27,107 @@ struct Tune {
 };
 
 const std::vector<Tune> tunes = {
-    {"Beethoven", "Ode to Joy", "1824", 132, {1.0, 0.5, 0.25, 0.12},
+    {"Beethoven",
+     "Ode to Joy",
+     "1824",
+     132,
+     {1.0, 0.5, 0.25, 0.12},
      "E4 E4 F4 G4 G4 F4 E4 D4 C4 C4 D4 E4 E4:1.5 D4:0.5 D4:2 "
      "E4 E4 F4 G4 G4 F4 E4 D4 C4 C4 D4 E4 D4:1.5 C4:0.5 C4:2"},
-    {"Traditional", "Greensleeves", "1580", 150, {1.0, 0.2, 0.4, 0.05, 0.1},
-     "A4 C5:2 D5 E5:1.5 F5:0.5 E5 D5:2 B4 G4:1.5 A4:0.5 B4 C5:2 A4 A4:1.5 G#4:0.5 A4 B4:2 G#4 E4:2 R"},
-    {"Traditional", "Frere Jacques", "1780", 120, {1.0, 0.0, 0.33, 0.0, 0.2},
+    {"Traditional",
+     "Greensleeves",
+     "1580",
+     150,
+     {1.0, 0.2, 0.4, 0.05, 0.1},
+     "A4 C5:2 D5 E5:1.5 F5:0.5 E5 D5:2 B4 G4:1.5 A4:0.5 B4 C5:2 A4 A4:1.5 G#4:0.5 A4 B4:2 G#4 E4:2 "
+     "R"},
+    {"Traditional",
+     "Frere Jacques",
+     "1780",
+     120,
+     {1.0, 0.0, 0.33, 0.0, 0.2},
      "C4 D4 E4 C4 C4 D4 E4 C4 E4 F4 G4:2 E4 F4 G4:2 G4:0.5 A4:0.5 G4:0.5 F4:0.5 E4 C4 "
      "G4:0.5 A4:0.5 G4:0.5 F4:0.5 E4 C4 C4 G3 C4:2 C4 G3 C4:2"},
-    {"Traditional", "Twinkle Twinkle Little Star", "1806", 110, {1.0, 0.6, 0.1},
+    {"Traditional",
+     "Twinkle Twinkle Little Star",
+     "1806",
+     110,
+     {1.0, 0.6, 0.1},
      "C4 C4 G4 G4 A4 A4 G4:2 F4 F4 E4 E4 D4 D4 C4:2 G4 G4 F4 F4 E4 E4 D4:2 G4 G4 F4 F4 E4 E4 D4:2"},
-    {"Traditional", "Amazing Grace", "1779", 90, {1.0, 0.3, 0.3, 0.2, 0.1, 0.05},
+    {"Traditional",
+     "Amazing Grace",
+     "1779",
+     90,
+     {1.0, 0.3, 0.3, 0.2, 0.1, 0.05},
      "D4 G4:2 B4:0.5 G4:0.5 B4:2 A4 G4:2 E4 D4:2 D4 G4:2 B4:0.5 G4:0.5 B4:2 A4 D5:3 R"},
-    {"Stephen Foster", "Oh! Susanna", "1848", 140, {1.0, 0.7, 0.5, 0.3},
+    {"Stephen Foster",
+     "Oh! Susanna",
+     "1848",
+     140,
+     {1.0, 0.7, 0.5, 0.3},
      "C4:0.5 D4:0.5 E4 G4 G4:1.5 A4:0.5 G4 E4 C4:1.5 D4:0.5 E4 E4 D4 C4 D4:3 "
      "C4:0.5 D4:0.5 E4 G4 G4:1.5 A4:0.5 G4 E4 C4:1.5 D4:0.5 E4 E4 D4 D4 C4:3"},
-    {"Traditional", "Yankee Doodle", "1775", 150, {1.0, 0.1, 0.5, 0.05, 0.3},
+    {"Traditional",
+     "Yankee Doodle",
+     "1775",
+     150,
+     {1.0, 0.1, 0.5, 0.05, 0.3},
      "C4 C4 D4 E4 C4 E4 D4 G3 C4 C4 D4 E4 C4:2 B3:2 C4 C4 D4 E4 F4 E4 D4 C4 B3 G3 A3 B3 C4:2 C4:2"},
-    {"Traditional", "When the Saints Go Marching In", "1896", 160, {1.0, 0.8, 0.6, 0.4, 0.2},
+    {"Traditional",
+     "When the Saints Go Marching In",
+     "1896",
+     160,
+     {1.0, 0.8, 0.6, 0.4, 0.2},
      "C4 E4 F4 G4:4 C4 E4 F4 G4:4 C4 E4 F4 G4:2 E4:2 C4:2 E4:2 D4:4 R:2"},
-    {"Brahms", "Lullaby", "1868", 84, {1.0, 0.15},
+    {"Brahms",
+     "Lullaby",
+     "1868",
+     84,
+     {1.0, 0.15},
      "E4:0.5 E4:0.5 G4:2 E4:0.5 E4:0.5 G4:2 E4:0.5 G4:0.5 C5 B4:1.5 A4:0.5 A4 G4 "
      "D4:0.5 E4:0.5 F4 D4 D4:0.5 E4:0.5 F4:2 D4:0.5 F4:0.5 B4:0.5 A4:0.5 G4 B4 C5:2"},
-    {"James Lord Pierpont", "Jingle Bells", "1857", 170, {1.0, 0.2, 0.6, 0.1, 0.4, 0.05},
+    {"James Lord Pierpont",
+     "Jingle Bells",
+     "1857",
+     170,
+     {1.0, 0.2, 0.6, 0.1, 0.4, 0.05},
      "E4 E4 E4:2 E4 E4 E4:2 E4 G4 C4:1.5 D4:0.5 E4:4 F4 F4 F4:1.5 F4:0.5 F4 E4 E4 E4:0.5 E4:0.5 "
      "E4 D4 D4 E4 D4:2 G4:2"},
-    {"Traditional", "Auld Lang Syne", "1788", 100, {1.0, 0.45, 0.2, 0.1},
+    {"Traditional",
+     "Auld Lang Syne",
+     "1788",
+     100,
+     {1.0, 0.45, 0.2, 0.1},
      "C4 F4:1.5 F4:0.5 F4 A4 G4:1.5 F4:0.5 G4 A4 F4:1.5 F4:0.5 A4 C5 D5:3 R "
      "D5 C5:1.5 A4:0.5 A4 F4 G4:1.5 F4:0.5 G4 A4 F4:1.5 D4:0.5 D4 C4 F4:3 R"},
-    {"Offenbach", "Can-can", "1858", 150, {1.0, 0.5, 0.5, 0.5, 0.3, 0.3},
+    {"Offenbach",
+     "Can-can",
+     "1858",
+     150,
+     {1.0, 0.5, 0.5, 0.5, 0.3, 0.3},
      "C4:2 D4:0.5 F4:0.5 E4:0.5 D4:0.5 G4 G4 G4:0.5 A4:0.5 E4:0.5 F4:0.5 D4 D4 "
      "D4:0.5 F4:0.5 E4:0.5 D4:0.5 C4:0.5 C5:0.5 B4:0.5 A4:0.5 G4:0.5 F4:0.5 E4:0.5 D4:0.5"},
-    {"Beethoven", "Fur Elise", "1810", 100, {1.0, 0.25, 0.08},
+    {"Beethoven",
+     "Fur Elise",
+     "1810",
+     100,
+     {1.0, 0.25, 0.08},
      "E5:0.5 D#5:0.5 E5:0.5 D#5:0.5 E5:0.5 B4:0.5 D5:0.5 C5:0.5 A4:1.5 C4:0.5 E4:0.5 A4:0.5 "
      "B4:1.5 E4:0.5 G#4:0.5 B4:0.5 C5:1.5 E4:0.5 E5:0.5 D#5:0.5 E5:0.5 D#5:0.5 E5:0.5 B4:0.5 "
      "D5:0.5 C5:0.5 A4:1.5 C4:0.5 E4:0.5 A4:0.5 B4:1.5 E4:0.5 C5:0.5 B4:0.5 A4:2"},
-    {"Tchaikovsky", "Swan Lake", "1876", 76, {1.0, 0.6, 0.3, 0.15, 0.08},
+    {"Tchaikovsky",
+     "Swan Lake",
+     "1876",
+     76,
+     {1.0, 0.6, 0.3, 0.15, 0.08},
      "F#4:3 B3:0.5 C#4:0.5 D4:0.5 E4:0.5 F#4:1.5 D4:0.5 F#4:1.5 D4:0.5 F#4:1.5 B3:0.5 D4:0.5 "
      "B3:0.5 G3:0.5 D4:0.5 B3:3"},
 };
 
-double noteFrequency(const std::string& name)
-{
+double noteFrequency(const std::string& name) {
     static const std::map<std::string, int> semitones = {
-        {"C", -9}, {"C#", -8}, {"D", -7}, {"D#", -6}, {"E", -5}, {"F", -4},
-        {"F#", -3}, {"G", -2}, {"G#", -1}, {"A", 0}, {"A#", 1}, {"B", 2}};
+        {"C", -9},  {"C#", -8}, {"D", -7},  {"D#", -6}, {"E", -5}, {"F", -4},
+        {"F#", -3}, {"G", -2},  {"G#", -1}, {"A", 0},   {"A#", 1}, {"B", 2}};
     const std::string pitch = name.substr(0, name.size() - 1);
     const int octave = name.back() - '0';
     const int fromA4 = semitones.at(pitch) + (octave - 4) * 12;
@@ -83,8 +139,7 @@ struct Note {
     double beats;
 };
 
-std::vector<Note> parseNotes(const char* text)
-{
+std::vector<Note> parseNotes(const char* text) {
     std::vector<Note> notes;
     std::istringstream in(text);
     std::string token;
@@ -97,8 +152,7 @@ std::vector<Note> parseNotes(const char* text)
     return notes;
 }
 
-std::vector<int16_t> synthesise(const Tune& tune, double seconds)
-{
+std::vector<int16_t> synthesise(const Tune& tune, double seconds) {
     const std::vector<Note> melody = parseNotes(tune.notes);
     const auto total = static_cast<size_t>(seconds * sampleRate);
     std::vector<double> mix(total, 0.0);
@@ -143,27 +197,24 @@ std::vector<int16_t> synthesise(const Tune& tune, double seconds)
     return samples;
 }
 
-void put32(std::ofstream& out, uint32_t v)
-{
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+void put32(std::ofstream& out, uint32_t v) {
+    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
+                       char(v >> 24)};
     out.write(b, 4);
 }
 
-void put16(std::ofstream& out, uint16_t v)
-{
+void put16(std::ofstream& out, uint16_t v) {
     const char b[2] = {char(v & 0xFF), char(v >> 8)};
     out.write(b, 2);
 }
 
-void putField(std::ofstream& out, const std::string& text, size_t width)
-{
+void putField(std::ofstream& out, const std::string& text, size_t width) {
     std::string field = text.substr(0, width);
     field.resize(width, '\0');
     out.write(field.data(), static_cast<std::streamsize>(width));
 }
 
-bool writeSong(const std::string& path, const Tune& tune, const std::vector<int16_t>& samples)
-{
+bool writeSong(const std::string& path, const Tune& tune, const std::vector<int16_t>& samples) {
     std::ofstream out(path, std::ios::binary);
     const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
     out.write("RIFF", 4);
@@ -192,8 +243,7 @@ bool writeSong(const std::string& path, const Tune& tune, const std::vector<int1
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;

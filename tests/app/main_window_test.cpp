@@ -8,15 +8,14 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QSignalSpy>
 #include <QWindow>
 
 class MainWindowTest : public GameFixture {};
 
-TEST_F(MainWindowTest, StartUpShowsTheReleaseMessageBeforeTheWindowWithDefaultsSet)
-{
+TEST_F(MainWindowTest, StartUpShowsTheReleaseMessageBeforeTheWindowWithDefaultsSet) {
     gameState().kb2speler = 4;
     gameState().joy3speler = 2;
     bool windowShownEarly = true;
@@ -36,7 +35,8 @@ TEST_F(MainWindowTest, StartUpShowsTheReleaseMessageBeforeTheWindowWithDefaultsS
     EXPECT_EQ(boxes[0].kind, messagebox::Kind::Notice);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Velkora"));
     EXPECT_EQ(boxes[0].text,
-              QStringLiteral("Velkora releaseV1.2 (mar 2007) - please visit https://velkora.example.org/ to download "
+              QStringLiteral("Velkora releaseV1.2 (mar 2007) - please visit "
+                             "https://velkora.example.org/ to download "
                              "latest version\r\n\r\nGood luck and have fun\r\nThe Velkora-crew"));
     EXPECT_FALSE(windowShownEarly);
     EXPECT_TRUE(pauseEnabled);
@@ -45,18 +45,17 @@ TEST_F(MainWindowTest, StartUpShowsTheReleaseMessageBeforeTheWindowWithDefaultsS
 
     const GameState& state = gameState();
     EXPECT_EQ(state.maxvraagnummer, 32000);
-    for (int16_t owner : {state.kb1speler, state.kb2speler, state.joy1speler, state.joy2speler, state.joy3speler,
-                          state.kb1geantwoord, state.kb2geantwoord})
+    for (int16_t owner : {state.kb1speler, state.kb2speler, state.joy1speler, state.joy2speler,
+                          state.joy3speler, state.kb1geantwoord, state.kb2geantwoord})
         EXPECT_EQ(owner, 0);
     EXPECT_TRUE(form->isIdleLook());
     EXPECT_TRUE(form->Frame1->isHidden());
-    for (QTimer* timer : {form->tmrKlok, form->tmrdelay, form->tmrAntwoordenTonen, form->Timer(1), form->Timer(2),
-                          form->Timer(3), form->tmrslider})
+    for (QTimer* timer : {form->tmrKlok, form->tmrdelay, form->tmrAntwoordenTonen, form->Timer(1),
+                          form->Timer(2), form->Timer(3), form->tmrslider})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
 }
 
-TEST_F(MainWindowTest, LayoutFollowsTheDesignInTwips)
-{
+TEST_F(MainWindowTest, LayoutFollowsTheDesignInTwips) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Velkora ~The Biggest Music Quiz~ SP"));
     EXPECT_EQ(form->client->size(), QSize(690, 503));
     EXPECT_EQ(form->Image5->geometry(), QRect(56, 96, 577, 232));
@@ -87,8 +86,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesignInTwips)
     EXPECT_NE(QFontInfo(form->txthoofd->font()).family(), QStringLiteral("MS Sans Serif"));
 }
 
-TEST_F(MainWindowTest, MenusCarryTheirCaptionsTicksAndUnavailableItems)
-{
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsTicksAndUnavailableItems) {
     EXPECT_EQ(form->mnuFile->title(), QStringLiteral("&File"));
     EXPECT_EQ(form->mnuPause->text(), QStringLiteral("Pause"));
     EXPECT_EQ(form->mnuInfo->text(), QStringLiteral("&Info"));
@@ -108,19 +106,18 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsTicksAndUnavailableItems)
     EXPECT_EQ(form->timerItems[3]->text(), QStringLiteral("60 seconds"));
 }
 
-TEST_F(MainWindowTest, WizardInTheIdleLookOpensSettingsWithoutAQuestion)
-{
+TEST_F(MainWindowTest, WizardInTheIdleLookOpensSettingsWithoutAQuestion) {
     QSignalSpy settings(form.get(), &Form1::settingsRequested);
     form->mnuWizard_Click();
     EXPECT_EQ(settings.count(), 1);
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-TEST_F(MainWindowTest, ClicksOnThePanelGiveTheKeysBackToTheKeyCatcher)
-{
+TEST_F(MainWindowTest, ClicksOnThePanelGiveTheKeysBackToTheKeyCatcher) {
     startGame(2);
     form->show();
-    QWidget* targets[] = {form->keuze[0], form->keuze[3], form->naam[1], form->score[0], form->txtklok};
+    QWidget* targets[] = {form->keuze[0], form->keuze[3], form->naam[1], form->score[0],
+                          form->txtklok};
     for (QWidget* target : targets) {
         form->slider1->setFocus();
         QTest::mouseClick(target, Qt::LeftButton);
@@ -133,8 +130,7 @@ TEST_F(MainWindowTest, ClicksOnThePanelGiveTheKeysBackToTheKeyCatcher)
     EXPECT_TRUE(form->Text1->text().isEmpty());
 }
 
-TEST_F(MainWindowTest, CloseRequestsFromTheWindowManagerAreRefused)
-{
+TEST_F(MainWindowTest, CloseRequestsFromTheWindowManagerAreRefused) {
     form->Form_Load();
     form->show();
     EXPECT_FALSE(windowManagerClose(form.get()));

@@ -26,14 +26,12 @@ public slots:
 
 class DesktopTest : public GameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameFixture::SetUp();
         for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         GameFixture::TearDown();
@@ -41,8 +39,7 @@ protected:
     UrlRecorder recorder;
 };
 
-TEST_F(DesktopTest, LogoAndCreditLineOpenTheWebSite)
-{
+TEST_F(DesktopTest, LogoAndCreditLineOpenTheWebSite) {
     form->show();
     QTest::mouseClick(form->Image5, Qt::LeftButton);
     QTest::mouseClick(form->Label2, Qt::LeftButton);
@@ -56,8 +53,7 @@ TEST_F(DesktopTest, LogoAndCreditLineOpenTheWebSite)
     EXPECT_EQ(recorder.opened.size(), 2);
 }
 
-TEST_F(DesktopTest, OnlyTheInfoAndAssignmentWindowsCanBeClosedFromTheTitleBar)
-{
+TEST_F(DesktopTest, OnlyTheInfoAndAssignmentWindowsCanBeClosedFromTheTitleBar) {
     auto* settings = new Form2(form.get());
     auto* loading = new Form4(form.get());
     auto* results = new Form7(*form);
@@ -80,8 +76,7 @@ TEST_F(DesktopTest, OnlyTheInfoAndAssignmentWindowsCanBeClosedFromTheTitleBar)
     EXPECT_TRUE(windowManagerClose(assignment));
 }
 
-TEST_F(DesktopTest, InfoWindowShowsTheReleaseNotesAndTheTeam)
-{
+TEST_F(DesktopTest, InfoWindowShowsTheReleaseNotesAndTheTeam) {
     form->mnuInfo_Click();
     Form5* info = form->findChild<Form5*>();
     ASSERT_NE(info, nullptr);
@@ -97,7 +92,8 @@ TEST_F(DesktopTest, InfoWindowShowsTheReleaseNotesAndTheTeam)
     EXPECT_EQ(info->Label2->text(), QStringLiteral("founder - programmer"));
     EXPECT_EQ(info->Label4->text(), QStringLiteral("tester - creative designer"));
     EXPECT_EQ(info->Label6->text(), QStringLiteral("commercial representative"));
-    EXPECT_EQ(info->Label7->text(), QStringLiteral("No reason to live, but we like it that way..."));
+    EXPECT_EQ(info->Label7->text(),
+              QStringLiteral("No reason to live, but we like it that way..."));
     EXPECT_FALSE(info->Image1->pixmap().isNull());
     EXPECT_FALSE(info->Image2->pixmap().isNull());
 }

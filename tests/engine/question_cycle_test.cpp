@@ -12,8 +12,12 @@
 
 namespace {
 
-QColor background(const QLineEdit* box) { return box->palette().color(QPalette::Base); }
-QColor normalBackground() { return QApplication::palette().color(QPalette::Base); }
+QColor background(const QLineEdit* box) {
+    return box->palette().color(QPalette::Base);
+}
+QColor normalBackground() {
+    return QApplication::palette().color(QPalette::Base);
+}
 
 } // namespace
 
@@ -22,11 +26,12 @@ protected:
     // The slot of a wrong answer in the running question.
     int wrongAnswer() const { return gameState().juistantwoord == 1 ? 2 : 1; }
     int rightAnswer() const { return gameState().juistantwoord; }
-    void key(int player, int answer) { router->keyPressed(gameState().spelers(player).knop(answer)); }
+    void key(int player, int answer) {
+        router->keyPressed(gameState().spelers(player).knop(answer));
+    }
 };
 
-TEST_F(QuestionCycleTest, GameStartOpensQuestionOne)
-{
+TEST_F(QuestionCycleTest, GameStartOpensQuestionOne) {
     startGame(2, 50, 20);
     const GameState& state = gameState();
     EXPECT_EQ(form->txthoofd->text(), QStringLiteral("1 ~ What artist/song?"));
@@ -52,13 +57,13 @@ TEST_F(QuestionCycleTest, GameStartOpensQuestionOne)
         EXPECT_TRUE(form->naam[i]->isHidden());
 }
 
-TEST_F(QuestionCycleTest, ClockCountsDownTurnsRedFromFiveAndTimesOutOneTickAfterZero)
-{
+TEST_F(QuestionCycleTest, ClockCountsDownTurnsRedFromFiveAndTimesOutOneTickAfterZero) {
     startGame(1, 50, 20);
     for (int expected = 19; expected >= 0; --expected) {
         cycle->tmrKlok_Timer();
         ASSERT_EQ(clock(), expected);
-        EXPECT_EQ(background(form->txtklok) == colourFromWord(colours::red), expected <= 5) << expected;
+        EXPECT_EQ(background(form->txtklok) == colourFromWord(colours::red), expected <= 5)
+            << expected;
     }
     EXPECT_TRUE(form->tmrKlok->isActive());
     EXPECT_FALSE(form->tmrdelay->isActive());
@@ -75,14 +80,14 @@ TEST_F(QuestionCycleTest, ClockCountsDownTurnsRedFromFiveAndTimesOutOneTickAfter
     cycle->tmrdelay_Timer();
     EXPECT_FALSE(form->border[0]->isHidden());
     EXPECT_EQ(form->border[0]->borderColor(), colours::black);
-    EXPECT_EQ(background(form->keuze[static_cast<size_t>(rightAnswer() - 1)]), colourFromWord(colours::lightGreen));
+    EXPECT_EQ(background(form->keuze[static_cast<size_t>(rightAnswer() - 1)]),
+              colourFromWord(colours::lightGreen));
     EXPECT_EQ(form->score[0]->text(), QStringLiteral("0"));
     EXPECT_TRUE(form->bonus[0]->isHidden());
     EXPECT_EQ(form->Imaget[0]->accessibleDescription(), QStringLiteral("no answer"));
 }
 
-TEST_F(QuestionCycleTest, LastAnswerClosesTheQuestionAtTheNextWatcherTick)
-{
+TEST_F(QuestionCycleTest, LastAnswerClosesTheQuestionAtTheNextWatcherTick) {
     startGame(2, 50, 20);
     cycle->tmrKlok_Timer();
     cycle->tmrKlok_Timer(); // 18 left
@@ -110,11 +115,11 @@ TEST_F(QuestionCycleTest, LastAnswerClosesTheQuestionAtTheNextWatcherTick)
     EXPECT_EQ(form->score[1]->text(), QStringLiteral("0"));
     EXPECT_EQ(form->keuze[static_cast<size_t>(rightAnswer() - 1)]->accessibleDescription(),
               QStringLiteral("right answer"));
-    EXPECT_EQ(form->Imaget[1]->accessibleDescription(), QStringLiteral("answer %1").arg(wrongAnswer()));
+    EXPECT_EQ(form->Imaget[1]->accessibleDescription(),
+              QStringLiteral("answer %1").arg(wrongAnswer()));
 }
 
-TEST_F(QuestionCycleTest, ThreeDelayTicksThenTheNextQuestionOpensClean)
-{
+TEST_F(QuestionCycleTest, ThreeDelayTicksThenTheNextQuestionOpensClean) {
     startGame(2, 50, 20);
     for (int i = 0; i < 17; ++i)
         cycle->tmrKlok_Timer(); // 3 left: red
@@ -157,8 +162,7 @@ TEST_F(QuestionCycleTest, ThreeDelayTicksThenTheNextQuestionOpensClean)
     EXPECT_EQ(form->score[1]->text(), QStringLiteral("3"));
 }
 
-TEST_F(QuestionCycleTest, ScoresTheSecondsLeftIncludingZero)
-{
+TEST_F(QuestionCycleTest, ScoresTheSecondsLeftIncludingZero) {
     struct Case {
         int ticks;
         const char* points;
@@ -175,8 +179,7 @@ TEST_F(QuestionCycleTest, ScoresTheSecondsLeftIncludingZero)
     }
 }
 
-TEST_F(QuestionCycleTest, TwoRightPlayersEarnTheirOwnSeconds)
-{
+TEST_F(QuestionCycleTest, TwoRightPlayersEarnTheirOwnSeconds) {
     startGame(2, 50, 30);
     cycle->tmrKlok_Timer();
     key(2, rightAnswer()); // 29 left
@@ -188,8 +191,7 @@ TEST_F(QuestionCycleTest, TwoRightPlayersEarnTheirOwnSeconds)
     EXPECT_EQ(form->score[1]->text(), QStringLiteral("29"));
 }
 
-TEST_F(QuestionCycleTest, PlayersFourAndFiveNeverShowWithThreePlayers)
-{
+TEST_F(QuestionCycleTest, PlayersFourAndFiveNeverShowWithThreePlayers) {
     startGame(3, 50, 20);
     key(1, rightAnswer());
     key(2, rightAnswer());
@@ -205,8 +207,7 @@ TEST_F(QuestionCycleTest, PlayersFourAndFiveNeverShowWithThreePlayers)
     EXPECT_FALSE(form->border[2]->isHidden());
 }
 
-TEST_F(QuestionCycleTest, OneAnswerPerPlayerPerQuestion)
-{
+TEST_F(QuestionCycleTest, OneAnswerPerPlayerPerQuestion) {
     startGame(2, 50, 20);
     EXPECT_TRUE(cycle->antwoorden(QStringLiteral("2"), 1));
     cycle->tmrKlok_Timer();
@@ -223,8 +224,7 @@ TEST_F(QuestionCycleTest, OneAnswerPerPlayerPerQuestion)
     EXPECT_TRUE(form->tmrKlok->isActive());
 }
 
-TEST_F(QuestionCycleTest, NoAnswerAfterTheTimeOutAndTheQuestionIsStillRevealed)
-{
+TEST_F(QuestionCycleTest, NoAnswerAfterTheTimeOutAndTheQuestionIsStillRevealed) {
     startGame(2, 50, 10);
     key(1, rightAnswer());
     for (int i = 0; i <= 10; ++i)
@@ -241,8 +241,7 @@ TEST_F(QuestionCycleTest, NoAnswerAfterTheTimeOutAndTheQuestionIsStillRevealed)
     EXPECT_EQ(form->border[1]->borderColor(), colours::black);
 }
 
-TEST_F(QuestionCycleTest, PauseInIdleLookChangesNothingAndTwicePausesAndResumes)
-{
+TEST_F(QuestionCycleTest, PauseInIdleLookChangesNothingAndTwicePausesAndResumes) {
     form->mnuPause_Click();
     EXPECT_FALSE(form->mnuPause->isChecked());
     EXPECT_TRUE(player->calls.isEmpty());
@@ -265,8 +264,7 @@ TEST_F(QuestionCycleTest, PauseInIdleLookChangesNothingAndTwicePausesAndResumes)
     EXPECT_EQ(clock(), 15);
 }
 
-TEST_F(QuestionCycleTest, WizardAnsweredNoChangesNothing)
-{
+TEST_F(QuestionCycleTest, WizardAnsweredNoChangesNothing) {
     startGame(2, 50, 20);
     cycle->tmrKlok_Timer();
     answerYes = false;
@@ -283,8 +281,7 @@ TEST_F(QuestionCycleTest, WizardAnsweredNoChangesNothing)
     EXPECT_EQ(clock(), 19);
 }
 
-TEST_F(QuestionCycleTest, WizardAbandonStopsTheWholeCycle)
-{
+TEST_F(QuestionCycleTest, WizardAbandonStopsTheWholeCycle) {
     startGame(5, 50, 20);
     key(1, rightAnswer());
     key(2, rightAnswer());
@@ -295,22 +292,23 @@ TEST_F(QuestionCycleTest, WizardAbandonStopsTheWholeCycle)
     cycle->tmrAntwoordenTonen_Timer(); // into the reveal delay
     form->tmrslider->start();
     QSignalSpy settings(form.get(), &Form1::settingsRequested);
-    const int songsBefore = static_cast<int>(player->calls.filter(QStringLiteral("playFile")).size());
+    const int songsBefore =
+        static_cast<int>(player->calls.filter(QStringLiteral("playFile")).size());
     form->mnuWizard_Click();
     EXPECT_EQ(settings.count(), 1);
-    for (QTimer* timer : {form->tmrKlok, form->tmrdelay, form->tmrAntwoordenTonen, form->Timer(1), form->Timer(2),
-                          form->Timer(3), form->tmrslider})
+    for (QTimer* timer : {form->tmrKlok, form->tmrdelay, form->tmrAntwoordenTonen, form->Timer(1),
+                          form->Timer(2), form->Timer(3), form->tmrslider})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
     EXPECT_TRUE(player->paused);
     EXPECT_EQ(gameState().vraagnummer, 1);
     EXPECT_EQ(gameState().kb1geantwoord, 1);
     EXPECT_EQ(gameState().kb2geantwoord, 1);
     EXPECT_FALSE(cycle->answersOpen());
-    EXPECT_EQ(player->calls.filter(QStringLiteral("playFile")).size(), songsBefore) << "no song behind the wizard";
+    EXPECT_EQ(player->calls.filter(QStringLiteral("playFile")).size(), songsBefore)
+        << "no song behind the wizard";
 }
 
-TEST_F(QuestionCycleTest, SecondFailureOpeningAQuestionEndsTheGameWithTheScoresSoFar)
-{
+TEST_F(QuestionCycleTest, SecondFailureOpeningAQuestionEndsTheGameWithTheScoresSoFar) {
     startGame(1, 50, 20);
     QSignalSpy ended(cycle.get(), &QuestionCycle::gameEnded);
     key(1, rightAnswer());
@@ -327,8 +325,7 @@ TEST_F(QuestionCycleTest, SecondFailureOpeningAQuestionEndsTheGameWithTheScoresS
     EXPECT_FALSE(form->tmrKlok->isActive());
 }
 
-TEST_F(QuestionCycleTest, GameEndsAfterTheLastQuestionAndTheNextGameStartsClean)
-{
+TEST_F(QuestionCycleTest, GameEndsAfterTheLastQuestionAndTheNextGameStartsClean) {
     startGame(2, 50, 20);
     QSignalSpy ended(cycle.get(), &QuestionCycle::gameEnded);
     for (int q = 1; q <= 50; ++q) {

@@ -7,8 +7,7 @@
 
 // A whole game of 50 questions with five players who answer at random moments, right or wrong,
 // or not at all. What the players were shown must add up to their final scores.
-TEST_F(GameFixture, ScriptedGameScoresEqualThePointsShown)
-{
+TEST_F(GameFixture, ScriptedGameScoresEqualThePointsShown) {
     startGame(5, 50, 20, 14);
     std::mt19937 script(2024);
     std::array<int, 5> shownPoints{};
@@ -35,7 +34,8 @@ TEST_F(GameFixture, ScriptedGameScoresEqualThePointsShown)
                 const int before = gameState().aantalgeantwoord;
                 if (p < 2) {
                     router->keyPressed(gameState().spelers(p + 1).knop(choice[p]));
-                } else if (cycle->antwoorden(QString::number(choice[p]), static_cast<int16_t>(p + 1))) {
+                } else if (cycle->antwoorden(QString::number(choice[p]),
+                                             static_cast<int16_t>(p + 1))) {
                     gameState().aantalgeantwoord++;
                 }
                 if (gameState().aantalgeantwoord > before && choice[p] == right)
@@ -63,7 +63,8 @@ TEST_F(GameFixture, ScriptedGameScoresEqualThePointsShown)
     EXPECT_EQ(ended.count(), 1);
     int total = 0;
     for (int p = 0; p < 5; ++p) {
-        EXPECT_EQ(form->score[static_cast<size_t>(p)]->text().toInt(), shownPoints[p]) << "player " << p + 1;
+        EXPECT_EQ(form->score[static_cast<size_t>(p)]->text().toInt(), shownPoints[p])
+            << "player " << p + 1;
         EXPECT_EQ(shownPoints[p], expectedPoints[p]) << "player " << p + 1;
         total += shownPoints[p];
     }

@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    static const QString folders[] = {QStringLiteral("D:\\lists\\"), QStringLiteral("/home/quiz/lists/"),
+    static const QString folders[] = {QStringLiteral("D:\\lists\\"),
+                                      QStringLiteral("/home/quiz/lists/"),
                                       QStringLiteral("\\\\server\\share\\"), QString()};
     const QString& folder = folders[data[0] % 4];
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1),
+                           static_cast<qsizetype>(size - 1));
     const playlist::Result result = playlist::parse(playlist::decode(bytes), folder);
     if (result.names.size() != result.paths.size())
         std::abort();
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A POSIX playlist never hands on a path with a backslash, except the kept network
         // and drive-letter paths.
         if (folder.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char('\\')) &&
-            !path.startsWith(QLatin1String("\\\\")) && !(path.size() >= 2 && path.at(1) == QLatin1Char(':')))
+            !path.startsWith(QLatin1String("\\\\")) &&
+            !(path.size() >= 2 && path.at(1) == QLatin1Char(':')))
             std::abort();
     }
     return 0;

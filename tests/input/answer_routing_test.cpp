@@ -6,8 +6,7 @@
 
 class AnswerRoutingTest : public GameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameFixture::SetUp();
         pad = pads.attach();
         ASSERT_TRUE(joysticks().joystickinit(1, pad));
@@ -18,8 +17,7 @@ protected:
     }
 
     void tick() { router->joystickTick(1); }
-    void closeAndOpenNextQuestion()
-    {
+    void closeAndOpenNextQuestion() {
         for (int i = 0; i <= gameState().antwoordtijd; ++i)
             cycle->tmrKlok_Timer();
         cycle->tmrAntwoordenTonen_Timer();
@@ -30,8 +28,7 @@ protected:
     int pad = 0;
 };
 
-TEST_F(AnswerRoutingTest, JoystickAnswersWithItsLowestButtonAndIsShutAfterwards)
-{
+TEST_F(AnswerRoutingTest, JoystickAnswersWithItsLowestButtonAndIsShutAfterwards) {
     pads.press(pad, 6);
     pads.press(pad, 7);
     tick();
@@ -40,8 +37,7 @@ TEST_F(AnswerRoutingTest, JoystickAnswersWithItsLowestButtonAndIsShutAfterwards)
     EXPECT_FALSE(form->Timer(1)->isActive());
 }
 
-TEST_F(AnswerRoutingTest, UnassignedLowerButtonBlocksUntilReleased)
-{
+TEST_F(AnswerRoutingTest, UnassignedLowerButtonBlocksUntilReleased) {
     pads.press(pad, 2);
     pads.press(pad, 5);
     tick();
@@ -52,8 +48,7 @@ TEST_F(AnswerRoutingTest, UnassignedLowerButtonBlocksUntilReleased)
     EXPECT_EQ(gameState().spelers(3).gekozenantwoord, 2);
 }
 
-TEST_F(AnswerRoutingTest, HeldButtonAnswersTheNextQuestionAtItsFirstTick)
-{
+TEST_F(AnswerRoutingTest, HeldButtonAnswersTheNextQuestionAtItsFirstTick) {
     pads.press(pad, 4);
     tick();
     ASSERT_EQ(gameState().spelers(3).gekozenantwoord, 1);
@@ -65,8 +60,7 @@ TEST_F(AnswerRoutingTest, HeldButtonAnswersTheNextQuestionAtItsFirstTick)
     EXPECT_EQ(gameState().spelers(3).gekozenantwoord, 1);
 }
 
-TEST_F(AnswerRoutingTest, PauseBlocksEveryDeviceAndAHeldButtonAnswersAfterIt)
-{
+TEST_F(AnswerRoutingTest, PauseBlocksEveryDeviceAndAHeldButtonAnswersAfterIt) {
     form->mnuPause_Click();
     pads.press(pad, 5);
     tick();
@@ -79,8 +73,7 @@ TEST_F(AnswerRoutingTest, PauseBlocksEveryDeviceAndAHeldButtonAnswersAfterIt)
     EXPECT_EQ(gameState().spelers(3).gekozenantwoord, 2);
 }
 
-TEST_F(AnswerRoutingTest, KeysAreCaseSensitiveAndASecondKeyIsIgnored)
-{
+TEST_F(AnswerRoutingTest, KeysAreCaseSensitiveAndASecondKeyIsIgnored) {
     router->keyPressed(QStringLiteral("A"));
     EXPECT_EQ(gameState().spelers(1).gekozenantwoord, 0);
     router->keyPressed(QStringLiteral("c"));
@@ -96,8 +89,7 @@ TEST_F(AnswerRoutingTest, KeysAreCaseSensitiveAndASecondKeyIsIgnored)
     EXPECT_EQ(gameState().aantalgeantwoord, 2);
 }
 
-TEST_F(AnswerRoutingTest, DevicesWithoutOwnerNeverAnswer)
-{
+TEST_F(AnswerRoutingTest, DevicesWithoutOwnerNeverAnswer) {
     gameState().kb2speler = 0;
     gameState().joy1speler = 0;
     router->keyPressed(QStringLiteral("1"));
@@ -108,8 +100,7 @@ TEST_F(AnswerRoutingTest, DevicesWithoutOwnerNeverAnswer)
     EXPECT_EQ(gameState().spelers(3).gekozenantwoord, 0);
 }
 
-TEST_F(AnswerRoutingTest, JoystickUnpluggedMidGameNeverAnswersNorCrashes)
-{
+TEST_F(AnswerRoutingTest, JoystickUnpluggedMidGameNeverAnswersNorCrashes) {
     pads.unplug(pad);
     for (int i = 0; i < 5; ++i)
         tick();

@@ -13,8 +13,7 @@
 
 class ButtonAssignmentTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resetGameState();
         gameState().huidigespeler = 1;
         form = new Form6(joysticks());
@@ -23,8 +22,7 @@ protected:
     }
     void TearDown() override { delete form; }
 
-    void type(const QString& characters)
-    {
+    void type(const QString& characters) {
         for (const QChar c : characters)
             form->Form_KeyPress(QString(c));
     }
@@ -35,8 +33,7 @@ protected:
     int loadingWindowCalls = 0;
 };
 
-TEST_F(ButtonAssignmentTest, KeyCaptureTakesFourDifferentKeysCaseSensitive)
-{
+TEST_F(ButtonAssignmentTest, KeyCaptureTakesFourDifferentKeysCaseSensitive) {
     gameState().aantalkeyboards = 1;
     form->laatste = QStringLiteral("nee");
     form->keyboards(1, 1);
@@ -65,8 +62,7 @@ TEST_F(ButtonAssignmentTest, KeyCaptureTakesFourDifferentKeysCaseSensitive)
     EXPECT_EQ(player(1).knop4, QStringLiteral("c"));
 }
 
-TEST_F(ButtonAssignmentTest, SecondKeySetPlayerCannotTakeTheFirstOnesKeys)
-{
+TEST_F(ButtonAssignmentTest, SecondKeySetPlayerCannotTakeTheFirstOnesKeys) {
     player(1).knop1 = QStringLiteral("a");
     player(1).knop2 = QStringLiteral("s");
     player(1).knop3 = QStringLiteral("d");
@@ -88,8 +84,7 @@ TEST_F(ButtonAssignmentTest, SecondKeySetPlayerCannotTakeTheFirstOnesKeys)
     EXPECT_EQ(nextPlayerCalls, 0);
 }
 
-TEST_F(ButtonAssignmentTest, KeysAreIgnoredDuringAJoystickCapture)
-{
+TEST_F(ButtonAssignmentTest, KeysAreIgnoredDuringAJoystickCapture) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
     ASSERT_TRUE(joysticks().joystickinit(2, pad));
@@ -100,8 +95,7 @@ TEST_F(ButtonAssignmentTest, KeysAreIgnoredDuringAJoystickCapture)
     EXPECT_TRUE(player(1).knop1.isEmpty());
 }
 
-TEST_F(ButtonAssignmentTest, JoystickCaptureTakesTheLowestFreeButtonOnePerTick)
-{
+TEST_F(ButtonAssignmentTest, JoystickCaptureTakesTheLowestFreeButtonOnePerTick) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
     ASSERT_TRUE(joysticks().joystickinit(1, pad));
@@ -128,8 +122,7 @@ TEST_F(ButtonAssignmentTest, JoystickCaptureTakesTheLowestFreeButtonOnePerTick)
     EXPECT_EQ(nextPlayerCalls, 1);
 }
 
-TEST_F(ButtonAssignmentTest, ClosingEarlyStoresNothingMoreAndSaysSo)
-{
+TEST_F(ButtonAssignmentTest, ClosingEarlyStoresNothingMoreAndSaysSo) {
     gameState().aantalkeyboards = 1;
     form->keyboards(1, 1);
     QSignalSpy early(form, &Form6::closedEarly);
@@ -144,8 +137,7 @@ TEST_F(ButtonAssignmentTest, ClosingEarlyStoresNothingMoreAndSaysSo)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(ButtonAssignmentTest, ActivationRestartsTheCaptureAtAnswerOne)
-{
+TEST_F(ButtonAssignmentTest, ActivationRestartsTheCaptureAtAnswerOne) {
     gameState().aantalkeyboards = 1;
     form->keyboards(1, 1);
     type(QStringLiteral("ab"));

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::vector<int> down(const ButtonFlags& flags)
-{
+std::vector<int> down(const ButtonFlags& flags) {
     std::vector<int> buttons;
     for (int b = 0; b < 16; ++b) {
         if (flags[static_cast<size_t>(b)])
@@ -16,16 +15,14 @@ std::vector<int> down(const ButtonFlags& flags)
 }
 } // namespace
 
-TEST(ButtonDecoding, BitsGiveFlagsOfButtonsZeroToFifteenOnly)
-{
+TEST(ButtonDecoding, BitsGiveFlagsOfButtonsZeroToFifteenOnly) {
     EXPECT_EQ(down(buttonFlagsFromBits(0)), std::vector<int>{});
     EXPECT_EQ(down(buttonFlagsFromBits(5)), (std::vector<int>{0, 2}));
     EXPECT_EQ(down(buttonFlagsFromBits(65536)), std::vector<int>{});
     EXPECT_EQ(down(buttonFlagsFromBits(0x8001)), (std::vector<int>{0, 15}));
 }
 
-TEST(ButtonDecoding, LowestButtonSkipsTakenOnes)
-{
+TEST(ButtonDecoding, LowestButtonSkipsTakenOnes) {
     const ButtonFlags flags = buttonFlagsFromBits((1u << 2) | (1u << 4));
     EXPECT_EQ(lowestButtonDown(flags), 2);
     EXPECT_EQ(lowestButtonDown(flags, 2), 4);
@@ -33,8 +30,7 @@ TEST(ButtonDecoding, LowestButtonSkipsTakenOnes)
     EXPECT_EQ(lowestButtonDown(buttonFlagsFromBits(0)), noButton);
 }
 
-TEST(Joysticks, PresenceFollowsTheDevicesPluggedIn)
-{
+TEST(Joysticks, PresenceFollowsTheDevicesPluggedIn) {
     VirtualJoysticks pads;
     Joysticks& sticks = joysticks();
     EXPECT_FALSE(sticks.joystickinit(1, 0));
@@ -47,8 +43,7 @@ TEST(Joysticks, PresenceFollowsTheDevicesPluggedIn)
     EXPECT_EQ(sticks.joyid(3), 2);
 }
 
-TEST(Joysticks, PollReadsButtonsZeroToFifteenOnly)
-{
+TEST(Joysticks, PollReadsButtonsZeroToFifteenOnly) {
     VirtualJoysticks pads;
     const int pad = pads.attach(20);
     Joysticks& sticks = joysticks();
@@ -69,8 +64,7 @@ TEST(Joysticks, PollReadsButtonsZeroToFifteenOnly)
     EXPECT_EQ(down(sticks.buttonflags(1)), std::vector<int>{});
 }
 
-TEST(Joysticks, FailedSetUpKeepsTheFlagsAndTakesTheNewId)
-{
+TEST(Joysticks, FailedSetUpKeepsTheFlagsAndTakesTheNewId) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
     Joysticks& sticks = joysticks();
@@ -82,8 +76,7 @@ TEST(Joysticks, FailedSetUpKeepsTheFlagsAndTakesTheNewId)
     EXPECT_EQ(down(sticks.buttonflags(1)), std::vector<int>{3});
 }
 
-TEST(Joysticks, UnpluggedJoystickReadsAsNoButtons)
-{
+TEST(Joysticks, UnpluggedJoystickReadsAsNoButtons) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
     Joysticks& sticks = joysticks();

@@ -16,11 +16,12 @@
 #include <cmath>
 
 namespace {
-QString demoSong() { return demoFolder() + QStringLiteral("/01 Ode to Joy.wav"); }
+QString demoSong() {
+    return demoFolder() + QStringLiteral("/01 Ode to Joy.wav");
+}
 } // namespace
 
-TEST(MediaPlayer, PlaysAndThePositionAdvancesPauseHoldsStopStops)
-{
+TEST(MediaPlayer, PlaysAndThePositionAdvancesPauseHoldsStopStops) {
     MediaPlayer player(MediaPlayer::Output::Null);
     QSignalSpy started(&player, &MediaPlayer::playbackStarted);
     player.playFile(demoSong());
@@ -40,10 +41,10 @@ TEST(MediaPlayer, PlaysAndThePositionAdvancesPauseHoldsStopStops)
     EXPECT_TRUE(waitUntil([&] { return player.isIdle(); }));
 }
 
-TEST(MediaPlayer, UnplayableFilesAreIgnoredWithoutBlockingAndTheNextSongPlays)
-{
+TEST(MediaPlayer, UnplayableFilesAreIgnoredWithoutBlockingAndTheNextSongPlays) {
     ScratchFolder scratch;
-    const QString textFile = scratch.write(QStringLiteral("notes.mp3"), QByteArray("just some text\n").repeated(50));
+    const QString textFile =
+        scratch.write(QStringLiteral("notes.mp3"), QByteArray("just some text\n").repeated(50));
     MediaPlayer player(MediaPlayer::Output::Null);
     QSignalSpy failed(&player, &MediaPlayer::playbackFailed);
     QSignalSpy started(&player, &MediaPlayer::playbackStarted);
@@ -53,8 +54,8 @@ TEST(MediaPlayer, UnplayableFilesAreIgnoredWithoutBlockingAndTheNextSongPlays)
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
     const QString emptyFile = scratch.write(QStringLiteral("empty.wav"), QByteArray());
     const QString headerOnly = scratch.write(QStringLiteral("truncated.wav"), demo.read(60));
-    for (const QString& bad : {scratch.path(QStringLiteral("missing.mp3")), textFile, emptyFile, headerOnly,
-                               QStringLiteral("http://example.org/song.mp3")}) {
+    for (const QString& bad : {scratch.path(QStringLiteral("missing.mp3")), textFile, emptyFile,
+                               headerOnly, QStringLiteral("http://example.org/song.mp3")}) {
         const qsizetype failedBefore = failed.count();
         const qsizetype endedBefore = ended.count();
         QElapsedTimer clock;
@@ -62,8 +63,9 @@ TEST(MediaPlayer, UnplayableFilesAreIgnoredWithoutBlockingAndTheNextSongPlays)
         player.playFile(bad);
         EXPECT_LT(clock.elapsed(), 20) << "the call must not wait for mpv";
         // A file that cannot be played fails; one that holds next to nothing simply ends.
-        EXPECT_TRUE(waitUntil([&] { return failed.count() > failedBefore || ended.count() > endedBefore; }))
-            << bad.toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            return failed.count() > failedBefore || ended.count() > endedBefore;
+        })) << bad.toStdString();
     }
     EXPECT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.mp3"))));
 
@@ -71,8 +73,7 @@ TEST(MediaPlayer, UnplayableFilesAreIgnoredWithoutBlockingAndTheNextSongPlays)
     EXPECT_TRUE(waitUntil([&] { return started.count() > 0; }));
 }
 
-TEST(MediaPlayer, PcmOutputWritesMusicNotSilence)
-{
+TEST(MediaPlayer, PcmOutputWritesMusicNotSilence) {
     ScratchFolder scratch;
     const QString out = scratch.path(QStringLiteral("out.wav"));
     {
@@ -96,8 +97,7 @@ TEST(MediaPlayer, PcmOutputWritesMusicNotSilence)
     EXPECT_GT(rms, 0.05);
 }
 
-TEST(VolumeSlider, SetsTheVolumeAndGivesTheKeysBackOnTheSecondTick)
-{
+TEST(VolumeSlider, SetsTheVolumeAndGivesTheKeysBackOnTheSecondTick) {
     resetGameState();
     MediaPlayer player(MediaPlayer::Output::Null);
     Form1 form(player);

@@ -19,8 +19,7 @@
 
 class SetupWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resetGameState();
         messagebox::setAnswerer([this](const messagebox::Request& r) {
             shown.append(r);
@@ -29,11 +28,11 @@ protected:
     }
     void TearDown() override { messagebox::setAnswerer({}); }
 
-    QString playlistOf(int songs)
-    {
+    QString playlistOf(int songs) {
         QByteArray text = "#EXTM3U\r\n";
         for (int i = 0; i < songs; ++i)
-            text += "#EXTINF:1,Song " + QByteArray::number(i) + "\r\nsong" + QByteArray::number(i) + ".wav\r\n";
+            text += "#EXTINF:1,Song " + QByteArray::number(i) + "\r\nsong" + QByteArray::number(i) +
+                    ".wav\r\n";
         return scratch.write(QStringLiteral("list%1.m3u").arg(songs), text);
     }
 
@@ -41,8 +40,7 @@ protected:
     QList<messagebox::Request> shown;
 };
 
-TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues)
-{
+TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues) {
     Form2 form;
     QStringList startFolders;
     QString answer = QStringLiteral("/lists/quiz.m3u");
@@ -95,8 +93,7 @@ TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues)
     EXPECT_EQ(gameState().huidigespeler, 1);
 }
 
-TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart)
-{
+TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart) {
     gameState().m3upad = playlistOf(5);
     Form4 form;
     QSignalSpy start(&form, &Form4::startRequested);
@@ -117,19 +114,19 @@ TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart)
     EXPECT_EQ(start.count(), 1);
 }
 
-TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart)
-{
+TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
     struct Case {
         const char* label;
         QString file;
         const char* mustSay;
     };
     const Case cases[] = {
-        {"text file named .m3u", scratch.write(QStringLiteral("notes.m3u"), "shopping\nlist\nfor\nsaturday\n"),
-         "#EXTM3U"},
+        {"text file named .m3u",
+         scratch.write(QStringLiteral("notes.m3u"), "shopping\nlist\nfor\nsaturday\n"), "#EXTM3U"},
         {"three songs", playlistOf(3), "3 song(s)"},
         {"missing file", scratch.path(QStringLiteral("gone.m3u")), "cannot be found"},
-        {"song without name", scratch.write(QStringLiteral("noname.m3u"), "#EXTM3U\r\nREADME\r\na.mp3\r\n"),
+        {"song without name",
+         scratch.write(QStringLiteral("noname.m3u"), "#EXTM3U\r\nREADME\r\na.mp3\r\n"),
          "Number: 5"},
     };
     for (const Case& c : cases) {
@@ -144,7 +141,8 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart)
         form.Timer1_Timer();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].kind, messagebox::Kind::Error);
-        EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.mustSay))) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.mustSay)))
+            << shown[0].text.toStdString();
         EXPECT_FALSE(form.Command1->isEnabled());
         EXPECT_FALSE(form.Command2->isHidden());
 
@@ -168,8 +166,7 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart)
     }
 }
 
-TEST_F(SetupWindowTest, ActivationRestartsTheCountAndDisablesStart)
-{
+TEST_F(SetupWindowTest, ActivationRestartsTheCountAndDisablesStart) {
     gameState().m3upad = playlistOf(4);
     Form4 form;
     form.Form_Activate();
@@ -185,8 +182,7 @@ TEST_F(SetupWindowTest, ActivationRestartsTheCountAndDisablesStart)
     EXPECT_TRUE(form.Command1->isEnabled());
 }
 
-TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase)
-{
+TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase) {
     scratch.write(QStringLiteral("PARTY.M3U"), "#EXTM3U\n");
     scratch.write(QStringLiteral("quiz.m3u"), "#EXTM3U\n");
     scratch.write(QStringLiteral("song.mp3"), "x");

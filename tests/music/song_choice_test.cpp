@@ -10,22 +10,19 @@
 
 #include <gtest/gtest.h>
 
-TEST(SongDraw, SlotFollowsTheFirstWrongAnswerForMaxlied8)
-{
+TEST(SongDraw, SlotFollowsTheFirstWrongAnswerForMaxlied8) {
     const int expected[9] = {1, 1, 2, 2, 3, 3, 3, 4, 4};
     for (int d1 = 0; d1 <= 8; ++d1)
         EXPECT_EQ(slotForFirstWrongAnswer(d1, 8), expected[d1]) << "d1 = " << d1;
 }
 
-TEST(SongDraw, RandomIndexCoversZeroToMaxlied)
-{
+TEST(SongDraw, RandomIndexCoversZeroToMaxlied) {
     EXPECT_EQ(randomIndex(8, 0.0), 0);
     EXPECT_EQ(randomIndex(8, 0.999999), 8);
     EXPECT_EQ(randomIndex(8, 0.5), 4);
 }
 
-TEST(SongDraw, FourEntriesNeededForADraw)
-{
+TEST(SongDraw, FourEntriesNeededForADraw) {
     EXPECT_FALSE(canDraw(2, 3));
     EXPECT_FALSE(canDraw(3, 3)); // maxlied beyond the list
     EXPECT_FALSE(canDraw(0, 0));
@@ -34,13 +31,11 @@ TEST(SongDraw, FourEntriesNeededForADraw)
 
 class SongChoiceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resetGameState();
         randomizeWithSeed(99);
     }
-    static void list(int n)
-    {
+    static void list(int n) {
         GameState& state = gameState();
         for (int i = 0; i < n; ++i) {
             state.liedpaden.append(QStringLiteral("/music/%1.wav").arg(i));
@@ -52,8 +47,7 @@ protected:
     Form1 form{player};
 };
 
-TEST_F(SongChoiceTest, RightNameInItsSlotAndThreeDifferentWrongNames)
-{
+TEST_F(SongChoiceTest, RightNameInItsSlotAndThreeDifferentWrongNames) {
     list(10);
     QSet<QString> songsPlayed;
     QSet<int> slotsUsed;
@@ -77,8 +71,7 @@ TEST_F(SongChoiceTest, RightNameInItsSlotAndThreeDifferentWrongNames)
     EXPECT_EQ(slotsUsed.size(), 4);
 }
 
-TEST_F(SongChoiceTest, TooFewSongsShowAndPlayNothingAndNeverHang)
-{
+TEST_F(SongChoiceTest, TooFewSongsShowAndPlayNothingAndNeverHang) {
     list(3);
     form.keuze[0]->setText(QStringLiteral("before"));
     EXPECT_FALSE(liedspelen(form));
@@ -89,10 +82,10 @@ TEST_F(SongChoiceTest, TooFewSongsShowAndPlayNothingAndNeverHang)
     EXPECT_FALSE(liedspelen(form));
 }
 
-TEST(SongChoice, RootRelativePathsPlayFromDriveC)
-{
+TEST(SongChoice, RootRelativePathsPlayFromDriveC) {
     EXPECT_EQ(playablePath(QStringLiteral("\\music\\a.mp3")), QStringLiteral("c:\\music\\a.mp3"));
-    EXPECT_EQ(playablePath(QStringLiteral("\\\\server\\music\\a.mp3")), QStringLiteral("\\\\server\\music\\a.mp3"));
+    EXPECT_EQ(playablePath(QStringLiteral("\\\\server\\music\\a.mp3")),
+              QStringLiteral("\\\\server\\music\\a.mp3"));
     EXPECT_EQ(playablePath(QStringLiteral("D:\\a.mp3")), QStringLiteral("D:\\a.mp3"));
     EXPECT_EQ(playablePath(QStringLiteral("/music/a.mp3")), QStringLiteral("/music/a.mp3"));
 }

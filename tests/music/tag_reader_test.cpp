@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Id3v1Tag, FieldsAreStrippedOfBlanksThenCutAtTheFirstNul)
-{
+TEST(Id3v1Tag, FieldsAreStrippedOfBlanksThenCutAtTheFirstNul) {
     struct Case {
         const char* label;
         QByteArray title;
@@ -26,7 +25,8 @@ TEST(Id3v1Tag, FieldsAreStrippedOfBlanksThenCutAtTheFirstNul)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto tag = parseId3v1(id3v1Trailer(c.title, "Band", "Album", "1999", "Nice", c.padding));
+        const auto tag =
+            parseId3v1(id3v1Trailer(c.title, "Band", "Album", "1999", "Nice", c.padding));
         ASSERT_TRUE(tag.has_value());
         EXPECT_EQ(tag->title, c.expected);
         EXPECT_EQ(tag->artist, QStringLiteral("Band"));
@@ -34,8 +34,7 @@ TEST(Id3v1Tag, FieldsAreStrippedOfBlanksThenCutAtTheFirstNul)
     }
 }
 
-TEST(Id3v1Tag, CommentWithTrackNumberYieldsTextBeforeTheNul)
-{
+TEST(Id3v1Tag, CommentWithTrackNumberYieldsTextBeforeTheNul) {
     QByteArray comment("Good one", 8);
     comment = comment.leftJustified(28, '\0') + QByteArray("\0\x07", 2);
     const auto tag = parseId3v1(id3v1Trailer("T", "A", "B", "2000", comment, ' '));
@@ -43,30 +42,29 @@ TEST(Id3v1Tag, CommentWithTrackNumberYieldsTextBeforeTheNul)
     EXPECT_EQ(tag->comment, QStringLiteral("Good one"));
 }
 
-TEST(Id3v1Tag, LowerCaseMarkerIsNoTag)
-{
+TEST(Id3v1Tag, LowerCaseMarkerIsNoTag) {
     EXPECT_FALSE(parseId3v1(id3v1Trailer("T", "A", "B", "2000", "C", ' ', "tag")).has_value());
 }
 
-TEST(Id3v1Tag, ReadsOnlyTheLast128Bytes)
-{
+TEST(Id3v1Tag, ReadsOnlyTheLast128Bytes) {
     ScratchFolder scratch;
     const QByteArray frames(5000, '\xFF');
     // A version 2 tag at the start is not looked at.
-    const QString file = scratch.write(QStringLiteral("song.mp3"),
-                                       "ID3" + frames + id3v1Trailer("Title", "Artist", "Album", "2001", "C"));
+    const QString file =
+        scratch.write(QStringLiteral("song.mp3"),
+                      "ID3" + frames + id3v1Trailer("Title", "Artist", "Album", "2001", "C"));
     const auto tag = readId3v1(file);
     ASSERT_TRUE(tag.has_value());
     EXPECT_EQ(tag->title, QStringLiteral("Title"));
     EXPECT_EQ(tag->album, QStringLiteral("Album"));
-    EXPECT_FALSE(readId3v1(scratch.write(QStringLiteral("short.mp3"), QByteArray(127, 'x'))).has_value());
+    EXPECT_FALSE(
+        readId3v1(scratch.write(QStringLiteral("short.mp3"), QByteArray(127, 'x'))).has_value());
     EXPECT_FALSE(readId3v1(scratch.write(QStringLiteral("empty.mp3"), QByteArray())).has_value());
     EXPECT_FALSE(readId3v1(scratch.path(QStringLiteral("missing.mp3"))).has_value());
     EXPECT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.mp3"))));
 }
 
-TEST(Id3v1Tag, TagFieldsKeepThePreviousSongsValuesWhenTheFileHasNoTag)
-{
+TEST(Id3v1Tag, TagFieldsKeepThePreviousSongsValuesWhenTheFileHasNoTag) {
     resetGameState();
     MediaPlayer player(MediaPlayer::Output::Null);
     Form1 form(player);
@@ -74,7 +72,8 @@ TEST(Id3v1Tag, TagFieldsKeepThePreviousSongsValuesWhenTheFileHasNoTag)
     GameState& state = gameState();
 
     state.huidiglied = scratch.write(QStringLiteral("tagged.mp3"),
-                                     QByteArray(300, '\0') + id3v1Trailer("Song", "Band", "LP", "1980", "Hi", ' '));
+                                     QByteArray(300, '\0') +
+                                         id3v1Trailer("Song", "Band", "LP", "1980", "Hi", ' '));
     id3v1(form);
     EXPECT_EQ(form.txtTrack1->text(), QStringLiteral("Song"));
     EXPECT_EQ(form.txtArtist1->text(), QStringLiteral("Band"));

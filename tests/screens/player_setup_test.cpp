@@ -15,32 +15,27 @@
 
 class PlayerSetupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resetGameState();
         loadingWindows = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A fresh setup window as the settings step leaves it.
-    Form3* open()
-    {
+    Form3* open() {
         auto* form = new Form3(joysticks());
         form->showLoadingWindow = [this] { ++loadingWindows; };
         form->Frame2->setEnabled(true);
         form->Form_Activate();
         return form;
     }
-    static void name(Form3* form, const QString& text)
-    {
+    static void name(Form3* form, const QString& text) {
         form->txtname->setText(text);
         form->Timer1_Timer();
     }
-    static void keys(Form3* form, const QString& four)
-    {
+    static void keys(Form3* form, const QString& four) {
         Form6* assignment = form->assignmentWindow();
         ASSERT_NE(assignment, nullptr);
         for (const QChar c : four)
@@ -50,8 +45,7 @@ protected:
     int loadingWindows = 0;
 };
 
-TEST_F(PlayerSetupTest, WithoutJoysticksAtMostTwoPlayersOnTheKeySets)
-{
+TEST_F(PlayerSetupTest, WithoutJoysticksAtMostTwoPlayersOnTheKeySets) {
     Form3* form = open();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Player setup"));
     for (QRadioButton* joystick : {form->optjoy1, form->optjoy2, form->optjoy3})
@@ -66,8 +60,7 @@ TEST_F(PlayerSetupTest, WithoutJoysticksAtMostTwoPlayersOnTheKeySets)
     delete form;
 }
 
-TEST_F(PlayerSetupTest, OneJoystickAllowsThreePlayers)
-{
+TEST_F(PlayerSetupTest, OneJoystickAllowsThreePlayers) {
     VirtualJoysticks pads;
     pads.attach();
     Form3* form = open();
@@ -80,8 +73,7 @@ TEST_F(PlayerSetupTest, OneJoystickAllowsThreePlayers)
     delete form;
 }
 
-TEST_F(PlayerSetupTest, TwoPlayersOnTheKeySetsFromCountToLoadingWindow)
-{
+TEST_F(PlayerSetupTest, TwoPlayersOnTheKeySetsFromCountToLoadingWindow) {
     // Owners left from an earlier game are cleared by a new setup.
     gameState().joy2speler = 4;
     gameState().kb2speler = 3;
@@ -108,7 +100,8 @@ TEST_F(PlayerSetupTest, TwoPlayersOnTheKeySetsFromCountToLoadingWindow)
     EXPECT_EQ(state.spelers(1).spelernummer, 1);
     EXPECT_EQ(state.aantalkeyboards, 1);
     EXPECT_FALSE(form->optkeyb->isEnabled());
-    EXPECT_FALSE(form->cmdNext->isEnabled()) << "no second hand-over while the buttons are recorded";
+    EXPECT_FALSE(form->cmdNext->isEnabled())
+        << "no second hand-over while the buttons are recorded";
     form->Timer1_Timer();
     EXPECT_FALSE(form->cmdNext->isEnabled());
     ASSERT_NE(form->assignmentWindow(), nullptr);
@@ -137,8 +130,7 @@ TEST_F(PlayerSetupTest, TwoPlayersOnTheKeySetsFromCountToLoadingWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(PlayerSetupTest, PlayerOnAJoystickOwnsOnlyThatDevice)
-{
+TEST_F(PlayerSetupTest, PlayerOnAJoystickOwnsOnlyThatDevice) {
     VirtualJoysticks pads;
     pads.attach();
     Form3* form = open();
@@ -164,8 +156,7 @@ TEST_F(PlayerSetupTest, PlayerOnAJoystickOwnsOnlyThatDevice)
     delete form;
 }
 
-TEST_F(PlayerSetupTest, ClosingTheAssignmentEarlyReturnsToTheSamePlayer)
-{
+TEST_F(PlayerSetupTest, ClosingTheAssignmentEarlyReturnsToTheSamePlayer) {
     Form3* form = open();
     form->playerCount[1]->click();
     name(form, QStringLiteral("Anna"));
@@ -189,8 +180,7 @@ TEST_F(PlayerSetupTest, ClosingTheAssignmentEarlyReturnsToTheSamePlayer)
     delete form;
 }
 
-TEST_F(PlayerSetupTest, LastPlayerClosingEarlyBringsTheSetupBack)
-{
+TEST_F(PlayerSetupTest, LastPlayerClosingEarlyBringsTheSetupBack) {
     Form3* form = open();
     form->show();
     form->playerCount[0]->click();

@@ -12,21 +12,24 @@
 
 namespace {
 
-QString pdfText(const QString& file)
-{
+QString pdfText(const QString& file) {
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), file, QStringLiteral("-")});
     pdftotext.waitForFinished(20000);
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 } // namespace
 
-TEST(ResultsPage, LinesFollowTheLayout)
-{
-    ResultsFacts facts{QStringLiteral("13-12-2026"), QStringLiteral("14:05:09"), QStringLiteral("/m/quiz.m3u"),
-                       QStringLiteral("20"), QStringLiteral("50"),
-                       {QStringLiteral("Fifteen chars!!"), QStringLiteral("Ann")}, {QStringLiteral("312"), QStringLiteral("9")},
+TEST(ResultsPage, LinesFollowTheLayout) {
+    ResultsFacts facts{QStringLiteral("13-12-2026"),
+                       QStringLiteral("14:05:09"),
+                       QStringLiteral("/m/quiz.m3u"),
+                       QStringLiteral("20"),
+                       QStringLiteral("50"),
+                       {QStringLiteral("Fifteen chars!!"), QStringLiteral("Ann")},
+                       {QStringLiteral("312"), QStringLiteral("9")},
                        QStringLiteral("https://velkora.example.org/")};
     const QList<PrintLine> page = resultsPage(facts);
     ASSERT_EQ(page.size(), 16);
@@ -48,8 +51,7 @@ TEST(ResultsPage, LinesFollowTheLayout)
 
 class ResultsWindowTest : public GameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameFixture::SetUp();
         startGame(3, 100, 30);
         gameState().m3upad = QStringLiteral("/music/party.m3u");
@@ -61,8 +63,7 @@ protected:
     Form7* results = nullptr;
 };
 
-TEST_F(ResultsWindowTest, RowsFollowPlayerOrderAndCopyTheMainWindow)
-{
+TEST_F(ResultsWindowTest, RowsFollowPlayerOrderAndCopyTheMainWindow) {
     EXPECT_EQ(results->windowTitle(), QStringLiteral("Results"));
     EXPECT_EQ(results->lblvragen->text(), QStringLiteral("100"));
     EXPECT_EQ(results->lbltijd->text(), QStringLiteral("30"));
@@ -86,8 +87,7 @@ TEST_F(ResultsWindowTest, RowsFollowPlayerOrderAndCopyTheMainWindow)
     EXPECT_TRUE(form->Frame1->isHidden());
 }
 
-TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage)
-{
+TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage) {
     ScratchFolder scratch;
     const QString pdf = scratch.path(QStringLiteral("results.pdf"));
     results->askPdfFileName = [&](QWidget*) { return pdf; };
@@ -95,7 +95,8 @@ TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage)
     results->Command2_Click();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].kind, messagebox::Kind::YesNo);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Printer error: 482 description: No default printer")))
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        QStringLiteral("Printer error: 482 description: No default printer")))
         << boxes[0].text.toStdString();
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = pdfText(pdf);

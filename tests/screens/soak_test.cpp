@@ -20,17 +20,7 @@
 
 namespace {
 
-template <typename Window> Window* openWindow()
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && widget->isWindow() && !window->isHidden())
-            return window;
-    }
-    return nullptr;
-}
-
-long residentKilobytes()
-{
+long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -47,19 +37,19 @@ long residentKilobytes()
 // and three joysticks, driven tick by tick.
 class SoakTest : public GameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameFixture::SetUp();
         for (int i = 0; i < 3; ++i)
             pads.attach();
     }
 
-    void setUpGame(Wizard& wizard)
-    {
+    void setUpGame(Wizard& wizard) {
         form->mnuWizard_Click();
         Form2* settings = openWindow<Form2>();
         ASSERT_NE(settings, nullptr);
-        settings->showOpenDialog = [](QWidget*, const QString& start) { return start + QStringLiteral("/demo.m3u"); };
+        settings->showOpenDialog = [](QWidget*, const QString& start) {
+            return start + QStringLiteral("/demo.m3u");
+        };
         settings->Command1_Click();
         settings->Combo1->setCurrentText(QStringLiteral("250"));
         settings->Combo2->setCurrentText(QStringLiteral("10"));
@@ -103,8 +93,7 @@ protected:
     }
 
     // Plays the running game to its end; returns the points shown per player.
-    std::array<int, 5> play(std::mt19937& script)
-    {
+    std::array<int, 5> play(std::mt19937& script) {
         std::array<int, 5> shown{};
         for (int q = 1; q <= gameState().aantalvragen; ++q) {
             std::array<int, 5> moment{};
@@ -147,8 +136,7 @@ protected:
     VirtualJoysticks pads;
 };
 
-TEST_F(SoakTest, TwoGamesOf250QuestionsKeepScoresAndMemory)
-{
+TEST_F(SoakTest, TwoGamesOf250QuestionsKeepScoresAndMemory) {
     Wizard wizard(*form, *cycle, joysticks());
     form->Form_Load();
     std::mt19937 script(77);
@@ -164,7 +152,8 @@ TEST_F(SoakTest, TwoGamesOf250QuestionsKeepScoresAndMemory)
         ASSERT_NE(results, nullptr);
         int total = 0;
         for (int p = 0; p < 5; ++p) {
-            EXPECT_EQ(results->score[static_cast<size_t>(p)]->text().toInt(), shown[p]) << "player " << p + 1;
+            EXPECT_EQ(results->score[static_cast<size_t>(p)]->text().toInt(), shown[p])
+                << "player " << p + 1;
             total += shown[p];
         }
         EXPECT_GT(total, 0);

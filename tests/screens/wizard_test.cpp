@@ -15,25 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-template <typename Window> Window* openWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && !window->isHidden())
-            return window;
-    }
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && widget->isWindow() && !window->isHidden())
-            return window;
-    }
-    return nullptr;
-}
-} // namespace
-
 // From the Wizard menu through both setup steps, the button assignment and the loading window
 // into question 1, then to the results and back to the idle look.
-TEST_F(GameFixture, WizardLeadsFromTheMenuToAGameAndItsResults)
-{
+TEST_F(GameFixture, WizardLeadsFromTheMenuToAGameAndItsResults) {
     Wizard wizard(*form, *cycle, joysticks());
     form->Form_Load();
     form->show();
@@ -41,7 +25,9 @@ TEST_F(GameFixture, WizardLeadsFromTheMenuToAGameAndItsResults)
 
     Form2* settings = openWindow<Form2>();
     ASSERT_NE(settings, nullptr);
-    settings->showOpenDialog = [](QWidget*, const QString& start) { return start + QStringLiteral("/demo.m3u"); };
+    settings->showOpenDialog = [](QWidget*, const QString& start) {
+        return start + QStringLiteral("/demo.m3u");
+    };
     settings->Command1_Click();
     settings->Combo1->setCurrentText(QStringLiteral("50"));
     settings->Timer1_Timer();

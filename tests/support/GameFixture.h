@@ -9,9 +9,9 @@
 #include "QuestionCycle.h"
 #include "RandomNumbers.h"
 
+#include "RecordingPlayer.h"
 #include <QLineEdit>
 #include <QTimer>
-#include "RecordingPlayer.h"
 
 #include <QList>
 
@@ -23,8 +23,7 @@
 // message box answered and recorded instead of shown.
 class GameFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resetGameState();
         randomizeWithSeed(12345);
         messagebox::setAnswerer([this](const messagebox::Request& request) {
@@ -37,8 +36,7 @@ protected:
         router = std::make_unique<AnswerRouter>(*form, *cycle, joysticks());
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         router.reset();
         cycle.reset();
         form.reset();
@@ -47,8 +45,7 @@ protected:
     }
 
     // A song list of n entries named "Song 0".."Song n-1" with missing files (silent questions).
-    static void songList(int n)
-    {
+    static void songList(int n) {
         GameState& state = gameState();
         state.liedpaden.clear();
         state.liednamen.clear();
@@ -60,8 +57,7 @@ protected:
 
     // Players 1..n on the two key sets and joysticks, keys "a".."d" for key set 1, "1".."4" for
     // key set 2, buttons 0..3 on joysticks.
-    static void players(int n, int16_t questions = 50, int16_t seconds = 20)
-    {
+    static void players(int n, int16_t questions = 50, int16_t seconds = 20) {
         GameState& state = gameState();
         state.aantalspelers = static_cast<int16_t>(n);
         state.aantalvragen = questions;
@@ -74,7 +70,8 @@ protected:
             player.spelernummer = static_cast<int16_t>(p);
             player.geslacht = p % 2 ? QStringLiteral("male") : QStringLiteral("female");
             for (int k = 1; k <= 4; ++k) {
-                player.knop(k) = p <= 2 ? QString::fromLatin1(keys[p - 1][k - 1]) : QString::number(k - 1);
+                player.knop(k) =
+                    p <= 2 ? QString::fromLatin1(keys[p - 1][k - 1]) : QString::number(k - 1);
             }
         }
         state.kb1speler = n >= 1 ? 1 : 0;
@@ -84,16 +81,14 @@ protected:
         state.joy3speler = n >= 5 ? 5 : 0;
     }
 
-    void startGame(int n, int16_t questions = 50, int16_t seconds = 20, int songs = 10)
-    {
+    void startGame(int n, int16_t questions = 50, int16_t seconds = 20, int songs = 10) {
         songList(songs);
         players(n, questions, seconds);
         cycle->launchGame();
     }
 
     // Runs the reveal delay to its end: three delay ticks and the watcher's next tick.
-    void finishDelay()
-    {
+    void finishDelay() {
         for (int i = 0; i < 3; ++i)
             cycle->tmrdelay_Timer();
         cycle->tmrAntwoordenTonen_Timer();

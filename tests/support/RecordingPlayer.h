@@ -7,9 +7,18 @@
 // A song player that only notes what it was asked to do.
 class RecordingPlayer final : public SongPlayer {
 public:
-    void playFile(const QString& path) override { calls.append(QStringLiteral("playFile ") + path); paused = false; }
-    void play() override { calls.append(QStringLiteral("play")); paused = false; }
-    void pause() override { calls.append(QStringLiteral("pause")); paused = true; }
+    void playFile(const QString& path) override {
+        calls.append(QStringLiteral("playFile ") + path);
+        paused = false;
+    }
+    void play() override {
+        calls.append(QStringLiteral("play"));
+        paused = false;
+    }
+    void pause() override {
+        calls.append(QStringLiteral("pause"));
+        paused = true;
+    }
     void stop() override { calls.append(QStringLiteral("stop")); }
     void setVolume(int volume) override { calls.append(QStringLiteral("volume %1").arg(volume)); }
     void shutdown() override { calls.append(QStringLiteral("shutdown")); }

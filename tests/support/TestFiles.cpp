@@ -5,8 +5,7 @@
 #include <QFile>
 #include <QThread>
 
-QString ScratchFolder::write(const QString& name, const QByteArray& bytes) const
-{
+QString ScratchFolder::write(const QString& name, const QByteArray& bytes) const {
     const QString file = path(name);
     QFile out(file);
     if (out.open(QIODevice::WriteOnly))
@@ -14,12 +13,13 @@ QString ScratchFolder::write(const QString& name, const QByteArray& bytes) const
     return file;
 }
 
-QString demoFolder() { return qEnvironmentVariable("VELKORA_DEMO_DIR"); }
+QString demoFolder() {
+    return qEnvironmentVariable("VELKORA_DEMO_DIR");
+}
 
 QByteArray id3v1Trailer(const QByteArray& title, const QByteArray& artist, const QByteArray& album,
                         const QByteArray& year, const QByteArray& comment, char padding,
-                        const QByteArray& marker)
-{
+                        const QByteArray& marker) {
     auto field = [padding](QByteArray text, int width) {
         text.truncate(width);
         return text.leftJustified(width, padding);
@@ -34,8 +34,7 @@ QByteArray id3v1Trailer(const QByteArray& title, const QByteArray& artist, const
     return trailer;
 }
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds)
-{
+bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
     QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
         if (deadline.hasExpired())
@@ -51,8 +50,7 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds)
 #include <QWidget>
 #include <QWindow>
 
-bool windowManagerClose(QWidget* window)
-{
+bool windowManagerClose(QWidget* window) {
     // The platform delivers a title-bar close to the native window, which passes it on to the
     // widget as a spontaneous close event.
     window->winId();

@@ -33,9 +33,10 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000);
 #include <ostream>
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out) {
     *out << '{';
     for (const QString& text : list)
         *out << '"' << text.toStdString() << "\" ";
@@ -46,3 +47,15 @@ class QWidget;
 
 // Sends a close request as the window manager would (title bar, Alt+F4); true when accepted.
 bool windowManagerClose(QWidget* window);
+
+#include <QApplication>
+
+// The shown window of the given class, if any.
+template <typename Window> Window* openWindow() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget);
+            window && widget->isWindow() && !window->isHidden())
+            return window;
+    }
+    return nullptr;
+}

@@ -10,8 +10,7 @@
 class VirtualJoysticks {
 public:
     VirtualJoysticks() { Joysticks::initialiseSubsystem(); }
-    ~VirtualJoysticks()
-    {
+    ~VirtualJoysticks() {
         joysticks().closeAll();
         for (SDL_Joystick* handle : m_handles)
             SDL_JoystickClose(handle);
@@ -20,21 +19,20 @@ public:
     }
 
     // Plugs in one more joystick; returns its device index.
-    int attach(int buttons = 16)
-    {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, buttons, 1);
+    int attach(int buttons = 16) {
+        const int index =
+            SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, buttons, 1);
         m_handles.push_back(SDL_JoystickOpen(index));
         return index;
     }
 
-    void press(int index, int button, bool down = true)
-    {
-        SDL_JoystickSetVirtualButton(m_handles.at(static_cast<size_t>(index)), button, down ? 1 : 0);
+    void press(int index, int button, bool down = true) {
+        SDL_JoystickSetVirtualButton(m_handles.at(static_cast<size_t>(index)), button,
+                                     down ? 1 : 0);
     }
     void release(int index, int button) { press(index, button, false); }
 
-    void moveStick(int index, int16_t value)
-    {
+    void moveStick(int index, int16_t value) {
         SDL_JoystickSetVirtualAxis(m_handles.at(static_cast<size_t>(index)), 0, value);
         SDL_JoystickSetVirtualHat(m_handles.at(static_cast<size_t>(index)), 0, SDL_HAT_UP);
     }
