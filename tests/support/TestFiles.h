@@ -49,6 +49,7 @@ class QWidget;
 bool windowManagerClose(QWidget* window);
 
 #include <QApplication>
+#include <QWidget>
 
 // The shown window of the given class, if any.
 template <typename Window> Window* openWindow() {
