@@ -11,6 +11,9 @@ bool Joysticks::initialiseSubsystem() {
             return false;
         sdl->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Buttons only: the kernel's joystick devices suffice, and the HID layer's device scan on
+        // every update would cost more than the reading itself.
+        sdl->SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
         if (sdl->InitSubSystem(SDL_INIT_JOYSTICK) != 0)
             return false;
         // Buttons are polled; queued events would only pile up.
