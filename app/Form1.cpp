@@ -141,6 +141,7 @@ void Form1::buildGamePanel() {
 
     Label1 = new QLabel(QStringLiteral("Time left:"), Frame1);
     Label1->setGeometry(twipsRect(3600, 960, 735, 255));
+    Label1->setFont(sansSerif(8.25));
 
     txtklok = borderlessBox(Frame1, twipsRect(4440, 735, 1455, 480), QStringLiteral("Time left"));
     txtklok->setText(QStringLiteral("20"));
