@@ -24,8 +24,8 @@ playlist::Result readPlaylist(const QString& fileName) {
     // Mapped rather than copied: a long playlist is read straight from the page cache.
     const qint64 size = file.size();
     if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
-        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
-        playlist::Result parsed = playlist::parse(playlist::decode(bytes), playlist::folderOf(fileName));
+        const QByteArrayView bytes(reinterpret_cast<const char*>(mapped), size);
+        playlist::Result parsed = playlist::parseBytes(bytes, playlist::folderOf(fileName));
         file.unmap(mapped);
         return parsed;
     }
@@ -37,7 +37,7 @@ playlist::Result readPlaylist(const QString& fileName) {
         result.code = 57;
         return result;
     }
-    return playlist::parse(playlist::decode(bytes), playlist::folderOf(fileName));
+    return playlist::parseBytes(bytes, playlist::folderOf(fileName));
 }
 
 } // namespace

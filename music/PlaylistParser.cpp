@@ -1,5 +1,6 @@
 #include "PlaylistParser.h"
 
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 namespace playlist {
 namespace {
 
-const QLatin1String header("#EXTM3U");
-const QLatin1String extinf("#EXTINF");
 
 QString joined(QStringView first, QStringView second) {
     QString text;
@@ -58,18 +57,6 @@ Result failure(Outcome outcome, QString description, int code) {
     return result;
 }
 
-// The song's name when the playlist gives none: its file name without extension.
-bool nameFromFileName(QStringView line, QStringView& name) {
-    const qsizetype slash =
-        std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
-    const QStringView fileName = line.sliced(slash + 1);
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    name = fileName.left(dot);
-    return true;
-}
-
 } // namespace
 
 bool Result::reported() const {
@@ -110,83 +97,169 @@ QString resolvePath(QStringView line, const QString& folder) {
     return joinedWithSlashes(folder, line);
 }
 
+namespace {
+
+enum class Encoding { Ascii, Utf8, Windows1252 };
+
+Encoding encodingOf(QByteArrayView bytes) {
+    unsigned char highBits = 0;
+    for (const char c : bytes) // no early exit: this loop vectorises
+        highBits |= static_cast<unsigned char>(c);
+    if ((highBits & 0x80) == 0)
+        return Encoding::Ascii;
+    return bytes.isValidUtf8() ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+QString textOf(QByteArrayView bytes, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Ascii: return QString::fromLatin1(bytes);
+    case Encoding::Utf8: {
+        // Keeps a U+FEFF at the start as a character: the one byte order mark a file may
+        // have is skipped before, and only there.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return utf8(bytes);
+    }
+    case Encoding::Windows1252: return fromWindows1252(bytes);
+    }
+    return QString();
+}
+
+// prefix + an ASCII line, every "\" turned into "/" when asked: one allocation, one pass.
+QString joinedAscii(QStringView prefix, QByteArrayView line, bool slashes) {
+    QString text(prefix.size() + line.size(), Qt::Uninitialized);
+    QChar* out = std::copy(prefix.begin(), prefix.end(), text.data());
+    for (const char c : line)
+        *out++ = QLatin1Char(slashes && c == '\\' ? '/' : c);
+    return text;
+}
+
+// The same rules as resolvePath, on the file's bytes; lines that are not plain ASCII go through
+// resolvePath itself.
+QString resolveBytes(QByteArrayView line, const QString& folder, Encoding encoding) {
+    if (encoding != Encoding::Ascii)
+        return resolvePath(textOf(line, encoding), folder);
+    const bool network = line.startsWith("\\\\");
+    const bool rootRelative = line.startsWith('\\') && !network;
+    const bool driveLetter = line.size() >= 2 && line[1] == ':';
+    if (!isPosixFolder(folder)) {
+        if (rootRelative)
+            return joinedAscii(QStringView(folder).left(2), line, false);
+        if (network || driveLetter)
+            return QString::fromLatin1(line);
+        return joinedAscii(folder, line, false);
+    }
+    if (line.startsWith('/'))
+        return joinedAscii(QStringView(), line, true);
+    if (rootRelative)
+        return joinedAscii(u"/", line.sliced(1), true);
+    if (network || driveLetter)
+        return QString::fromLatin1(line);
+    return joinedAscii(folder, line, true);
+}
+
+// "\", "/" and "." are single bytes in UTF-8 and Windows-1252 alike, never part of a longer
+// character, so the file name can be found on the bytes.
+bool nameBytesFromFileName(QByteArrayView line, QByteArrayView& name) {
+    const qsizetype slash = std::max(line.lastIndexOf('\\'), line.lastIndexOf('/'));
+    const QByteArrayView fileName = line.sliced(slash + 1);
+    const qsizetype dot = fileName.lastIndexOf('.');
+    if (dot < 0)
+        return false;
+    name = fileName.first(dot);
+    return true;
+}
+
+} // namespace
+
 QString decode(const QByteArray& bytes) {
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
-    // Plain ASCII, the usual case, converts fastest as Latin-1.
-    const bool ascii =
-        std::all_of(view.begin(), view.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii)
-        return QString::fromLatin1(view);
-    if (view.isValidUtf8())
-        return QString::fromUtf8(view);
-    return fromWindows1252(view);
+    return textOf(view, encodingOf(view));
+}
+
+namespace {
+Result parseLines(QByteArrayView bytes, const QString& folder);
 }
 
 Result parse(const QString& text, const QString& folder) {
+    return parseLines(text.toUtf8(), folder);
+}
+
+Result parseBytes(QByteArrayView bytes, const QString& folder) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return parseLines(bytes, folder);
+}
+
+namespace {
+
+Result parseLines(QByteArrayView bytes, const QString& folder) {
     // A line ends at CR LF or at a lone LF; a lone CR is part of the line. Lines are looked at
-    // in place; only the names and paths kept become strings of their own.
-    const QStringView all(text);
+    // in place, in the file's own bytes; only the names and paths kept become strings.
     qsizetype lineBreak = -1;
     for (int seen = 0; seen < 3; ++seen) {
-        lineBreak = all.indexOf(QLatin1Char('\n'), lineBreak + 1);
+        lineBreak = bytes.indexOf('\n', lineBreak + 1);
         if (lineBreak < 0)
             return failure(Outcome::TooFewLines, QString(), 0);
     }
+    const Encoding encoding = encodingOf(bytes);
 
     qsizetype position = 0;
     auto nextLine = [&]() {
-        const qsizetype end = all.indexOf(QLatin1Char('\n'), position);
-        QStringView line = end < 0 ? all.sliced(position) : all.sliced(position, end - position);
-        if (end >= 0 && line.endsWith(QLatin1Char('\r')))
+        const qsizetype end = bytes.indexOf('\n', position);
+        QByteArrayView line = end < 0 ? bytes.sliced(position) : bytes.sliced(position, end - position);
+        if (end >= 0 && line.endsWith('\r'))
             line.chop(1);
-        position = end < 0 ? all.size() + 1 : end + 1;
+        position = end < 0 ? bytes.size() + 1 : end + 1;
         return line;
     };
-    if (nextLine() != header)
+    if (nextLine() != QByteArrayView("#EXTM3U"))
         return failure(Outcome::NoHeader, QString(), 0);
 
     Result result;
-    // About one entry per 80 characters in usual playlists; the lists grow beyond that as needed.
-    const qsizetype expected = std::min<qsizetype>(all.size() / 80 + 16, maximumEntries);
+    // About one entry per 80 bytes in usual playlists; the lists grow beyond that as needed.
+    const qsizetype expected = std::min<qsizetype>(bytes.size() / 80 + 16, maximumEntries);
     result.names.reserve(expected);
     result.paths.reserve(expected);
     bool afterExtinf = false;
-    QStringView pendingName;
-    for (qsizetype number = 2; position <= all.size(); ++number) {
-        const QStringView line = nextLine();
-        if (!line.isEmpty() && line.front() == QLatin1Char('#') && line.startsWith(extinf)) {
-            const qsizetype comma = line.indexOf(QLatin1Char(','));
+    QByteArrayView pendingName;
+    for (qsizetype number = 2; position <= bytes.size(); ++number) {
+        const QByteArrayView line = nextLine();
+        if (line.startsWith("#EXTINF")) {
+            const qsizetype comma = line.indexOf(',');
             pendingName = comma < 0 ? line : line.sliced(comma + 1);
             afterExtinf = true;
             continue;
         }
-        QStringView name;
+        QByteArrayView name;
         if (afterExtinf) {
             name = pendingName;
             afterExtinf = false;
         } else if (line.isEmpty()) {
             continue;
-        } else if (!nameFromFileName(line, name)) {
+        } else if (!nameBytesFromFileName(line, name)) {
             return failure(
                 Outcome::NameWithoutExtension,
                 QStringLiteral("Line %1 of the playlist (\"%2\") has no #EXTINF name and its file "
                                "name has no extension, so the song has no name.")
                     .arg(number)
-                    .arg(line),
+                    .arg(textOf(line, encoding)),
                 5);
         }
         if (result.paths.size() >= maximumEntries)
-            return failure(
-                Outcome::TooManySongs,
-                QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries), 6);
-        result.names.append(name.toString());
-        result.paths.append(resolvePath(line, folder));
+            return failure(Outcome::TooManySongs,
+                           QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries),
+                           6);
+        result.names.append(textOf(name, encoding));
+        result.paths.append(resolveBytes(line, folder, encoding));
     }
     if (result.paths.isEmpty())
         return failure(Outcome::NoSongs, QStringLiteral("The playlist lists no songs."), 9);
     return result;
 }
+
+} // namespace
 
 } // namespace playlist

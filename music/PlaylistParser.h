@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -46,7 +47,11 @@ QString resolvePath(QStringView line, const QString& folder);
 // such, anything else as Windows-1252.
 QString decode(const QByteArray& bytes);
 
-// Parses playlist text, with the folder that relative paths belong to.
+// Parses a playlist file's bytes (UTF-8 with or without byte order mark, else Windows-1252),
+// with the folder that relative paths belong to.
+Result parseBytes(QByteArrayView bytes, const QString& folder);
+
+// The same for text already decoded.
 Result parse(const QString& text, const QString& folder);
 
 } // namespace playlist

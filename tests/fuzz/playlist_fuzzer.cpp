@@ -14,7 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString& folder = folders[data[0] % 4];
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1),
                            static_cast<qsizetype>(size - 1));
-    const playlist::Result result = playlist::parse(playlist::decode(bytes), folder);
+    const playlist::Result result = playlist::parseBytes(bytes, folder);
+    // Reading the bytes directly must agree with reading the decoded text.
+    const playlist::Result viaText = playlist::parse(playlist::decode(bytes), folder);
+    if (result.outcome != viaText.outcome || result.names != viaText.names || result.paths != viaText.paths ||
+        result.description != viaText.description)
+        std::abort();
     if (result.names.size() != result.paths.size())
         std::abort();
     if (result.ok() && (result.paths.isEmpty() || result.paths.size() > playlist::maximumEntries))

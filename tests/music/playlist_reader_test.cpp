@@ -254,6 +254,7 @@ TEST_F(LoadM3UTest, BadPlaylistFilesAreRefusedAndSaySoWhenAsked) {
         {"empty file", QByteArray(), Outcome::TooFewLines, false},
         {"binary file", binary, Outcome::NoHeader, false},
         {"CR-only line ends", "#EXTM3U\ra.mp3\rb.mp3\rc.mp3\r", Outcome::TooFewLines, false},
+        {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF#EXTM3U\r\na.mp3\r\nb.mp3\r\n", Outcome::NoHeader, false},
         {"over 32767 entries", huge, Outcome::TooManySongs, true},
         {"Windows-1252 names", "#EXTM3U\r\n#EXTINF:1,Beyonc\xE9\r\na.mp3\r\n", Outcome::Loaded,
          false},
