@@ -4,7 +4,7 @@
 //   memory:  resident memory after a 50-question game with real playback (null output).
 //   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers.
 #include "AnswerRouter.h"
-#include "DemoPlaylist.h"
+#include "DemoSongs.h"
 #include "Form1.h"
 #include "GameState.h"
 #include "Joysticks.h"
@@ -14,7 +14,6 @@
 #include "RandomNumbers.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -53,17 +52,6 @@ void run(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-void demoSongs() {
-    GameState& state = gameState();
-    const QDir demo(demoPlaylistFolder());
-    state.liedpaden.clear();
-    state.liednamen.clear();
-    for (const QString& name : demo.entryList({QStringLiteral("*.wav")})) {
-        state.liedpaden.append(demo.filePath(name));
-        state.liednamen.append(name);
-    }
 }
 
 void players(int count, int16_t seconds) {
@@ -111,7 +99,7 @@ int main(int argc, char** argv) {
         const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
         joysticks().joystickinit(j + 1, index);
     }
-    demoSongs();
+    useDemoSongs();
     players(5, 60);
     cycle.launchGame();
     run(1000);

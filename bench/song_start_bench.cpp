@@ -1,7 +1,7 @@
 // Song start: from liedspelen to the first audio of the song in libmpv (its playback restart),
 // with mpv's null output; and how long liedspelen itself takes. Prints medians in milliseconds.
 #include "BenchFiles.h"
-#include "DemoPlaylist.h"
+#include "DemoSongs.h"
 #include "Form1.h"
 #include "GameState.h"
 #include "MediaPlayer.h"
@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -59,13 +58,7 @@ int main(int argc, char** argv) {
     player.preload();
     GameState& state = gameState();
 
-    const QDir demo(demoPlaylistFolder());
-    state.liedpaden.clear();
-    state.liednamen.clear();
-    for (const QString& name : demo.entryList({QStringLiteral("*.wav")})) {
-        state.liedpaden.append(demo.filePath(name));
-        state.liednamen.append(name);
-    }
+    useDemoSongs();
     state.maxlied = static_cast<int16_t>(state.liedpaden.size() - 1);
     measure("WAV", form, player, 40);
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// Puts the demo library's songs into the game's song list (names are the file names).
+void useDemoSongs();
