@@ -1,12 +1,8 @@
-#include "AnswerRouter.h"
 #include "Artwork.h"
 #include "FontSubstitutions.h"
-#include "Form1.h"
 #include "Joysticks.h"
 #include "MediaPlayer.h"
-#include "QuestionCycle.h"
-#include "SongChoice.h"
-#include "Wizard.h"
+#include "Quiz.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -19,18 +15,15 @@ int main(int argc, char** argv) {
     registerFontSubstitutions();
 
     MediaPlayer player;
-    Form1 form(player);
-    QuestionCycle cycle(form);
-    attachVolumeControl(form);
-    AnswerRouter router(form, cycle, joysticks());
-    Wizard wizard(form, cycle, joysticks());
+    Joysticks joysticks;
+    Quiz quiz(player, joysticks);
 
-    form.Form_Load();
-    form.show();
-    form.focusKeyCatcher();
+    quiz.form.Form_Load();
+    quiz.form.show();
+    quiz.form.focusKeyCatcher();
     // Joysticks are first needed in the player setup; starting them after the window is up keeps
     // the start quick.
-    QTimer::singleShot(0, &form, [&player] {
+    QTimer::singleShot(0, &quiz.form, [&player] {
         Joysticks::initialiseSubsystem();
         player.preload();
     });

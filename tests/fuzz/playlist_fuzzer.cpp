@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const playlist::Result result = playlist::parseBytes(bytes, folder);
     // Reading the bytes directly must agree with reading the decoded text.
     const playlist::Result viaText = playlist::parse(playlist::decode(bytes), folder);
-    if (result.outcome != viaText.outcome || result.names != viaText.names || result.paths != viaText.paths ||
-        result.description != viaText.description)
+    if (result.outcome != viaText.outcome || result.names != viaText.names ||
+        result.paths != viaText.paths || result.description != viaText.description)
         std::abort();
     if (result.names.size() != result.paths.size())
         std::abort();

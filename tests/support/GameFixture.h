@@ -1,52 +1,35 @@
 #pragma once
 
-#include "AnswerRouter.h"
-#include "BorderShape.h"
-#include "Form1.h"
+#include "GameModel.h"
 #include "GameState.h"
-#include "Joysticks.h"
-#include "MessageBoxes.h"
-#include "QuestionCycle.h"
 #include "RandomNumbers.h"
-
 #include "RecordingPlayer.h"
-#include <QLineEdit>
-#include <QTimer>
 
 #include <QList>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-// A main window with the engine and the routing attached, silent audio, fresh state, and every
-// message box answered and recorded instead of shown.
+// The game model on a fresh state with a player that only records what it is asked, a fixed
+// random sequence, and the model's signals recorded.
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetGameState();
         randomizeWithSeed(12345);
-        messagebox::setAnswerer([this](const messagebox::Request& request) {
-            boxes.append(request);
-            return answerYes;
-        });
-        player = std::make_unique<RecordingPlayer>();
-        form = std::make_unique<Form1>(*player);
-        cycle = std::make_unique<QuestionCycle>(*form);
-        router = std::make_unique<AnswerRouter>(*form, *cycle, joysticks());
+        model = std::make_unique<GameModel>(state, player);
+        QObject::connect(model.get(), &GameModel::revealed, model.get(),
+                         [this](const GameModel::Reveal& reveal) { reveals.append(reveal); });
+        QObject::connect(model.get(), &GameModel::questionFailed, model.get(),
+                         [this](const QString& message) { failures.append(message); });
+        QObject::connect(model.get(), &GameModel::gameEnded, model.get(),
+                         [this](const GameResults& results) { ended.append(results); });
     }
 
-    void TearDown() override {
-        router.reset();
-        cycle.reset();
-        form.reset();
-        player.reset();
-        messagebox::setAnswerer({});
-    }
-
+public:
     // A song list of n entries named "Song 0".."Song n-1" with missing files (silent questions).
-    static void songList(int n) {
-        GameState& state = gameState();
+    static void songList(GameState& state, int n) {
         state.liedpaden.clear();
         state.liednamen.clear();
         for (int i = 0; i < n; ++i) {
@@ -57,8 +40,7 @@ protected:
 
     // Players 1..n on the two key sets and joysticks, keys "a".."d" for key set 1, "1".."4" for
     // key set 2, buttons 0..3 on joysticks.
-    static void players(int n, int16_t questions = 50, int16_t seconds = 20) {
-        GameState& state = gameState();
+    static void players(GameState& state, int n, int16_t questions = 50, int16_t seconds = 20) {
         state.aantalspelers = static_cast<int16_t>(n);
         state.aantalvragen = questions;
         state.antwoordtijd = seconds;
@@ -81,25 +63,28 @@ protected:
         state.joy3speler = n >= 5 ? 5 : 0;
     }
 
+protected:
     void startGame(int n, int16_t questions = 50, int16_t seconds = 20, int songs = 10) {
-        songList(songs);
-        players(n, questions, seconds);
-        cycle->launchGame();
+        songList(state, songs);
+        players(state, n, questions, seconds);
+        model->launchGame();
     }
 
     // Runs the reveal delay to its end: three delay ticks and the watcher's next tick.
     void finishDelay() {
         for (int i = 0; i < 3; ++i)
-            cycle->tmrdelay_Timer();
-        cycle->tmrAntwoordenTonen_Timer();
+            model->tmrdelay_Timer();
+        model->tmrAntwoordenTonen_Timer();
     }
 
-    int clock() const { return form->txtklok->text().toInt(); }
+    // The slot of the right answer and of a wrong one in the running question.
+    int rightAnswer() const { return state.juistantwoord; }
+    int wrongAnswer() const { return state.juistantwoord == 1 ? 2 : 1; }
 
-    std::unique_ptr<RecordingPlayer> player;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<QuestionCycle> cycle;
-    std::unique_ptr<AnswerRouter> router;
-    QList<messagebox::Request> boxes;
-    bool answerYes = true;
+    GameState state;
+    RecordingPlayer player;
+    std::unique_ptr<GameModel> model;
+    QList<GameModel::Reveal> reveals;
+    QList<QString> failures;
+    QList<GameResults> ended;
 };

@@ -11,7 +11,6 @@ class VirtualJoysticks {
 public:
     VirtualJoysticks() { Joysticks::initialiseSubsystem(); }
     ~VirtualJoysticks() {
-        joysticks().closeAll();
         for (SDL_Joystick* handle : m_handles)
             SDL_JoystickClose(handle);
         while (SDL_NumJoysticks() > 0 && SDL_JoystickIsVirtual(0))

@@ -1,0 +1,24 @@
+#include "Quiz.h"
+
+#include "Form7.h"
+#include "Joysticks.h"
+#include "SongPlayer.h"
+
+Quiz::Quiz(SongPlayer& player, Joysticks& joysticks)
+    : model(state, player), router(model, joysticks), form(model), wizard(form, model, joysticks) {
+    connect(&form, &Form1::characterTyped, &router, &AnswerRouter::keyPressed);
+    connect(&form, &Form1::settingsRequested, &wizard, &Wizard::start);
+    connect(&model, &GameModel::gameEnded, this, &Quiz::showResults);
+}
+
+void Quiz::showResults(const GameResults& results) {
+    m_results = new Form7(results, &form);
+    connect(m_results, &Form7::closeClicked, this, [this] {
+        // A game started while these results stayed open keeps its look.
+        if (!model.running())
+            form.showIdleLook();
+    });
+    m_results->show();
+    m_results->raise();
+    m_results->activateWindow();
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "GameResults.h"
+#include "GameState.h"
+#include "Id3v1Tag.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+
+class SongPlayer;
+
+// The game: the run of questions with its clock, the watcher that closes a question, the reveal
+// delay, the intake of answers, the reveal and scoring, pause, and the game end. It keeps numbers
+// as numbers and tells its views what changed. Every timer handler is public so that a game can
+// be driven tick by tick.
+class GameModel final : public QObject {
+    Q_OBJECT
+public:
+    // What a reveal shows, players 1 to aantalspelers at index 0 upwards.
+    struct Reveal {
+        int rightSlot = 0;  // 1 to 4
+        QList<int> answers; // 0 for no answer
+        QList<int> points;  // seconds scored by this question, 0 when not right
+        QList<int> scores;  // totals after it
+    };
+
+    GameModel(GameState& state, SongPlayer& player, QObject* parent = nullptr);
+
+    GameState& state() { return m_state; }
+    const GameState& state() const { return m_state; }
+
+    // Program start: seeds the random generator and sets the defaults of the game state.
+    void loadDefaults();
+
+    // Start!: the quiz the wizard set up, with the song list it loaded; opens question 1.
+    void startGame(const QuizSettings& settings, const QStringList& paths,
+                   const QStringList& names);
+    // The same with the settings and songs already in the game state.
+    void launchGame();
+
+    void opstarten();
+    void klokherstellen();
+    void nieuwevraag();
+    void herbeginnen();
+
+    // Draws the question's song and three wrong answers, sets the right slot and starts the song.
+    // False, changing and playing nothing, when the song list cannot give four different answers.
+    bool liedspelen();
+    // Stops the song (the clock ran out).
+    void liedstoppen();
+    // Reads the tag of the song now playing; the last tag stays when the file has none.
+    void id3v1();
+
+    void tmrKlok_Timer();
+    void tmrdelay_Timer();
+    void tmrAntwoordenTonen_Timer();
+
+    // Records player spelernr's answer (1 to 4) and counts it. False when it is not taken: the
+    // question is closed, or the player has already answered it. The last answer of a question
+    // closes it at once.
+    bool antwoorden(int antwoord, int16_t spelernr);
+    void antwoordentonen();
+    void puntentoekennen();
+    void terugverbergen();
+    void gameEnd();
+
+    // File, Pause: stops or resumes the clock and the song while a game runs.
+    void mnuPause_Click();
+    // Wizard during a game, after Yes: nothing of this game goes on.
+    void abandon();
+
+    void setVolume(int volume);
+    // Stops the sound at once (program exit).
+    void shutdownPlayer();
+
+    int clock() const { return m_clock; }
+    // The clock shows its last five seconds in red.
+    bool clockWarning() const { return m_clockWarning; }
+    // Player p's score (1 to 5).
+    int score(int p) const;
+    const std::array<QString, 4>& answers() const { return m_answers; }
+    const Id3v1Tag& tag() const { return m_tag; }
+    bool answersOpen() const { return m_answersOpen; }
+    // From Start! until the game ends or is abandoned.
+    bool running() const { return m_running; }
+    bool paused() const { return m_paused; }
+    bool pauseEnabled() const { return m_pauseEnabled; }
+    GameResults results() const;
+
+    QTimer tmrKlok;
+    QTimer tmrdelay;
+    QTimer tmrAntwoordenTonen;
+    // While Timer j runs, joystick j may answer.
+    QTimer* Timer(int joystick);
+    const QTimer* Timer(int joystick) const;
+
+signals:
+    // A game began: players, names and genders are in the state; every score is 0.
+    void gameStarted();
+    // A question is open: its number is vraagnummer, its answers are answers().
+    void questionOpened(int number);
+    void clockChanged(int seconds, bool warning);
+    // A player's answer was taken; it stays secret until the reveal.
+    void answerTaken(int player, int answer);
+    // The answers of the closed question become visible (players 1 to aantalspelers).
+    void answersShown(const QList<int>& answers);
+    // The right answer and the points: the reveal is complete.
+    void revealed(const GameModel::Reveal& reveal);
+    void revealCleared();
+    void pauseChanged();
+    void tagRead(const Id3v1Tag& tag);
+    // The next question could not be opened; the game ends right after.
+    void questionFailed(const QString& message);
+    void gameEnded(const GameResults& results);
+
+private:
+    bool openNextSong();
+    void reveal();
+    void resetAnswers();
+    void startJoystickTimersOfOwners();
+    void stopJoystickTimers();
+    void setClock(int seconds, bool warning);
+    void setPause(bool enabled, bool paused);
+
+    GameState& m_state;
+    SongPlayer& m_player;
+    std::array<QTimer, 3> m_joystickTimers;
+    int m_clock = 0;
+    bool m_clockWarning = false;
+    std::array<int, PlayerArray::count> m_scores{};
+    std::array<QString, 4> m_answers;
+    Id3v1Tag m_tag;
+    bool m_answersOpen = false;
+    bool m_revealed = false;
+    bool m_running = false;
+    bool m_paused = false;
+    bool m_pauseEnabled = false;
+    QString m_failure;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "PlaylistParser.h"
+
+#include <QString>
+#include <QStringList>
+
+// Reads the playlist file into the two song lists; returns false on any failure, leaving both
+// lists as they were. The outcome, with the reason and the report the user is to see
+// (Result::reported()), is handed back when asked for.
+bool LoadM3U(const QString& strFilename, QStringList& strFilePaths, QStringList& strNames,
+             playlist::Result* outcome = nullptr);

@@ -1,0 +1,267 @@
+#include "PlaylistParser.h"
+
+#include <QStringDecoder>
+#include <QStringView>
+
+#include <algorithm>
+
+namespace playlist {
+namespace {
+
+QString joined(QStringView first, QStringView second) {
+    QString text;
+    text.reserve(first.size() + second.size());
+    text.append(first);
+    text.append(second);
+    return text;
+}
+
+// first + second with every "\" turned into "/", in one pass.
+QString joinedWithSlashes(QStringView first, QStringView second) {
+    QString text(first.size() + second.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (QStringView part : {first, second}) {
+        for (const QChar c : part)
+            *out++ = c == QLatin1Char('\\') ? QLatin1Char('/') : c;
+    }
+    return text;
+}
+
+bool isPosixFolder(const QString& folder) {
+    return folder.startsWith(QLatin1Char('/'));
+}
+
+// Characters 0x80 to 0x9F of Windows-1252; the rest of the code page equals Latin-1.
+constexpr char16_t windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        *out++ = (value >= 0x80 && value < 0xA0) ? QChar(windows1252High[value - 0x80])
+                                                 : QChar(static_cast<char16_t>(value));
+    }
+    return text;
+}
+
+Result failure(Outcome outcome, QString description, int code) {
+    Result result;
+    result.outcome = outcome;
+    result.description = std::move(description);
+    result.code = code;
+    return result;
+}
+
+} // namespace
+
+bool Result::reported() const {
+    return outcome != Outcome::Loaded && outcome != Outcome::TooFewLines &&
+           outcome != Outcome::NoHeader && outcome != Outcome::Missing;
+}
+
+QString Result::report() const {
+    return description + QStringLiteral(" Number: ") + QString::number(code);
+}
+
+QString folderOf(const QString& playlistPath) {
+    const qsizetype slash = std::max(playlistPath.lastIndexOf(QLatin1Char('\\')),
+                                     playlistPath.lastIndexOf(QLatin1Char('/')));
+    return playlistPath.left(slash + 1);
+}
+
+QString resolvePath(QStringView line, const QString& folder) {
+    const bool rootRelative =
+        line.startsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1String("\\\\"));
+    const bool network = line.startsWith(QLatin1String("\\\\"));
+    const bool driveLetter = line.size() >= 2 && line.at(1) == QLatin1Char(':');
+
+    if (!isPosixFolder(folder)) {
+        if (rootRelative)
+            return joined(QStringView(folder).left(2), line);
+        if (network || driveLetter)
+            return line.toString();
+        return joined(folder, line);
+    }
+
+    if (line.startsWith(QLatin1Char('/')))
+        return joinedWithSlashes(QStringView(), line);
+    if (rootRelative)
+        return joinedWithSlashes(u"/", line.sliced(1));
+    if (network || driveLetter)
+        return line.toString(); // cannot play here; ignored like any unplayable song
+    return joinedWithSlashes(folder, line);
+}
+
+namespace {
+
+enum class Encoding { Ascii, Utf8, Windows1252 };
+
+Encoding encodingOf(QByteArrayView bytes) {
+    unsigned char highBits = 0;
+    for (const char c : bytes) // no early exit: this loop vectorises
+        highBits |= static_cast<unsigned char>(c);
+    if ((highBits & 0x80) == 0)
+        return Encoding::Ascii;
+    return bytes.isValidUtf8() ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+QString textOf(QByteArrayView bytes, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Ascii:
+        return QString::fromLatin1(bytes);
+    case Encoding::Utf8: {
+        // Keeps a U+FEFF at the start as a character: the one byte order mark a file may
+        // have is skipped before, and only there.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                        QStringConverter::Flag::ConvertInitialBom);
+        return utf8(bytes);
+    }
+    case Encoding::Windows1252:
+        return fromWindows1252(bytes);
+    }
+    return QString();
+}
+
+// prefix + an ASCII line, every "\" turned into "/" when asked: one allocation, one pass.
+QString joinedAscii(QStringView prefix, QByteArrayView line, bool slashes) {
+    QString text(prefix.size() + line.size(), Qt::Uninitialized);
+    QChar* out = std::copy(prefix.begin(), prefix.end(), text.data());
+    for (const char c : line)
+        *out++ = QLatin1Char(slashes && c == '\\' ? '/' : c);
+    return text;
+}
+
+// The same rules as resolvePath, on the file's bytes; lines that are not plain ASCII go through
+// resolvePath itself.
+QString resolveBytes(QByteArrayView line, const QString& folder, Encoding encoding) {
+    if (encoding != Encoding::Ascii)
+        return resolvePath(textOf(line, encoding), folder);
+    const bool network = line.startsWith("\\\\");
+    const bool rootRelative = line.startsWith('\\') && !network;
+    const bool driveLetter = line.size() >= 2 && line[1] == ':';
+    if (!isPosixFolder(folder)) {
+        if (rootRelative)
+            return joinedAscii(QStringView(folder).left(2), line, false);
+        if (network || driveLetter)
+            return QString::fromLatin1(line);
+        return joinedAscii(folder, line, false);
+    }
+    if (line.startsWith('/'))
+        return joinedAscii(QStringView(), line, true);
+    if (rootRelative)
+        return joinedAscii(u"/", line.sliced(1), true);
+    if (network || driveLetter)
+        return QString::fromLatin1(line);
+    return joinedAscii(folder, line, true);
+}
+
+// "\", "/" and "." are single bytes in UTF-8 and Windows-1252 alike, never part of a longer
+// character, so the file name can be found on the bytes.
+bool nameBytesFromFileName(QByteArrayView line, QByteArrayView& name) {
+    const qsizetype slash = std::max(line.lastIndexOf('\\'), line.lastIndexOf('/'));
+    const QByteArrayView fileName = line.sliced(slash + 1);
+    const qsizetype dot = fileName.lastIndexOf('.');
+    if (dot < 0)
+        return false;
+    name = fileName.first(dot);
+    return true;
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes) {
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    return textOf(view, encodingOf(view));
+}
+
+namespace {
+Result parseLines(QByteArrayView bytes, const QString& folder);
+}
+
+Result parse(const QString& text, const QString& folder) {
+    return parseLines(text.toUtf8(), folder);
+}
+
+Result parseBytes(QByteArrayView bytes, const QString& folder) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return parseLines(bytes, folder);
+}
+
+namespace {
+
+Result parseLines(QByteArrayView bytes, const QString& folder) {
+    // A line ends at CR LF or at a lone LF; a lone CR is part of the line. Lines are looked at
+    // in place, in the file's own bytes; only the names and paths kept become strings.
+    qsizetype lineBreak = -1;
+    for (int seen = 0; seen < 3; ++seen) {
+        lineBreak = bytes.indexOf('\n', lineBreak + 1);
+        if (lineBreak < 0)
+            return failure(Outcome::TooFewLines, QString(), 0);
+    }
+    const Encoding encoding = encodingOf(bytes);
+
+    qsizetype position = 0;
+    auto nextLine = [&]() {
+        const qsizetype end = bytes.indexOf('\n', position);
+        QByteArrayView line =
+            end < 0 ? bytes.sliced(position) : bytes.sliced(position, end - position);
+        if (end >= 0 && line.endsWith('\r'))
+            line.chop(1);
+        position = end < 0 ? bytes.size() + 1 : end + 1;
+        return line;
+    };
+    if (nextLine() != QByteArrayView("#EXTM3U"))
+        return failure(Outcome::NoHeader, QString(), 0);
+
+    Result result;
+    // About one entry per 80 bytes in usual playlists; the lists grow beyond that as needed.
+    const qsizetype expected = std::min<qsizetype>(bytes.size() / 80 + 16, maximumEntries);
+    result.names.reserve(expected);
+    result.paths.reserve(expected);
+    bool afterExtinf = false;
+    QByteArrayView pendingName;
+    for (qsizetype number = 2; position <= bytes.size(); ++number) {
+        const QByteArrayView line = nextLine();
+        if (line.startsWith("#EXTINF")) {
+            const qsizetype comma = line.indexOf(',');
+            pendingName = comma < 0 ? line : line.sliced(comma + 1);
+            afterExtinf = true;
+            continue;
+        }
+        QByteArrayView name;
+        if (afterExtinf) {
+            name = pendingName;
+            afterExtinf = false;
+        } else if (line.isEmpty()) {
+            continue;
+        } else if (!nameBytesFromFileName(line, name)) {
+            return failure(
+                Outcome::NameWithoutExtension,
+                QStringLiteral("Line %1 of the playlist (\"%2\") has no #EXTINF name and its file "
+                               "name has no extension, so the song has no name.")
+                    .arg(number)
+                    .arg(textOf(line, encoding)),
+                5);
+        }
+        if (result.paths.size() >= maximumEntries)
+            return failure(
+                Outcome::TooManySongs,
+                QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries), 6);
+        result.names.append(textOf(name, encoding));
+        result.paths.append(resolveBytes(line, folder, encoding));
+    }
+    if (result.paths.isEmpty())
+        return failure(Outcome::NoSongs, QStringLiteral("The playlist lists no songs."), 9);
+    return result;
+}
+
+} // namespace
+
+} // namespace playlist

@@ -1,0 +1,88 @@
+#include "Joysticks.h"
+
+#include "SdlLibrary.h"
+
+#include <stdexcept>
+
+bool Joysticks::initialiseSubsystem() {
+    static const bool started = [] {
+        const SdlLibrary* sdl = SdlLibrary::get();
+        if (!sdl)
+            return false;
+        sdl->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Buttons only: the kernel's joystick devices suffice, and the HID layer's device scan on
+        // every update would cost more than the reading itself.
+        sdl->SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+        if (sdl->InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+            return false;
+        // Buttons are polled; queued events would only pile up.
+        sdl->JoystickEventState(SDL_IGNORE);
+        return true;
+    }();
+    return started;
+}
+
+Joysticks::JoystickSlot& Joysticks::slotAt(int slot) {
+    if (slot < 1 || slot > 3)
+        throw std::out_of_range("joystick slot outside 1..3");
+    return m_slots[static_cast<size_t>(slot - 1)];
+}
+
+const Joysticks::JoystickSlot& Joysticks::slotAt(int slot) const {
+    return const_cast<Joysticks*>(this)->slotAt(slot);
+}
+
+bool Joysticks::joystickinit(int slot, int32_t deviceId) {
+    JoystickSlot& s = slotAt(slot);
+    const SdlLibrary* sdl = SdlLibrary::get();
+    s.joyid = deviceId;
+    if (s.device && sdl) {
+        sdl->JoystickClose(s.device);
+        s.device = nullptr;
+    }
+    if (!initialiseSubsystem())
+        return false;
+    sdl->JoystickUpdate(); // notices devices plugged in since the last look
+    if (deviceId < 0 || deviceId >= sdl->NumJoysticks())
+        return false;
+    m_sdl = sdl;
+    s.device = sdl->JoystickOpen(deviceId);
+    if (!s.device)
+        return false;
+    sdl->JoystickUpdate();
+    return true;
+}
+
+void Joysticks::joystickpoll(int slot, bool update) {
+    JoystickSlot& s = slotAt(slot);
+    // A slot only holds a device once the library is loaded.
+    const SdlLibrary* sdl = m_sdl;
+    if (!s.device || !sdl->JoystickGetAttached(s.device)) {
+        s.buttonflags.fill(false);
+        return;
+    }
+    if (update)
+        sdl->JoystickUpdate();
+    const int buttons = sdl->JoystickNumButtons(s.device);
+    for (int i = 15; i >= 0; --i)
+        s.buttonflags[static_cast<size_t>(i)] =
+            i < buttons && sdl->JoystickGetButton(s.device, i) != 0;
+}
+
+const ButtonFlags& Joysticks::buttonflags(int slot) const {
+    return slotAt(slot).buttonflags;
+}
+
+int32_t Joysticks::joyid(int slot) const {
+    return slotAt(slot).joyid;
+}
+
+void Joysticks::closeAll() {
+    const SdlLibrary* sdl = SdlLibrary::get();
+    for (JoystickSlot& s : m_slots) {
+        if (s.device && sdl)
+            sdl->JoystickClose(s.device);
+        s = JoystickSlot{};
+    }
+}

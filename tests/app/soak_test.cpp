@@ -1,0 +1,169 @@
+#include "Form2.h"
+#include "Form3.h"
+#include "Form4.h"
+#include "Form6.h"
+#include "Form7.h"
+#include "QuizFixture.h"
+#include "TestFiles.h"
+#include "VirtualJoysticks.h"
+#include "Wizard.h"
+
+#include "PickList.h"
+#include <QApplication>
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <random>
+
+namespace {
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+// Two long games in a row through the wizard, five players answering at random on two key sets
+// and three joysticks, driven tick by tick.
+class SoakTest : public QuizFixture {
+protected:
+    void SetUp() override {
+        QuizFixture::SetUp();
+        for (int i = 0; i < 3; ++i)
+            pads.attach();
+    }
+
+    void setUpGame() {
+        form->mnuWizard_Click();
+        Form2* settings = openWindow<Form2>();
+        ASSERT_NE(settings, nullptr);
+        settings->showOpenDialog = [](QWidget*, const QString& start) {
+            return start + QStringLiteral("/demo.m3u");
+        };
+        settings->Command1_Click();
+        settings->Combo1->setCurrentIndex(4); // 250
+        settings->Combo2->setCurrentIndex(0); // 10
+        settings->Timer1_Timer();
+        settings->cmdNext->click();
+
+        Form3* setup = openWindow<Form3>();
+        ASSERT_NE(setup, nullptr);
+        setup->Form_Activate();
+        ASSERT_TRUE(setup->playerCount[4]->isEnabled());
+        setup->playerCount[4]->click();
+        for (int p = 1; p <= 5; ++p) {
+            setup->txtname->setText(QStringLiteral("Soak%1").arg(p));
+            setup->Timer1_Timer();
+            setup->cmdNext->click();
+            Form6* assignment = setup->assignmentWindow();
+            ASSERT_NE(assignment, nullptr);
+            if (p <= 2) {
+                for (const QChar c : (p == 1 ? QStringLiteral("asdf") : QStringLiteral("hjkl")))
+                    assignment->Form_KeyPress(QString(c));
+            } else {
+                const int pad = p - 3;
+                for (int b = 0; b < 4; ++b) {
+                    pads.press(pad, b);
+                    assignment->Timer1_Timer();
+                    pads.release(pad, b);
+                }
+            }
+        }
+        Form4* loading = openWindow<Form4>();
+        ASSERT_NE(loading, nullptr);
+        loading->Timer1_Timer();
+        loading->Timer1_Timer();
+        loading->Command1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Plays the running game to its end; returns the points shown per player.
+    std::array<int, 5> play(std::mt19937& script) {
+        std::array<int, 5> shown{};
+        for (int q = 1; q <= state().aantalvragen; ++q) {
+            std::array<int, 5> moment{};
+            std::array<int, 5> choice{};
+            for (int p = 0; p < 5; ++p) {
+                moment[p] = std::uniform_int_distribution<int>(-2, 11)(script);
+                choice[p] = std::uniform_int_distribution<int>(1, 4)(script);
+            }
+            for (int second = 0; second <= 11 && !model->tmrdelay.isActive(); ++second) {
+                for (int p = 0; p < 5; ++p) {
+                    if (moment[p] != second)
+                        continue;
+                    if (p < 2)
+                        key(p + 1, choice[p]);
+                    else
+                        pads.press(p - 2, choice[p] - 1);
+                }
+                for (int j = 1; j <= 3; ++j) {
+                    if (model->Timer(j)->isActive())
+                        quiz->router.joystickTick(j);
+                    for (int b = 0; b < 4; ++b)
+                        pads.release(j - 1, b);
+                }
+                model->tmrAntwoordenTonen_Timer();
+                if (!model->tmrdelay.isActive())
+                    model->tmrKlok_Timer();
+            }
+            model->tmrdelay_Timer();
+            for (int p = 0; p < 5; ++p) {
+                if (!form->bonus[static_cast<size_t>(p)]->isHidden())
+                    shown[p] += form->bonus[static_cast<size_t>(p)]->text().mid(1).toInt();
+            }
+            model->tmrdelay_Timer();
+            model->tmrdelay_Timer();
+            model->tmrAntwoordenTonen_Timer();
+        }
+        return shown;
+    }
+
+    VirtualJoysticks pads;
+};
+
+TEST_F(SoakTest, TwoGamesOf250QuestionsKeepScoresAndMemory) {
+    form->Form_Load();
+    std::mt19937 script(77);
+    long residentAfterFirst = 0;
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE(game);
+        setUpGame();
+        ASSERT_EQ(state().vraagnummer, 1);
+        for (int p = 0; p < 5; ++p)
+            ASSERT_EQ(form->score[static_cast<size_t>(p)]->text(), QStringLiteral("0"));
+        const std::array<int, 5> shown = play(script);
+        Form7* results = openWindow<Form7>();
+        ASSERT_NE(results, nullptr);
+        int total = 0;
+        for (int p = 0; p < 5; ++p) {
+            EXPECT_EQ(results->score[static_cast<size_t>(p)]->text().toInt(), shown[p])
+                << "player " << p + 1;
+            total += shown[p];
+        }
+        EXPECT_GT(total, 0);
+        results->Command1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (game == 1)
+            residentAfterFirst = residentKilobytes();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back on purpose; its leak check covers this build.
+    Q_UNUSED(residentAfterFirst);
+#else
+    const long growth = residentKilobytes() - residentAfterFirst;
+    EXPECT_LT(growth, 4096) << "resident memory grew by " << growth << " KiB in the second game";
+#endif
+}

@@ -1,0 +1,131 @@
+#include "AnswerRouter.h"
+#include "GameFixture.h"
+#include "Joysticks.h"
+#include "VirtualJoysticks.h"
+
+#include <QTimer>
+
+// The routing on the model, with SDL's virtual joysticks standing in for plugged-in gamepads.
+class AnswerRoutingTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        router = std::make_unique<AnswerRouter>(*model, joysticks);
+        pad = pads.attach();
+        ASSERT_TRUE(joysticks.joystickinit(1, pad));
+        startGame(3);
+        // Player 3 on joystick 1 answers with buttons 4 to 7.
+        for (int n = 1; n <= 4; ++n)
+            state.spelers(3).knop(n) = QString::number(n + 3);
+    }
+    void TearDown() override { joysticks.closeAll(); }
+
+    void tick() { router->joystickTick(1); }
+    void closeAndOpenNextQuestion() {
+        for (int i = 0; i <= state.antwoordtijd; ++i)
+            model->tmrKlok_Timer();
+        model->tmrAntwoordenTonen_Timer();
+        finishDelay();
+    }
+
+    VirtualJoysticks pads;
+    Joysticks joysticks;
+    std::unique_ptr<AnswerRouter> router;
+    int pad = 0;
+};
+
+TEST_F(AnswerRoutingTest, JoystickAnswersWithItsLowestButtonAndIsShutAfterwards) {
+    pads.press(pad, 6);
+    pads.press(pad, 7);
+    tick();
+    EXPECT_EQ(state.spelers(3).gekozenantwoord, 3);
+    EXPECT_EQ(state.aantalgeantwoord, 1);
+    EXPECT_FALSE(model->Timer(1)->isActive());
+}
+
+TEST_F(AnswerRoutingTest, UnassignedLowerButtonBlocksUntilReleased) {
+    pads.press(pad, 2);
+    pads.press(pad, 5);
+    tick();
+    tick();
+    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
+    pads.release(pad, 2);
+    tick();
+    EXPECT_EQ(state.spelers(3).gekozenantwoord, 2);
+}
+
+TEST_F(AnswerRoutingTest, HeldButtonAnswersTheNextQuestionAtItsFirstTick) {
+    pads.press(pad, 4);
+    tick();
+    ASSERT_EQ(state.spelers(3).gekozenantwoord, 1);
+    closeAndOpenNextQuestion();
+    ASSERT_EQ(state.vraagnummer, 2);
+    EXPECT_TRUE(model->Timer(1)->isActive());
+    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
+    tick();
+    EXPECT_EQ(state.spelers(3).gekozenantwoord, 1);
+}
+
+TEST_F(AnswerRoutingTest, PauseBlocksEveryDeviceAndAHeldButtonAnswersAfterIt) {
+    model->mnuPause_Click();
+    pads.press(pad, 5);
+    tick();
+    router->keyPressed(QStringLiteral("a"));
+    router->keyPressed(QStringLiteral("1"));
+    EXPECT_EQ(state.aantalgeantwoord, 0);
+    EXPECT_TRUE(model->Timer(1)->isActive());
+    model->mnuPause_Click();
+    tick();
+    EXPECT_EQ(state.spelers(3).gekozenantwoord, 2);
+}
+
+TEST_F(AnswerRoutingTest, KeysAreCaseSensitiveAndASecondKeyIsIgnored) {
+    router->keyPressed(QStringLiteral("A"));
+    EXPECT_EQ(state.spelers(1).gekozenantwoord, 0);
+    router->keyPressed(QStringLiteral("c"));
+    EXPECT_EQ(state.spelers(1).gekozenantwoord, 3);
+    EXPECT_EQ(state.kb1geantwoord, 1);
+    router->keyPressed(QStringLiteral("d"));
+    router->keyPressed(QStringLiteral("c")); // auto-repeat
+    EXPECT_EQ(state.spelers(1).gekozenantwoord, 3);
+    EXPECT_EQ(state.aantalgeantwoord, 1);
+    // One character answers for one key set only.
+    router->keyPressed(QStringLiteral("2"));
+    EXPECT_EQ(state.spelers(2).gekozenantwoord, 2);
+    EXPECT_EQ(state.aantalgeantwoord, 2);
+}
+
+TEST_F(AnswerRoutingTest, DevicesWithoutOwnerNeverAnswer) {
+    state.kb2speler = 0;
+    state.joy1speler = 0;
+    router->keyPressed(QStringLiteral("1"));
+    pads.press(pad, 4);
+    tick();
+    EXPECT_EQ(state.aantalgeantwoord, 0);
+    EXPECT_EQ(state.spelers(2).gekozenantwoord, 0);
+    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
+}
+
+TEST_F(AnswerRoutingTest, JoystickUnpluggedMidGameNeverAnswersNorCrashes) {
+    pads.unplug(pad);
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
+    router->keyPressed(QStringLiteral("a"));
+    router->keyPressed(QStringLiteral("1"));
+    closeAndOpenNextQuestion();
+    EXPECT_EQ(state.vraagnummer, 2);
+    ASSERT_EQ(reveals.size(), 1);
+    EXPECT_EQ(reveals[0].answers.at(2), 0) << "the unplugged pad never answered";
+}
+
+TEST_F(AnswerRoutingTest, APlayerOnTwoDevicesIsCountedOnce) {
+    // Player 1 also owns key set 2 (a setup gone wrong): one answer, counted once.
+    state.kb2speler = 1;
+    state.spelers(1).knop1 = QStringLiteral("x");
+    router->keyPressed(QStringLiteral("a"));
+    router->keyPressed(QStringLiteral("x"));
+    EXPECT_EQ(state.spelers(1).gekozenantwoord, 1);
+    EXPECT_EQ(state.aantalgeantwoord, 1);
+    EXPECT_TRUE(model->answersOpen()) << "the question waits for the other players";
+}

@@ -1,0 +1,266 @@
+#include "LoadM3U.h"
+#include "PlaylistParser.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using playlist::Outcome;
+
+namespace {
+
+struct ParseCase {
+    const char* label;
+    QString text;
+    QString folder;
+    Outcome outcome;
+    QStringList names;
+    QStringList paths;
+};
+
+const QString winFolder = QStringLiteral("D:\\lists\\");
+const QString posixFolder = QStringLiteral("/home/quiz/lists/");
+
+std::vector<ParseCase> parseCases() {
+    return {
+        {"one song with final line break",
+         "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\nx.mp3\r\n",
+         winFolder,
+         Outcome::Loaded,
+         {"Artist - Title"},
+         {"D:\\lists\\x.mp3"}},
+        {"one song without final line break is three lines",
+         "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\nx.mp3",
+         winFolder,
+         Outcome::TooFewLines,
+         {},
+         {}},
+        {"LF line ends count as line ends",
+         "#EXTM3U\n#EXTINF:1,A - B\nx.mp3\n",
+         winFolder,
+         Outcome::Loaded,
+         {"A - B"},
+         {"D:\\lists\\x.mp3"}},
+        {"lone CR stays inside the line",
+         "#EXTM3U\r#EXTINF:1,A\rx.mp3\r",
+         winFolder,
+         Outcome::TooFewLines,
+         {},
+         {}},
+        {"lower-case header",
+         "#extm3u\r\nx.mp3\r\ny.mp3\r\n",
+         winFolder,
+         Outcome::NoHeader,
+         {},
+         {}},
+        {"header with trailing blank",
+         "#EXTM3U \r\nx.mp3\r\ny.mp3\r\n",
+         winFolder,
+         Outcome::NoHeader,
+         {},
+         {}},
+        {"only the first comma counts",
+         "#EXTM3U\r\n#EXTINF:200,Band - Song, Live\r\na.mp3\r\n",
+         winFolder,
+         Outcome::Loaded,
+         {"Band - Song, Live"},
+         {"D:\\lists\\a.mp3"}},
+        {"EXTINF without comma names itself",
+         "#EXTM3U\r\n#EXTINF:200\r\na.mp3\r\n",
+         winFolder,
+         Outcome::Loaded,
+         {"#EXTINF:200"},
+         {"D:\\lists\\a.mp3"}},
+        {"names from file names, empty lines skipped",
+         "#EXTM3U\r\nC:\\mp3\\Band - Song.mp3\r\n\r\nC:\\mp3\\a.b.mp3\r\n",
+         winFolder,
+         Outcome::Loaded,
+         {"Band - Song", "a.b"},
+         {"C:\\mp3\\Band - Song.mp3", "C:\\mp3\\a.b.mp3"}},
+        {"empty line after EXTINF is the song's path",
+         "#EXTM3U\r\n#EXTINF:1,Empty\r\n\r\n",
+         winFolder,
+         Outcome::Loaded,
+         {"Empty"},
+         {"D:\\lists\\"}},
+        {"windows resolution rules",
+         "#EXTM3U\r\nx.mp3\r\n..\\x.mp3\r\n\\x.mp3\r\n\\\\server\\share\\x.mp3\r\nE:\\x.mp3\r\n",
+         winFolder,
+         Outcome::Loaded,
+         {"x", "x", "x", "x", "x"},
+         {"D:\\lists\\x.mp3", "D:\\lists\\..\\x.mp3", "D:\\x.mp3", "\\\\server\\share\\x.mp3",
+          "E:\\x.mp3"}},
+        {"posix resolution rules",
+         "#EXTM3U\r\nmusic\\x.mp3\r\n/abs/"
+         "x.mp3\r\n\\root\\x.mp3\r\n\\\\server\\x.mp3\r\nE:\\x.mp3\r\nsub/y.mp3\r\n",
+         posixFolder,
+         Outcome::Loaded,
+         {"x", "x", "x", "x", "x", "y"},
+         {"/home/quiz/lists/music/x.mp3", "/abs/x.mp3", "/root/x.mp3", "\\\\server\\x.mp3",
+          "E:\\x.mp3", "/home/quiz/lists/sub/y.mp3"}},
+        {"file name without a dot fails the load",
+         "#EXTM3U\r\nC:\\mp3\\README\r\nx.mp3\r\n",
+         winFolder,
+         Outcome::NameWithoutExtension,
+         {},
+         {}},
+        {"no path line at all", "#EXTM3U\r\n\r\n\r\n\r\n", winFolder, Outcome::NoSongs, {}, {}},
+        {"EXTINF ending the file without line break takes no entry",
+         "#EXTM3U\r\na.mp3\r\n\r\n#EXTINF:1,Lonely",
+         winFolder,
+         Outcome::Loaded,
+         {"a"},
+         {"D:\\lists\\a.mp3"}},
+        {"two EXTINF lines in a row: the path keeps the nearer name",
+         "#EXTM3U\r\n#EXTINF:1,First\r\n#EXTINF:2,Second\r\na.mp3\r\n#EXTINF:3,Third\r\nb.mp3\r\n#"
+         "EXTINF:4,Last",
+         winFolder,
+         Outcome::Loaded,
+         {"Second", "Third"},
+         {"D:\\lists\\a.mp3", "D:\\lists\\b.mp3"}},
+        {"comment lines without EXTINF are songs",
+         "#EXTM3U\r\n#EXTALB:x.y\r\na.mp3\r\n",
+         winFolder,
+         Outcome::Loaded,
+         {"#EXTALB:x", "a"},
+         {"D:\\lists\\#EXTALB:x.y", "D:\\lists\\a.mp3"}},
+    };
+}
+
+} // namespace
+
+TEST(PlaylistParser, CasesGiveTheirListsOrRefusal) {
+    for (const ParseCase& c : parseCases()) {
+        SCOPED_TRACE(c.label);
+        const playlist::Result result = playlist::parse(c.text, c.folder);
+        EXPECT_EQ(result.outcome, c.outcome);
+        if (c.outcome != Outcome::Loaded)
+            continue;
+        EXPECT_EQ(result.names, c.names);
+        EXPECT_EQ(result.paths, c.paths);
+        EXPECT_EQ(result.names.size(), result.paths.size());
+        for (const QString& name : result.names)
+            EXPECT_FALSE(name.startsWith(QLatin1String("#EXTINF:")) &&
+                         name.contains(QLatin1Char(',')));
+    }
+}
+
+TEST(PlaylistParser, FolderEndsAtTheLastSeparatorOfEitherKind) {
+    EXPECT_EQ(playlist::folderOf(QStringLiteral("D:\\lists\\quiz.m3u")),
+              QStringLiteral("D:\\lists\\"));
+    EXPECT_EQ(playlist::folderOf(QStringLiteral("/home/q/quiz.m3u")), QStringLiteral("/home/q/"));
+    EXPECT_EQ(playlist::folderOf(QStringLiteral("quiz.m3u")), QString());
+}
+
+TEST(PlaylistParser, MoreThan32767EntriesFail) {
+    QString text = QStringLiteral("#EXTM3U\n");
+    for (int i = 0; i < playlist::maximumEntries; ++i)
+        text += QStringLiteral("s%1.mp3\n").arg(i);
+    EXPECT_TRUE(playlist::parse(text, posixFolder).ok());
+    text += QStringLiteral("one-too-many.mp3\n");
+    const playlist::Result result = playlist::parse(text, posixFolder);
+    EXPECT_EQ(result.outcome, Outcome::TooManySongs);
+    EXPECT_TRUE(result.report().endsWith(QStringLiteral(" Number: 6")));
+}
+
+TEST(PlaylistParser, DecodesUtf8WithOrWithoutMarkAndFallsBackToWindows1252) {
+    EXPECT_EQ(playlist::decode(QByteArray("\xEF\xBB\xBF#EXTM3U")), QStringLiteral("#EXTM3U"));
+    EXPECT_EQ(playlist::decode(QByteArray("Beyonc\xC3\xA9")), QStringLiteral("Beyonc\u00e9"));
+    // 0xE9 alone is not UTF-8: Windows-1252 e-acute; 0x80 is the euro sign there.
+    EXPECT_EQ(playlist::decode(QByteArray("Beyonc\xE9 \x80")),
+              QStringLiteral("Beyonc\u00e9 \u20ac"));
+}
+
+class LoadM3UTest : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+};
+
+TEST_F(LoadM3UTest, LoadsAFileWithByteOrderMarkAndReplacesTheLists) {
+    const QString file =
+        scratch.write(QStringLiteral("quiz.m3u"),
+                      "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,Caf\xC3\xA9 - Song\r\nsongs\\a.mp3\r\n");
+    QStringList paths{QStringLiteral("old")};
+    QStringList names{QStringLiteral("old")};
+    playlist::Result why;
+    ASSERT_TRUE(LoadM3U(file, paths, names, &why));
+    EXPECT_EQ(names, QStringList{QStringLiteral("Caf\u00e9 - Song")});
+    EXPECT_EQ(paths, QStringList{scratch.folder() + QStringLiteral("/songs/a.mp3")});
+    EXPECT_FALSE(why.reported());
+}
+
+TEST_F(LoadM3UTest, SilentRefusalsLeaveTheListsAlone) {
+    const QString shortFile = scratch.write(QStringLiteral("short.m3u"), "#EXTM3U\r\nx.mp3\r\n");
+    const QString noHeader =
+        scratch.write(QStringLiteral("text.m3u"), "hello\r\nthis is\r\nnot a\r\nplaylist\r\n");
+    QStringList paths{QStringLiteral("keep")};
+    QStringList names{QStringLiteral("keep")};
+    for (const QString& file : {shortFile, noHeader, scratch.path(QStringLiteral("missing.m3u"))}) {
+        playlist::Result why;
+        EXPECT_FALSE(LoadM3U(file, paths, names, &why));
+        EXPECT_FALSE(why.reported());
+        EXPECT_EQ(paths, QStringList{QStringLiteral("keep")});
+        EXPECT_EQ(names, QStringList{QStringLiteral("keep")});
+    }
+    EXPECT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.m3u"))));
+}
+
+TEST_F(LoadM3UTest, ReportedFailuresShowDescriptionNumberAndCode) {
+    const QString file =
+        scratch.write(QStringLiteral("bad.m3u"), "#EXTM3U\r\nx.mp3\r\nC:\\mp3\\README\r\n");
+    QStringList paths{QStringLiteral("keep")};
+    QStringList names;
+    playlist::Result why;
+    EXPECT_FALSE(LoadM3U(file, paths, names, &why));
+    ASSERT_TRUE(why.reported());
+    EXPECT_TRUE(why.report().contains(QStringLiteral("README")));
+    EXPECT_TRUE(why.report().endsWith(QStringLiteral(" Number: 5")));
+    EXPECT_EQ(paths, QStringList{QStringLiteral("keep")});
+    EXPECT_EQ(why.outcome, Outcome::NameWithoutExtension);
+}
+
+TEST_F(LoadM3UTest, DemoPlaylistLoadsEveryDemoSong) {
+    QStringList paths;
+    QStringList names;
+    ASSERT_TRUE(LoadM3U(demoFolder() + QStringLiteral("/demo.m3u"), paths, names));
+    EXPECT_GE(paths.size(), 12);
+    for (const QString& path : paths)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_EQ(names.first(), QStringLiteral("Beethoven - Ode to Joy"));
+}
+
+TEST_F(LoadM3UTest, BadPlaylistFilesAreRefusedAndSaySoWhenAsked) {
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 7919) % 251);
+    QByteArray huge = "#EXTM3U\n";
+    for (int i = 0; i <= playlist::maximumEntries; ++i)
+        huge += "s" + QByteArray::number(i) + ".mp3\n";
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        Outcome outcome;
+        bool message;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray(), Outcome::TooFewLines, false},
+        {"binary file", binary, Outcome::NoHeader, false},
+        {"CR-only line ends", "#EXTM3U\ra.mp3\rb.mp3\rc.mp3\r", Outcome::TooFewLines, false},
+        {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF#EXTM3U\r\na.mp3\r\nb.mp3\r\n",
+         Outcome::NoHeader, false},
+        {"over 32767 entries", huge, Outcome::TooManySongs, true},
+        {"Windows-1252 names", "#EXTM3U\r\n#EXTINF:1,Beyonc\xE9\r\na.mp3\r\n", Outcome::Loaded,
+         false},
+        {"LF line ends", "#EXTM3U\n#EXTINF:1,A\na.mp3\n", Outcome::Loaded, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList paths;
+        QStringList names;
+        playlist::Result why;
+        const bool loaded =
+            LoadM3U(scratch.write(QStringLiteral("case.m3u"), c.bytes), paths, names, &why);
+        EXPECT_EQ(loaded, c.outcome == Outcome::Loaded);
+        EXPECT_EQ(why.outcome, c.outcome);
+        EXPECT_EQ(why.reported(), c.message);
+    }
+}

@@ -1,0 +1,30 @@
+#include "ResultsPage.h"
+
+#include <gtest/gtest.h>
+
+TEST(ResultsPage, LinesFollowTheLayout) {
+    ResultsFacts facts{QStringLiteral("13-12-2026"),
+                       QStringLiteral("14:05:09"),
+                       QStringLiteral("/m/quiz.m3u"),
+                       QStringLiteral("20"),
+                       QStringLiteral("50"),
+                       {QStringLiteral("Fifteen chars!!"), QStringLiteral("Ann")},
+                       {QStringLiteral("312"), QStringLiteral("9")},
+                       QStringLiteral("https://velkora.example.org/")};
+    const QList<PrintLine> page = resultsPage(facts);
+    ASSERT_EQ(page.size(), 16);
+    EXPECT_EQ(page[0].text, QString(30, QLatin1Char(' ')));
+    EXPECT_TRUE(page[0].bold);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(page[i].text.isEmpty());
+    EXPECT_EQ(page[5].text, QStringLiteral("          13-12-2026"));
+    EXPECT_EQ(page[6].text, QStringLiteral("          14:05:09"));
+    EXPECT_EQ(page[8].text, QStringLiteral("          m3u file: /m/quiz.m3u"));
+    EXPECT_EQ(page[9].text, QStringLiteral("          time to answer: 20seconds"));
+    EXPECT_EQ(page[10].text, QStringLiteral("          number of questions: 50"));
+    EXPECT_EQ(page[12].text, QStringLiteral("          Fifteen chars!!SCORE: 312"));
+    EXPECT_EQ(page[13].text, QStringLiteral("          Ann            SCORE: 9"));
+    EXPECT_EQ(page[15].text, QStringLiteral("                 https://velkora.example.org/"));
+    EXPECT_TRUE(page[15].bold);
+    EXPECT_EQ(page[15].points, 8);
+}

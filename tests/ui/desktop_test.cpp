@@ -1,0 +1,103 @@
+#include "Form2.h"
+#include "Form4.h"
+#include "Form5.h"
+#include "Form6.h"
+#include "Form7.h"
+#include "Joysticks.h"
+#include "QuizFixture.h"
+#include "TestFiles.h"
+#include "WebAddress.h"
+#include "WebLink.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QUrl>
+
+// Records the addresses the desktop was asked to open, instead of starting a browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class DesktopTest : public QuizFixture {
+protected:
+    void SetUp() override {
+        QuizFixture::SetUp();
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    }
+    void TearDown() override {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QuizFixture::TearDown();
+    }
+    UrlRecorder recorder;
+};
+
+TEST_F(DesktopTest, LogoAndCreditLineOpenTheWebSite) {
+    form->show();
+    QTest::mouseClick(form->Image5, Qt::LeftButton);
+    QTest::mouseClick(form->Label2, Qt::LeftButton);
+    ASSERT_EQ(recorder.opened.size(), 2);
+    EXPECT_EQ(recorder.opened[0], QUrl(productWebAddress));
+    EXPECT_EQ(form->Image5->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(form->Label2->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(form->isIdleLook());
+    // Only web addresses leave the program.
+    openweblink(QStringLiteral("file:///etc/passwd"));
+    EXPECT_EQ(recorder.opened.size(), 2);
+}
+
+TEST_F(DesktopTest, OnlyTheInfoAndAssignmentWindowsCanBeClosedFromTheTitleBar) {
+    QuizSettings quizSettings;
+    SetupCounters counters;
+    auto* settings = new Form2(quizSettings, form);
+    auto* loading = new Form4(quizSettings, form);
+    auto* results = new Form7(GameResults{}, form);
+    for (QWidget* window : {static_cast<QWidget*>(settings), static_cast<QWidget*>(loading),
+                            static_cast<QWidget*>(results)}) {
+        window->show();
+        EXPECT_FALSE(windowManagerClose(window)) << window->windowTitle().toStdString();
+        EXPECT_TRUE(window->isVisible());
+    }
+    // The loading window removes the command at every activation, harmlessly.
+    loading->Form_Activate();
+    loading->Form_Activate();
+    EXPECT_FALSE(windowManagerClose(loading));
+
+    auto* info = new Form5(form);
+    info->show();
+    EXPECT_TRUE(windowManagerClose(info));
+    auto* assignment = new Form6(quizSettings, counters, joysticks, form);
+    assignment->show();
+    EXPECT_TRUE(windowManagerClose(assignment));
+}
+
+TEST_F(DesktopTest, InfoWindowShowsTheReleaseNotesAndTheTeam) {
+    form->mnuInfo_Click();
+    Form5* info = form->findChild<Form5*>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->windowTitle(), QStringLiteral("Info"));
+    const QStringList lines = info->Text3->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 12);
+    EXPECT_EQ(lines[0], QStringLiteral("Velkora Info"));
+    EXPECT_EQ(lines[2], QStringLiteral("Velkora Single pc Version 1.2"));
+    EXPECT_EQ(lines[3], QStringLiteral("February 2007"));
+    EXPECT_EQ(lines[7], QStringLiteral("- New code for playing mp3's and other media "));
+    EXPECT_EQ(lines[11], QStringLiteral("- More efficient code"));
+    EXPECT_TRUE(info->Text3->isReadOnly());
+    EXPECT_EQ(info->Label2->text(), QStringLiteral("founder - programmer"));
+    EXPECT_EQ(info->Label4->text(), QStringLiteral("tester - creative designer"));
+    EXPECT_EQ(info->Label6->text(), QStringLiteral("commercial representative"));
+    EXPECT_EQ(info->Label7->text(),
+              QStringLiteral("No reason to live, but we like it that way..."));
+    EXPECT_FALSE(info->Image1->pixmap().isNull());
+    EXPECT_FALSE(info->Image2->pixmap().isNull());
+}
+
+#include "desktop_test.moc"

@@ -1,0 +1,127 @@
+#include "Form7.h"
+#include "QuizFixture.h"
+#include "ResultsPage.h"
+#include "ResultsPrinter.h"
+#include "TestFiles.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+QString pdfText(const QString& file) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    pdftotext.waitForFinished(20000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+} // namespace
+
+class ResultsWindowTest : public QuizFixture {
+protected:
+    void SetUp() override {
+        QuizFixture::SetUp();
+        GameResults game;
+        game.questions = 100;
+        game.secondsToAnswer = 30;
+        game.playlist = QStringLiteral("/music/party.m3u");
+        game.names = {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")};
+        game.scores = {12, 240, 7};
+        results = new Form7(game, form);
+    }
+    Form7* results = nullptr;
+};
+
+TEST_F(ResultsWindowTest, RowsFollowPlayerOrderOfTheGameThatEnded) {
+    EXPECT_EQ(results->windowTitle(), QStringLiteral("Results"));
+    EXPECT_EQ(results->lblvragen->text(), QStringLiteral("100"));
+    EXPECT_EQ(results->lbltijd->text(), QStringLiteral("30"));
+    EXPECT_EQ(results->lblpad->text(), QStringLiteral("/music/party.m3u"));
+    const QString scores[] = {QStringLiteral("12"), QStringLiteral("240"), QStringLiteral("7")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(results->naam[i]->isHidden());
+        EXPECT_EQ(results->naam[i]->text(), QStringLiteral("P%1").arg(i + 1));
+        EXPECT_EQ(results->score[i]->text(), scores[i]);
+    }
+    EXPECT_TRUE(results->naam[3]->isHidden());
+    EXPECT_TRUE(results->score[4]->isHidden());
+    EXPECT_FALSE(windowManagerClose(results));
+}
+
+TEST_F(ResultsWindowTest, TheResultsOfAGameStayItsOwnAndCloseRestoresTheIdleLookAfterIt) {
+    delete results;
+    startGame(2, 50, 20);
+    for (int q = 1; q <= 50; ++q) {
+        key(1, rightAnswer());
+        key(2, wrongAnswer());
+        finishDelay();
+    }
+    Form7* first = quiz->resultsWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->score[0]->text(), QStringLiteral("1000"));
+    EXPECT_EQ(first->score[1]->text(), QStringLiteral("0"));
+
+    // A new game starts while the results stay open; activating them shows the old game still.
+    startGame(1, 50, 10);
+    key(1, rightAnswer());
+    first->Form_Activate();
+    EXPECT_EQ(first->naam[1]->text(), QStringLiteral("P2"));
+    EXPECT_EQ(first->score[0]->text(), QStringLiteral("1000"));
+    EXPECT_EQ(first->lbltijd->text(), QStringLiteral("20"));
+    const QList<PrintLine> page = first->page();
+    EXPECT_TRUE(page.at(12).text.endsWith(QStringLiteral("SCORE: 1000")));
+
+    // Their Close leaves the running game on screen.
+    first->Command1_Click();
+    EXPECT_FALSE(form->isIdleLook());
+    EXPECT_TRUE(model->running());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    for (int q = 1; q <= 50; ++q) {
+        key(1, rightAnswer());
+        finishDelay();
+    }
+    ASSERT_NE(quiz->resultsWindow(), nullptr);
+    quiz->resultsWindow()->Command1_Click();
+    EXPECT_TRUE(form->isIdleLook());
+    EXPECT_TRUE(form->Frame1->isHidden());
+}
+
+TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage) {
+    ScratchFolder scratch;
+    const QString pdf = scratch.path(QStringLiteral("results.pdf"));
+    results->askPdfFileName = [&](QWidget*) { return pdf; };
+    ASSERT_TRUE(ResultsPrinter::defaultPrinterName().isEmpty()) << "tests run without a printer";
+    results->Command2_Click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].kind, messagebox::Kind::YesNo);
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        QStringLiteral("Printer error: 482 description: No default printer")))
+        << boxes[0].text.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("time to answer: 30seconds"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("m3u file: /music/party.m3u")));
+    // The scores stand in one column: the names are padded in a fixed-width font.
+    QList<qsizetype> scoreColumns;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("SCORE: ")))
+            scoreColumns.append(line.indexOf(QStringLiteral("SCORE: ")));
+    }
+    ASSERT_EQ(scoreColumns.size(), 3) << text.toStdString();
+    EXPECT_EQ(scoreColumns[0], scoreColumns[1]);
+    EXPECT_EQ(scoreColumns[1], scoreColumns[2]);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("P2 +SCORE: 240")).match(text).hasMatch());
+    EXPECT_TRUE(text.contains(QStringLiteral("https://velkora.example.org/")));
+
+    // Saying No leaves it there; the program goes on.
+    answerYes = false;
+    results->Command2_Click();
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(results->Command2->isEnabled());
+}

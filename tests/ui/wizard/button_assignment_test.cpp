@@ -1,0 +1,154 @@
+#include "Form6.h"
+#include "Joysticks.h"
+#include "QuizSettings.h"
+#include "TestFiles.h"
+#include "VirtualJoysticks.h"
+#include "WindowHelpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+class ButtonAssignmentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        counters.huidigespeler = 1;
+        form = new Form6(settings, counters, joysticks);
+        QObject::connect(form, &Form6::assignmentDone, form, [this] { ++done; });
+    }
+    void TearDown() override {
+        delete form;
+        joysticks.closeAll();
+    }
+
+    void type(const QString& characters) {
+        for (const QChar c : characters)
+            form->Form_KeyPress(QString(c));
+    }
+    Player& player(int p) { return settings.spelers(p); }
+
+    QuizSettings settings;
+    SetupCounters counters;
+    Joysticks joysticks;
+    Form6* form = nullptr;
+    int done = 0;
+};
+
+TEST_F(ButtonAssignmentTest, KeyCaptureTakesFourDifferentKeysCaseSensitive) {
+    counters.aantalkeyboards = 1;
+    form->laatste = QStringLiteral("nee");
+    form->keyboards(1, 1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Controls"));
+    EXPECT_EQ(counters.eerstekeyboardspeler, 1);
+    EXPECT_FALSE(form->Timer1->isActive());
+    type(QStringLiteral("a"));
+    EXPECT_EQ(player(1).knop1, QStringLiteral("a"));
+    EXPECT_FALSE(form->labels[1]->isHidden());
+    EXPECT_FALSE(form->txtknop[0]->isHidden());
+    EXPECT_FALSE(form->txtknop[0]->isEnabled());
+    EXPECT_TRUE(form->labels[2]->isHidden());
+    type(QStringLiteral("a"));
+    EXPECT_TRUE(player(1).knop2.isEmpty()) << "answer 2 still waits";
+    type(QStringLiteral("A"));
+    EXPECT_EQ(player(1).knop2, QStringLiteral("A"));
+    type(QStringLiteral("bAc"));
+    EXPECT_EQ(player(1).knop3, QStringLiteral("b"));
+    EXPECT_EQ(player(1).knop4, QStringLiteral("c"));
+    EXPECT_EQ(form->txtknop[3]->text(), QStringLiteral("c"));
+    EXPECT_TRUE(form->finished());
+    EXPECT_EQ(counters.huidigespeler, 2);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(form->isHidden()) << "the window goes as soon as the fourth input is stored";
+    type(QStringLiteral("z"));
+    EXPECT_EQ(player(1).knop4, QStringLiteral("c"));
+}
+
+TEST_F(ButtonAssignmentTest, SecondKeySetPlayerCannotTakeTheFirstOnesKeys) {
+    player(1).knop1 = QStringLiteral("a");
+    player(1).knop2 = QStringLiteral("s");
+    player(1).knop3 = QStringLiteral("d");
+    player(1).knop4 = QStringLiteral("f");
+    counters.eerstekeyboardspeler = 1;
+    counters.aantalkeyboards = 2;
+    counters.huidigespeler = 2;
+    form->laatste = QStringLiteral("ja");
+    form->keyboards(2, 2);
+    EXPECT_EQ(counters.eerstekeyboardspeler, 1);
+    type(QStringLiteral("asdf"));
+    EXPECT_TRUE(player(2).knop1.isEmpty());
+    type(QStringLiteral("1s2d3f4"));
+    EXPECT_EQ(player(2).knop1, QStringLiteral("1"));
+    EXPECT_EQ(player(2).knop2, QStringLiteral("2"));
+    EXPECT_EQ(player(2).knop3, QStringLiteral("3"));
+    EXPECT_EQ(player(2).knop4, QStringLiteral("4"));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(counters.huidigespeler, 2) << "the last player does not count on";
+}
+
+TEST_F(ButtonAssignmentTest, KeysAreIgnoredDuringAJoystickCapture) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    ASSERT_TRUE(joysticks.joystickinit(2, pad));
+    counters.aantalkeyboards = 1;
+    form->controlers(1, 2);
+    EXPECT_TRUE(form->Timer1->isActive());
+    type(QStringLiteral("abcd"));
+    EXPECT_TRUE(player(1).knop1.isEmpty());
+}
+
+TEST_F(ButtonAssignmentTest, JoystickCaptureTakesTheLowestFreeButtonOnePerTick) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    ASSERT_TRUE(joysticks.joystickinit(1, pad));
+    form->laatste = QStringLiteral("nee");
+    form->controlers(1, 1);
+
+    pads.press(pad, 4);
+    pads.press(pad, 2);
+    form->Timer1_Timer();
+    EXPECT_EQ(player(1).knop1, QStringLiteral("2"));
+    form->Timer1_Timer();
+    EXPECT_EQ(player(1).knop2, QStringLiteral("4"));
+    // Both still held: never stored again.
+    for (int i = 0; i < 10; ++i)
+        form->Timer1_Timer();
+    EXPECT_TRUE(player(1).knop3.isEmpty());
+    pads.press(pad, 11);
+    form->Timer1_Timer();
+    pads.press(pad, 0);
+    form->Timer1_Timer();
+    EXPECT_EQ(player(1).knop3, QStringLiteral("11"));
+    EXPECT_EQ(player(1).knop4, QStringLiteral("0"));
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(counters.huidigespeler, 2);
+}
+
+TEST_F(ButtonAssignmentTest, ClosingEarlyStoresNothingMoreAndSaysSo) {
+    counters.aantalkeyboards = 1;
+    form->keyboards(1, 1);
+    QSignalSpy early(form, &Form6::closedEarly);
+    type(QStringLiteral("ab"));
+    form->show();
+    EXPECT_TRUE(windowManagerClose(form)) << "this window keeps its close box";
+    EXPECT_EQ(early.count(), 1);
+    EXPECT_TRUE(player(1).knop3.isEmpty());
+    EXPECT_EQ(done, 0);
+    form = nullptr; // deleted on close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(ButtonAssignmentTest, ActivationRestartsTheCaptureAtAnswerOne) {
+    counters.aantalkeyboards = 1;
+    form->keyboards(1, 1);
+    type(QStringLiteral("ab"));
+    form->Form_Activate();
+    type(QStringLiteral("x"));
+    EXPECT_EQ(player(1).knop1, QStringLiteral("x"));
+    EXPECT_EQ(player(1).knop2, QStringLiteral("b"));
+    EXPECT_FALSE(form->txtknop[1]->isHidden()) << "labels and texts stay until overwritten";
+}

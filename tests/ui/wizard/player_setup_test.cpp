@@ -1,0 +1,211 @@
+#include "Form2.h"
+#include "Form3.h"
+#include "Form6.h"
+#include "GameModel.h"
+#include "GameState.h"
+#include "Joysticks.h"
+#include "RecordingPlayer.h"
+#include "TestFiles.h"
+#include "VirtualJoysticks.h"
+#include "WindowHelpers.h"
+#include "Wizard.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// The player setup step as the wizard opens it after the settings step.
+class PlayerSetupTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        joysticks.closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Form3* open() {
+        wizard.start();
+        wizard.settingsStep()->cmdNext_Click();
+        Form3* form = wizard.playerSetupStep();
+        form->Form_Activate();
+        return form;
+    }
+    const QuizSettings& settings() const { return wizard.settings(); }
+    const SetupCounters& counters() const { return wizard.counters(); }
+    int loadingWindows() const { return wizard.loadingWindow() ? 1 : 0; }
+    static void name(Form3* form, const QString& text) {
+        form->txtname->setText(text);
+        form->Timer1_Timer();
+    }
+    static void keys(Form3* form, const QString& four) {
+        Form6* assignment = form->assignmentWindow();
+        ASSERT_NE(assignment, nullptr);
+        for (const QChar c : four)
+            assignment->Form_KeyPress(QString(c));
+    }
+
+    GameState state;
+    RecordingPlayer player;
+    GameModel model{state, player};
+    QWidget mainWindow;
+    Joysticks joysticks;
+    Wizard wizard{mainWindow, model, joysticks};
+};
+
+TEST_F(PlayerSetupTest, WithoutJoysticksAtMostTwoPlayersOnTheKeySets) {
+    Form3* form = open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Player setup"));
+    for (QRadioButton* joystick : {form->optjoy1, form->optjoy2, form->optjoy3})
+        EXPECT_FALSE(joystick->isEnabled());
+    EXPECT_TRUE(form->playerCount[0]->isEnabled());
+    EXPECT_TRUE(form->playerCount[1]->isEnabled());
+    for (int i = 2; i < 5; ++i)
+        EXPECT_FALSE(form->playerCount[static_cast<size_t>(i)]->isEnabled());
+    EXPECT_TRUE(form->Frame3->isHidden());
+    EXPECT_EQ(settings().aantalspelers, 1);
+    EXPECT_EQ(settings().kb1speler, 1);
+    delete form;
+}
+
+TEST_F(PlayerSetupTest, OneJoystickAllowsThreePlayers) {
+    VirtualJoysticks pads;
+    pads.attach();
+    Form3* form = open();
+    EXPECT_TRUE(form->optjoy1->isEnabled());
+    EXPECT_FALSE(form->optjoy2->isEnabled());
+    EXPECT_FALSE(form->optjoy3->isEnabled());
+    EXPECT_TRUE(form->playerCount[2]->isEnabled());
+    EXPECT_FALSE(form->playerCount[3]->isEnabled());
+    EXPECT_FALSE(form->playerCount[4]->isEnabled());
+    delete form;
+}
+
+TEST_F(PlayerSetupTest, TwoPlayersOnTheKeySetsFromCountToLoadingWindow) {
+    // Owners left from an earlier game are cleared by a new setup.
+    state.joy2speler = 4;
+    state.kb2speler = 3;
+    Form3* form = open();
+    EXPECT_EQ(settings().joy2speler, 0);
+    EXPECT_EQ(settings().kb2speler, 0);
+
+    form->playerCount[1]->click();
+    EXPECT_EQ(settings().aantalspelers, 2);
+    EXPECT_FALSE(form->Frame3->isHidden());
+    EXPECT_FALSE(form->cmdNext->isEnabled());
+    name(form, QStringLiteral("A very long name indeed"));
+    EXPECT_EQ(form->txtname->text().size(), 15);
+    name(form, QStringLiteral(" "));
+    EXPECT_TRUE(form->cmdNext->isEnabled()) << "a name of one blank is a name";
+    name(form, QStringLiteral("Anna"));
+    form->optFemale->click();
+    form->cmdNext_Click();
+
+    EXPECT_FALSE(form->Frame2->isEnabled());
+    EXPECT_EQ(settings().spelers(1).spelernaam, QStringLiteral("Anna"));
+    EXPECT_EQ(settings().spelers(1).geslacht, QStringLiteral("female"));
+    EXPECT_EQ(settings().spelers(1).spelernummer, 1);
+    EXPECT_EQ(counters().aantalkeyboards, 1);
+    EXPECT_FALSE(form->optkeyb->isEnabled());
+    EXPECT_FALSE(form->cmdNext->isEnabled())
+        << "no second hand-over while the buttons are recorded";
+    form->Timer1_Timer();
+    EXPECT_FALSE(form->cmdNext->isEnabled());
+    ASSERT_NE(form->assignmentWindow(), nullptr);
+    EXPECT_EQ(form->assignmentWindow()->laatste, QStringLiteral("nee"));
+
+    keys(form, QStringLiteral("qwer"));
+    EXPECT_EQ(counters().huidigespeler, 2);
+    EXPECT_EQ(form->Frame3->title(), QStringLiteral("Player 2:"));
+    EXPECT_TRUE(form->optkeyb2->isChecked());
+    EXPECT_EQ(form->huidigkeyboard, 2);
+    EXPECT_EQ(settings().kb2speler, 2);
+    EXPECT_EQ(settings().kb1speler, 1);
+    EXPECT_TRUE(form->optFemale->isChecked()) << "the gender stays as the previous player set it";
+    EXPECT_TRUE(form->txtname->text().isEmpty());
+
+    name(form, QStringLiteral("Bert"));
+    form->optMale->click();
+    form->cmdNext_Click();
+    EXPECT_EQ(counters().aantalkeyboards, 2);
+    EXPECT_EQ(form->assignmentWindow()->laatste, QStringLiteral("ja"));
+    keys(form, QStringLiteral("qwer")); // taken by player 1: ignored
+    keys(form, QStringLiteral("uiop"));
+    EXPECT_EQ(settings().spelers(2).knop4, QStringLiteral("p"));
+    EXPECT_EQ(loadingWindows(), 1);
+    EXPECT_EQ(settings().spelers(2).geslacht, QStringLiteral("male"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PlayerSetupTest, PlayerOnAJoystickOwnsOnlyThatDevice) {
+    VirtualJoysticks pads;
+    pads.attach();
+    Form3* form = open();
+    form->playerCount[1]->click();
+    form->optjoy1->click();
+    EXPECT_EQ(settings().joy1speler, 1);
+    EXPECT_EQ(settings().kb1speler, 0) << "player 1 left key set 1 for the joystick";
+    EXPECT_FALSE(form->optkeyb->isChecked());
+    EXPECT_TRUE(form->optMale->isChecked()) << "the gender choice is a group of its own";
+    EXPECT_EQ(form->huidigejoystick, 1);
+    name(form, QStringLiteral("Jo"));
+    form->cmdNext_Click();
+    EXPECT_EQ(counters().aantalkeyboards, 0);
+    EXPECT_TRUE(form->assignmentWindow()->Timer1->isActive());
+    for (int b = 0; b < 4; ++b) {
+        pads.press(0, b);
+        form->assignmentWindow()->Timer1_Timer();
+    }
+    EXPECT_EQ(settings().spelers(1).knop4, QStringLiteral("3"));
+    EXPECT_TRUE(form->optkeyb->isChecked()) << "player 2 is offered key set 1";
+    EXPECT_EQ(settings().kb1speler, 2);
+    EXPECT_FALSE(form->optjoy1->isEnabled());
+    delete form;
+}
+
+TEST_F(PlayerSetupTest, ClosingTheAssignmentEarlyReturnsToTheSamePlayer) {
+    Form3* form = open();
+    form->playerCount[1]->click();
+    name(form, QStringLiteral("Anna"));
+    form->cmdNext_Click();
+    Form6* assignment = form->assignmentWindow();
+    assignment->show();
+    assignment->Form_KeyPress(QStringLiteral("x"));
+    EXPECT_TRUE(windowManagerClose(assignment));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->assignmentWindow(), nullptr);
+    EXPECT_EQ(counters().huidigespeler, 1);
+    EXPECT_EQ(counters().aantalkeyboards, 0);
+    EXPECT_TRUE(form->optkeyb->isEnabled());
+    EXPECT_TRUE(form->Timer1->isActive());
+    form->Timer1_Timer();
+    EXPECT_TRUE(form->cmdNext->isEnabled());
+    form->cmdNext_Click();
+    EXPECT_EQ(counters().aantalkeyboards, 1);
+    keys(form, QStringLiteral("asdf"));
+    EXPECT_EQ(counters().huidigespeler, 2);
+    delete form;
+}
+
+TEST_F(PlayerSetupTest, LastPlayerClosingEarlyBringsTheSetupBack) {
+    Form3* form = open();
+    form->show();
+    form->playerCount[0]->click();
+    name(form, QStringLiteral("Solo"));
+    form->cmdNext_Click();
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_EQ(form->assignmentWindow()->laatste, QStringLiteral("ja"));
+    form->assignmentWindow()->show();
+    windowManagerClose(form->assignmentWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form->isHidden());
+    EXPECT_EQ(form->txtname->text(), QStringLiteral("Solo"));
+    form->Timer1_Timer();
+    form->cmdNext_Click();
+    keys(form, QStringLiteral("1234"));
+    EXPECT_EQ(loadingWindows(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

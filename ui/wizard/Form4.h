@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+struct QuizSettings;
+
+// The loading window: reads the playlist two seconds after it becomes active, then offers Start!.
+// A playlist that cannot make a quiz never leads to Start!: the window says why and lets the quiz
+// master choose another one.
+class Form4 final : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form4(QuizSettings& settings, QWidget* parent = nullptr);
+
+    void Form_Activate();
+    void Timer1_Timer();
+    void Command1_Click();
+    void chooseAnotherPlaylist();
+
+    int16_t laadtikken = 0;
+    // The song list read from the playlist, once loaded.
+    QStringList liedpaden;
+    QStringList liednamen;
+    // Tests replace the Open dialog.
+    std::function<QString(QWidget* parent, const QString& startFolder)> showOpenDialog;
+
+    QLabel* Label1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr; // "Choose another playlist..."
+    QTimer* Timer1 = nullptr;
+
+    static constexpr int minimumSongs = 4;
+
+signals:
+    // Start!: the window has closed; the game is to begin.
+    void startRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void load();
+    QuizSettings& m_settings;
+    bool m_refused = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+class Joysticks;
+struct QuizSettings;
+struct SetupCounters;
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+// The button assignment window: one player presses the four keys or joystick buttons that will
+// stand for answers 1 to 4.
+class Form6 final : public QWidget {
+    Q_OBJECT
+public:
+    Form6(QuizSettings& settings, SetupCounters& counters, Joysticks& joysticks,
+          QWidget* parent = nullptr);
+
+    void controlers(int16_t spelernr, int16_t invoer);
+    void keyboards(int16_t spelernr, int16_t invoer);
+
+    void Form_Activate();
+    void Form_KeyPress(const QString& character);
+    void Timer1_Timer();
+
+    // "ja" when the player being set up is the last one.
+    QString laatste = QStringLiteral("nee");
+
+    std::array<QLabel*, 4> labels{}; // Label1 .. Label4
+    std::array<QLineEdit*, 4> txtknop{};
+    QTimer* Timer1 = nullptr;
+
+    bool finished() const { return m_finished; }
+
+signals:
+    // The fourth input is stored and the window has closed.
+    void assignmentDone();
+    // The window was closed before the fourth input: nothing more is stored for this player.
+    void closedEarly();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void store(int answer, const QString& input);
+    bool isFree(const QString& character, int answer) const;
+    void finish();
+
+    QuizSettings& m_settings;
+    SetupCounters& m_counters;
+    Joysticks& m_joysticks;
+    QString metkeyboard = QStringLiteral("nee");
+    int16_t aantalknoppen = 0;
+    int16_t speler = 0;
+    int16_t joysticknr = 0;
+    int16_t gekozen1 = 16;
+    int16_t gekozen2 = 16;
+    int16_t gekozen3 = 16;
+    bool m_finished = false;
+};
