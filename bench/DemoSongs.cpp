@@ -5,8 +5,7 @@
 
 #include <QDir>
 
-void useDemoSongs() {
-    GameState& state = gameState();
+void useDemoSongs(GameState& state) {
     const QDir demo(demoPlaylistFolder());
     state.liedpaden.clear();
     state.liednamen.clear();

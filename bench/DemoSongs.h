@@ -1,4 +1,6 @@
 #pragma once
 
+struct GameState;
+
 // Puts the demo library's songs into the game's song list (names are the file names).
-void useDemoSongs();
+void useDemoSongs(GameState& state);

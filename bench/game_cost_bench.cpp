@@ -3,14 +3,11 @@
 //            one question open for 30 s: CPU of the whole process.
 //   memory:  resident memory after a 50-question game with real playback (null output).
 //   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers.
-#include "AnswerRouter.h"
 #include "DemoSongs.h"
-#include "Form1.h"
-#include "GameState.h"
 #include "Joysticks.h"
 #include "KeyCatcher.h"
 #include "MediaPlayer.h"
-#include "QuestionCycle.h"
+#include "Quiz.h"
 #include "RandomNumbers.h"
 
 #include <QApplication>
@@ -54,8 +51,7 @@ void run(int milliseconds) {
     loop.exec();
 }
 
-void players(int count, int16_t seconds) {
-    GameState& state = gameState();
+void players(GameState& state, int count, int16_t seconds) {
     state.aantalspelers = static_cast<int16_t>(count);
     state.aantalvragen = 50;
     state.antwoordtijd = seconds;
@@ -88,19 +84,21 @@ int main(int argc, char** argv) {
     const bool cpuOnly = argc > 1 && std::strcmp(argv[1], "--cpu-only") == 0;
     randomizeWithSeed(3);
     MediaPlayer player(MediaPlayer::Output::Null);
-    Form1 form(player);
-    QuestionCycle cycle(form);
-    AnswerRouter router(form, cycle, joysticks());
-    gameState().maxvraagnummer = 32000;
+    Joysticks joysticks;
+    Quiz quiz(player, joysticks);
+    GameState& state = quiz.state;
+    GameModel& cycle = quiz.model;
+    Form1& form = quiz.form;
+    state.maxvraagnummer = 32000;
 
     // 1. CPU with one question open.
     Joysticks::initialiseSubsystem();
     for (int j = 0; j < 3; ++j) {
         const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
-        joysticks().joystickinit(j + 1, index);
+        joysticks.joystickinit(j + 1, index);
     }
-    useDemoSongs();
-    players(5, 60);
+    useDemoSongs(state);
+    players(state, 5, 60);
     cycle.launchGame();
     run(1000);
     const int seconds = quick ? 5 : 30;
@@ -121,11 +119,9 @@ int main(int argc, char** argv) {
     for (int q = 1; q <= 50; ++q) {
         run(40);
         for (int p = 1; p <= 2; ++p)
-            typeKey(form, gameState().spelers(p).knop(1 + q % 4));
-        for (int p = 3; p <= 5; ++p) {
-            if (cycle.antwoorden(QStringLiteral("2"), static_cast<int16_t>(p)))
-                ++gameState().aantalgeantwoord;
-        }
+            typeKey(form, state.spelers(p).knop(1 + q % 4));
+        for (int p = 3; p <= 5; ++p)
+            cycle.antwoorden(2, static_cast<int16_t>(p));
         cycle.tmrAntwoordenTonen_Timer();
         for (int i = 0; i < 3; ++i)
             cycle.tmrdelay_Timer();
@@ -135,8 +131,8 @@ int main(int argc, char** argv) {
     std::printf("memory: %ld MB resident after a 50-question game\n", residentMegabytes());
 
     // 3. Answer latency, one player.
-    players(1, 60);
-    gameState().aantalvragen = 30000;
+    players(state, 1, 60);
+    state.aantalvragen = 30000;
     cycle.launchGame();
     std::vector<double> latencies;
     const int answers = quick ? 100 : 1000;
@@ -144,11 +140,11 @@ int main(int argc, char** argv) {
         run(2);
         QElapsedTimer clock;
         clock.start();
-        typeKey(form, gameState().spelers(1).knop(1 + i % 4));
+        typeKey(form, state.spelers(1).knop(1 + i % 4));
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (form.tmrdelay->isActive())
+            if (cycle.tmrdelay.isActive())
                 loop.quit();
         });
         poll.start(0);

@@ -2,11 +2,10 @@
 // with mpv's null output; and how long liedspelen itself takes. Prints medians in milliseconds.
 #include "BenchFiles.h"
 #include "DemoSongs.h"
-#include "Form1.h"
+#include "GameModel.h"
 #include "GameState.h"
 #include "MediaPlayer.h"
 #include "RandomNumbers.h"
-#include "SongChoice.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -24,7 +23,7 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void measure(const char* kind, Form1& form, MediaPlayer& player, int rounds) {
+void measure(const char* kind, GameModel& model, MediaPlayer& player, int rounds) {
     std::vector<double> toSound;
     std::vector<double> inCall;
     int started = 0;
@@ -33,7 +32,7 @@ void measure(const char* kind, Form1& form, MediaPlayer& player, int rounds) {
         const int before = started;
         QElapsedTimer clock;
         clock.start();
-        liedspelen(form);
+        model.liedspelen();
         inCall.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         QDeadlineTimer deadline(5000);
         while (started == before && !deadline.hasExpired())
@@ -54,13 +53,13 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     randomizeWithSeed(1);
     MediaPlayer player(MediaPlayer::Output::Null);
-    Form1 form(player);
+    GameState state;
+    GameModel model(state, player);
     player.preload();
-    GameState& state = gameState();
 
-    useDemoSongs();
+    useDemoSongs(state);
     state.maxlied = static_cast<int16_t>(state.liedpaden.size() - 1);
-    measure("WAV", form, player, 40);
+    measure("WAV", model, player, 40);
 
     QTemporaryDir folder;
     state.liedpaden.clear();
@@ -72,6 +71,6 @@ int main(int argc, char** argv) {
         state.liednamen.append(path);
     }
     state.maxlied = 9;
-    measure("MP3", form, player, 40);
+    measure("MP3", model, player, 40);
     return 0;
 }
