@@ -1,3 +1,4 @@
+// Form5: the information window.
 #include "Form5.h"
 
 #include "Artwork.h"

@@ -1,3 +1,4 @@
+// Form5: the information window.
 #pragma once
 
 #include <QDialog>

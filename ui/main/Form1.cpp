@@ -1,3 +1,4 @@
+// Form1: the main window, idle look and game panel.
 #include "Form1.h"
 
 #include "Artwork.h"
@@ -446,9 +447,14 @@ void Form1::mnuPause_Click() {
 }
 
 void Form1::mnuInfo_Click() {
-    auto* info = new Form5(this);
-    info->setWindowFlag(Qt::Window);
-    info->show();
+    // One information window: choosing the item again brings it to the front.
+    if (!m_info) {
+        m_info = new Form5(this);
+        m_info->setWindowFlag(Qt::Window);
+    }
+    m_info->show();
+    m_info->raise();
+    m_info->activateWindow();
 }
 
 void Form1::mnuExit_Click() {

@@ -1,13 +1,16 @@
+// Form1: the main window, idle look and game panel.
 #pragma once
 
 #include "GameModel.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
 
 class BorderShape;
+class Form5;
 class KeyCatcher;
 class QAction;
 class QFrame;
@@ -119,4 +122,5 @@ private:
     void returnFocusOnClick(QWidget* widget);
 
     GameModel& m_model;
+    QPointer<Form5> m_info;
 };

@@ -1,3 +1,4 @@
+// Form7: the results window.
 #include "Form7.h"
 
 #include "Artwork.h"

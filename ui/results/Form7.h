@@ -1,3 +1,4 @@
+// Form7: the results window.
 #pragma once
 
 #include "GameResults.h"

@@ -1,3 +1,4 @@
+// Form2: setup step 1, the settings.
 #pragma once
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// Form3: setup step 2, the player setup.
 #include "Form3.h"
 
 #include "Artwork.h"

@@ -1,3 +1,4 @@
+// Form3: setup step 2, the player setup.
 #pragma once
 
 #include "Form6.h"

@@ -1,3 +1,4 @@
+// Form4: the loading window.
 #include "Form4.h"
 
 #include "Artwork.h"

@@ -1,3 +1,4 @@
+// Form4: the loading window.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// Form6: the Controls window, one player's answer keys or buttons.
 #include "Form6.h"
 
 #include "Artwork.h"

@@ -1,3 +1,4 @@
+// Form6: the Controls window, one player's answer keys or buttons.
 #pragma once
 
 #include <QWidget>
