@@ -74,6 +74,14 @@ const ButtonFlags& Joysticks::buttonflags(int slot) const {
     return slotAt(slot).buttonflags;
 }
 
+bool Joysticks::isAttached(int slot) const {
+    const JoystickSlot& s = slotAt(slot);
+    if (!s.device || !m_sdl)
+        return false;
+    m_sdl->JoystickUpdate(); // notices devices unplugged since the last look
+    return m_sdl->JoystickGetAttached(s.device) == SDL_TRUE;
+}
+
 int32_t Joysticks::joyid(int slot) const {
     return slotAt(slot).joyid;
 }

@@ -30,6 +30,8 @@ public:
     void joystickpoll(int slot, bool update = true) override;
 
     const ButtonFlags& buttonflags(int slot) const override;
+    // True while the slot's joystick is set up and still plugged in.
+    bool isAttached(int slot) const;
     int32_t joyid(int slot) const;
 
     // Lets go of every device (tests).

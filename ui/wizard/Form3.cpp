@@ -68,6 +68,10 @@ Form3::Form3(QuizSettings& settings, SetupCounters& counters, Joysticks& joystic
             m_settings.aantalspelers = static_cast<int16_t>(i + 1);
             Frame3->show();
         });
+        connect(button, &QRadioButton::clicked, this, [this] {
+            if (m_stranded)
+                restartSetup();
+        });
     }
 
     Frame3 = redFrame(this, QStringLiteral("Player 1:"), twipsRect(360, 840, 8775, 2415));
@@ -167,7 +171,77 @@ void Form3::Form_Activate() {
 }
 
 void Form3::Timer1_Timer() {
-    cmdNext->setEnabled(!txtname->text().isEmpty() && !m_form6);
+    refreshDevices();
+    const QRadioButton* device = selectedDevice();
+    cmdNext->setEnabled(!txtname->text().isEmpty() && !m_form6 && device && device->isEnabled());
+}
+
+void Form3::refreshDevices() {
+    // Locked while the Controls window records the device handed over.
+    if (m_form6)
+        return;
+    QRadioButton* joystickOptions[] = {optjoy1, optjoy2, optjoy3};
+    for (int slot = 1; slot <= 3; ++slot) {
+        QRadioButton* option = joystickOptions[slot - 1];
+        if (option->isEnabled() && !m_joysticks.isAttached(slot))
+            option->setEnabled(false);
+    }
+    const QRadioButton* chosen = selectedDevice();
+    if ((chosen && chosen->isEnabled()) || preselectFreeDevice())
+        return;
+    // Nobody can answer with what is left: the quiz master chooses the number of players again.
+    m_stranded = true;
+    Frame2->setEnabled(true);
+}
+
+bool Form3::preselectFreeDevice() {
+    if (optkeyb->isEnabled()) {
+        huidigejoystick = 0;
+        huidigkeyboard = 1;
+        optkeyb->setChecked(true);
+        chooseDevice(m_settings.kb1speler);
+    } else if (optkeyb2->isEnabled()) {
+        huidigejoystick = 0;
+        huidigkeyboard = 2;
+        optkeyb2->setChecked(true);
+        chooseDevice(m_settings.kb2speler);
+    } else if (optjoy1->isEnabled()) {
+        huidigejoystick = 1;
+        optjoy1->setChecked(true);
+        chooseDevice(m_settings.joy1speler);
+    } else if (optjoy2->isEnabled()) {
+        huidigejoystick = 2;
+        optjoy2->setChecked(true);
+        chooseDevice(m_settings.joy2speler);
+    } else if (optjoy3->isEnabled()) {
+        huidigejoystick = 3;
+        optjoy3->setChecked(true);
+        chooseDevice(m_settings.joy3speler);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Form3::restartSetup() {
+    m_stranded = false;
+    m_disabledForPlayer = nullptr;
+    m_counters = SetupCounters{};
+    m_counters.huidigespeler = 1;
+    m_settings.kb2speler = m_settings.joy1speler = m_settings.joy2speler = 0;
+    m_settings.joy3speler = 0;
+    optkeyb->setEnabled(true);
+    optkeyb2->setEnabled(true);
+    for (QRadioButton* joystick : {optjoy1, optjoy2, optjoy3})
+        joystick->setEnabled(true);
+    Form_Activate();
+    huidigejoystick = 0;
+    huidigkeyboard = 0;
+    optkeyb->setChecked(true);
+    m_settings.kb1speler = 1;
+    Frame3->setTitle(QStringLiteral("Player 1:"));
+    txtname->clear();
+    Frame3->show();
 }
 
 QRadioButton* Form3::selectedDevice() const {
@@ -230,8 +304,10 @@ void Form3::handOver(Form6* controls, bool last) {
 
 void Form3::startCapture() {
     Timer1->stop();
-    // No second hand-over of the same player while the assignment window records.
+    // The player part is locked while the assignment window records: the device handed over
+    // stays the player's.
     cmdNext->setEnabled(false);
+    Frame3->setEnabled(false);
     if (optkeyb->isChecked() || optkeyb2->isChecked()) {
         m_counters.aantalkeyboards = static_cast<int16_t>(m_counters.aantalkeyboards + 1);
         m_form6->keyboards(m_counters.huidigespeler, huidigkeyboard);
@@ -241,6 +317,7 @@ void Form3::startCapture() {
 }
 
 void Form3::assignmentClosedEarly() {
+    Frame3->setEnabled(true);
     if (optkeyb->isChecked() || optkeyb2->isChecked())
         m_counters.aantalkeyboards = static_cast<int16_t>(m_counters.aantalkeyboards - 1);
     if (m_disabledForPlayer) {
@@ -260,32 +337,11 @@ void Form3::nogeen() {
     // The assignment of the previous player is done; its window is on its way out.
     m_form6 = nullptr;
     m_disabledForPlayer = nullptr;
+    Frame3->setEnabled(true);
     Timer1->start();
     txtname->clear();
     Frame3->setTitle(QStringLiteral("Player ") + QString::number(m_counters.huidigespeler) +
                      QLatin1Char(':'));
-    if (optkeyb->isEnabled()) {
-        huidigejoystick = 0;
-        huidigkeyboard = 1;
-        optkeyb->setChecked(true);
-        chooseDevice(m_settings.kb1speler);
-    } else if (optkeyb2->isEnabled()) {
-        huidigejoystick = 0;
-        huidigkeyboard = 2;
-        optkeyb2->setChecked(true);
-        chooseDevice(m_settings.kb2speler);
-    } else if (optjoy1->isEnabled()) {
-        huidigejoystick = 1;
-        optjoy1->setChecked(true);
-        chooseDevice(m_settings.joy1speler);
-    } else if (optjoy2->isEnabled()) {
-        huidigejoystick = 2;
-        optjoy2->setChecked(true);
-        chooseDevice(m_settings.joy2speler);
-    } else {
-        huidigejoystick = 3;
-        optjoy3->setChecked(true);
-        chooseDevice(m_settings.joy3speler);
-    }
+    refreshDevices();
     activateWindow();
 }

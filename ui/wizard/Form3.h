@@ -73,6 +73,9 @@ private:
     void Form_Load();
     void chooseDevice(int16_t& owner);
     void startCapture();
+    void refreshDevices();
+    bool preselectFreeDevice();
+    void restartSetup();
     QRadioButton* selectedDevice() const;
 
     QuizSettings& m_settings;
@@ -81,4 +84,6 @@ private:
     QPointer<Form6> m_form6;
     QRadioButton* m_disabledForPlayer = nullptr;
     bool m_lastHandedOver = false;
+    // No device is left for the player being set up.
+    bool m_stranded = false;
 };

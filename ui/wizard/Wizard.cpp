@@ -22,9 +22,15 @@ Wizard::Wizard(QWidget& mainWindow, GameModel& model, Joysticks& joysticks, QObj
     : QObject(parent), m_mainWindow(mainWindow), m_model(model), m_joysticks(joysticks) {}
 
 QWidget* Wizard::frontStep() const {
-    // The later steps lie over the earlier ones.
-    for (QWidget* step : std::initializer_list<QWidget*>{m_form4, m_form6, m_form3, m_form2}) {
+    // The later steps lie over the earlier ones; the player setup waits hidden behind the last
+    // player's Controls window.
+    const std::initializer_list<QWidget*> steps{m_form4, m_form6, m_form3, m_form2};
+    for (QWidget* step : steps) {
         if (step && !step->isHidden())
+            return step;
+    }
+    for (QWidget* step : steps) {
+        if (step)
             return step;
     }
     return nullptr;

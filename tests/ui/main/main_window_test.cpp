@@ -340,3 +340,33 @@ TEST_F(MainWindowTest, VolumeSliderSetsTheVolumeAndGivesTheKeysBackOnTheSecondTi
     emit form->slider1->sliderReleased();
     EXPECT_EQ(form->focusWidget(), form->Text1);
 }
+
+TEST_F(MainWindowTest, AGameStartClearsTheRevealOfAnAbandonedBiggerGame) {
+    startGame(5, 50, 20);
+    for (int p = 1; p <= 5; ++p)
+        model->antwoorden(rightAnswer(), static_cast<int16_t>(p));
+    ASSERT_FALSE(form->border[4]->isHidden());
+    ASSERT_FALSE(form->bonus[4]->isHidden());
+    form->mnuWizard_Click(); // Yes: abandoned during its reveal
+    startGame(3, 50, 20);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(form->border[i]->isHidden()) << i;
+        EXPECT_TRUE(form->bonus[i]->isHidden()) << i;
+        EXPECT_TRUE(form->Imaget[i]->accessibleDescription().isEmpty()) << i;
+    }
+    for (QLineEdit* box : form->keuze)
+        EXPECT_EQ(background(box), normalBackground());
+}
+
+TEST_F(MainWindowTest, PauseStaysOffFromAnAbandonUntilTheNextGame) {
+    startGame(1, 50, 20);
+    form->mnuWizard_Click();
+    EXPECT_FALSE(form->mnuPause->isEnabled());
+    const QStringList before = player.calls;
+    form->mnuPause->trigger();
+    model->tmrKlok_Timer();
+    EXPECT_EQ(player.calls, before) << "the abandoned song stays paused";
+    EXPECT_FALSE(model->tmrKlok.isActive());
+    startGame(1, 50, 20);
+    EXPECT_TRUE(form->mnuPause->isEnabled());
+}

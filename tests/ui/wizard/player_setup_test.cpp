@@ -209,3 +209,86 @@ TEST_F(PlayerSetupTest, LastPlayerClosingEarlyBringsTheSetupBack) {
     EXPECT_EQ(loadingWindows(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_F(PlayerSetupTest, TheDeviceHandedOverStaysThePlayersWhileRecordingAndAfterAnEarlyClose) {
+    Form3* form = open();
+    form->playerCount[1]->click();
+    name(form, QStringLiteral("Anna"));
+    form->cmdNext_Click();
+    EXPECT_FALSE(form->Frame3->isEnabled()) << "the player part is locked while recording";
+    form->optkeyb2->click(); // a careless click on another device
+    EXPECT_TRUE(form->optkeyb->isChecked());
+    EXPECT_EQ(settings().kb1speler, 1);
+    EXPECT_EQ(settings().kb2speler, 0);
+
+    Form6* assignment = form->assignmentWindow();
+    assignment->show();
+    windowManagerClose(assignment);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form->Frame3->isEnabled());
+    EXPECT_TRUE(form->optkeyb->isChecked());
+    EXPECT_EQ(settings().kb1speler, 1);
+    EXPECT_EQ(counters().aantalkeyboards, 0);
+
+    // Handed over again: one key set owned, one counted, and the capture still works.
+    form->Timer1_Timer();
+    form->cmdNext_Click();
+    EXPECT_EQ(counters().aantalkeyboards, 1);
+    keys(form, QStringLiteral("asdf"));
+    EXPECT_EQ(settings().spelers(1).knop4, QStringLiteral("f"));
+    EXPECT_EQ(counters().huidigespeler, 2);
+}
+
+TEST_F(PlayerSetupTest, AJoystickUnpluggedAfterTheCountNeverStrandsTheSetup) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    Form3* form = open();
+    form->playerCount[2]->click(); // three players: both key sets and the joystick
+    name(form, QStringLiteral("A"));
+    form->cmdNext_Click();
+    keys(form, QStringLiteral("asdf"));
+    name(form, QStringLiteral("B"));
+    form->cmdNext_Click();
+    pads.unplug(pad);
+    keys(form, QStringLiteral("hjkl"));
+
+    // Player 3 has nothing left to answer with: no joystick offered, no Next.
+    EXPECT_FALSE(form->optjoy1->isEnabled());
+    EXPECT_FALSE(form->optjoy1->isChecked());
+    name(form, QStringLiteral("C"));
+    EXPECT_FALSE(form->cmdNext->isEnabled());
+    // The quiz master goes back to the number of players and starts the players again.
+    ASSERT_TRUE(form->Frame2->isEnabled());
+    form->playerCount[1]->click();
+    EXPECT_EQ(settings().aantalspelers, 2);
+    EXPECT_EQ(counters().huidigespeler, 1);
+    EXPECT_EQ(form->Frame3->title(), QStringLiteral("Player 1:"));
+    EXPECT_TRUE(form->optkeyb->isChecked());
+    name(form, QStringLiteral("A"));
+    form->cmdNext_Click();
+    keys(form, QStringLiteral("asdf"));
+    name(form, QStringLiteral("B"));
+    form->cmdNext_Click();
+    keys(form, QStringLiteral("hjkl"));
+    EXPECT_EQ(loadingWindows(), 1);
+    EXPECT_EQ(settings().kb1speler, 1);
+    EXPECT_EQ(settings().kb2speler, 2);
+    EXPECT_EQ(settings().joy1speler, 0);
+}
+
+TEST_F(PlayerSetupTest, AJoystickUnpluggedWhileChosenGivesWayToAFreeDevice) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    Form3* form = open();
+    form->playerCount[1]->click();
+    form->optjoy1->click();
+    name(form, QStringLiteral("Jo"));
+    ASSERT_TRUE(form->cmdNext->isEnabled());
+    pads.unplug(pad);
+    form->Timer1_Timer();
+    EXPECT_FALSE(form->optjoy1->isEnabled());
+    EXPECT_TRUE(form->optkeyb->isChecked());
+    EXPECT_EQ(settings().kb1speler, 1);
+    EXPECT_EQ(settings().joy1speler, 0);
+    EXPECT_TRUE(form->cmdNext->isEnabled());
+}

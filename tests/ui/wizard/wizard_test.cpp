@@ -1,6 +1,7 @@
 #include "Form2.h"
 #include "Form3.h"
 #include "Form4.h"
+#include "Form5.h"
 #include "Form6.h"
 #include "Form7.h"
 #include "QuizFixture.h"
@@ -84,4 +85,46 @@ TEST_F(WizardTest, WizardLeadsFromTheMenuToAGameAndItsResults) {
     EXPECT_EQ(results->score[0]->text(), QStringLiteral("1000"));
     results->Command1->click();
     EXPECT_TRUE(form->isIdleLook());
+}
+
+TEST_F(WizardTest, OneSetupAtATimeAndOneInformationWindow) {
+    form->show();
+    form->mnuWizard_Click();
+    Form2* settings = quiz->wizard.settingsStep();
+    ASSERT_NE(settings, nullptr);
+    form->mnuWizard_Click();
+    EXPECT_EQ(form->findChildren<Form2*>().size(), 1);
+    EXPECT_EQ(quiz->wizard.settingsStep(), settings);
+
+    settings->showOpenDialog = [](QWidget*, const QString& start) {
+        return start + QStringLiteral("/demo.m3u");
+    };
+    settings->Command1_Click();
+    settings->cmdNext_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form3* setup = quiz->wizard.playerSetupStep();
+    ASSERT_NE(setup, nullptr);
+    form->activateWindow();
+    form->mnuWizard_Click();
+    EXPECT_TRUE(form->findChildren<Form2*>().isEmpty()) << "no second settings step";
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == setup; }))
+        << "the open step comes to the front";
+
+    form->mnuInfo_Click();
+    form->mnuInfo_Click();
+    EXPECT_EQ(form->findChildren<Form5*>().size(), 1);
+}
+
+TEST_F(WizardTest, AStrayNextNeverTouchesARunningGame) {
+    startGame(2, 50, 20);
+    // A setup opened before the game began (or left open) finishes its settings step.
+    quiz->wizard.start();
+    Form2* settings = quiz->wizard.settingsStep();
+    ASSERT_NE(settings, nullptr);
+    settings->Combo2->setCurrentIndex(3); // 60 seconds
+    settings->cmdNext_Click();
+    EXPECT_EQ(state().antwoordtijd, 20);
+    EXPECT_EQ(state().kb2speler, 2) << "player 2 keeps key set 2";
+    key(2, wrongAnswer());
+    EXPECT_EQ(state().spelers(2).gekozenantwoord, wrongAnswer());
 }
