@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,7 +42,7 @@ std::optional<Id3v1Tag> parseId3v1(QByteArrayView trailer) {
 }
 
 std::optional<Id3v1Tag> readId3v1(const QString& path) {
-    // Plain system calls: open, seek, one read, close. Short ASCII paths need no conversion buffer
+    // Plain system calls: open, fstat, one read, close. Short ASCII paths need no conversion buffer
     // from the heap: this runs for every question.
     char shortName[512];
     QByteArray longName;
@@ -58,13 +59,16 @@ std::optional<Id3v1Tag> readId3v1(const QString& path) {
         longName = QFile::encodeName(path);
         name = longName.constData();
     }
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    // Never blocks: a named pipe or a device listed as a song opens without waiting for a writer,
+    // and anything but a regular file is left unread.
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     char trailer[id3v1Size];
     ssize_t got = -1;
-    if (::lseek(fd, -id3v1Size, SEEK_END) >= 0)
-        got = ::read(fd, trailer, id3v1Size);
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= id3v1Size)
+        got = ::pread(fd, trailer, id3v1Size, status.st_size - id3v1Size);
     ::close(fd);
     if (got != id3v1Size)
         return std::nullopt;

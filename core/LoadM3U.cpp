@@ -19,14 +19,7 @@ playlist::Result readPlaylist(const QString& fileName) {
         result.code = 75;
         return result;
     }
-    // Mapped rather than copied: a long playlist is read straight from the page cache.
-    const qint64 size = file.size();
-    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
-        const QByteArrayView bytes(reinterpret_cast<const char*>(mapped), size);
-        playlist::Result parsed = playlist::parseBytes(bytes, playlist::folderOf(fileName));
-        file.unmap(mapped);
-        return parsed;
-    }
+    // Read, not mapped: another program truncating the file meanwhile must not fault the load.
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         result.outcome = playlist::Outcome::Unreadable;

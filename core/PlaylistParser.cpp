@@ -16,14 +16,13 @@ QString joined(QStringView first, QStringView second) {
     return text;
 }
 
-// first + second with every "\" turned into "/", in one pass.
-QString joinedWithSlashes(QStringView first, QStringView second) {
-    QString text(first.size() + second.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (QStringView part : {first, second}) {
-        for (const QChar c : part)
-            *out++ = c == QLatin1Char('\\') ? QLatin1Char('/') : c;
-    }
+// folder + line with every "\" of the line turned into "/", in one pass. The folder is a real
+// POSIX path: a backslash in it is part of a name.
+QString joinedWithSlashes(QStringView folder, QStringView line) {
+    QString text(folder.size() + line.size(), Qt::Uninitialized);
+    QChar* out = std::copy(folder.begin(), folder.end(), text.data());
+    for (const QChar c : line)
+        *out++ = c == QLatin1Char('\\') ? QLatin1Char('/') : c;
     return text;
 }
 
@@ -171,6 +170,34 @@ bool nameBytesFromFileName(QByteArrayView line, QByteArrayView& name) {
     return true;
 }
 
+// A file:// line names a local path: "file:///path" or "file://localhost/path", percent-encoded
+// UTF-8. Another host is no local path: the line stays as written and is never played.
+bool isFileUri(QByteArrayView line) {
+    return line.size() >= 7 &&
+           QByteArrayView(line.first(7)).compare("file://", Qt::CaseInsensitive) == 0;
+}
+
+QString pathOfFileUri(QByteArrayView line, Encoding encoding) {
+    const QByteArray text = textOf(line, encoding).toUtf8();
+    QByteArrayView rest = QByteArrayView(text).sliced(7);
+    if (rest.size() >= 10 &&
+        QByteArrayView(rest.first(10)).compare("localhost/", Qt::CaseInsensitive) == 0)
+        rest = rest.sliced(9);
+    if (!rest.startsWith('/'))
+        return QString::fromUtf8(text);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(rest.toByteArray()));
+}
+
+// The song name a file name gives: the name without its extension.
+bool nameFromFileName(QStringView path, QString& name) {
+    const QStringView fileName = path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    name = fileName.first(dot).toString();
+    return true;
+}
+
 } // namespace
 
 QString decode(const QByteArray& bytes) {
@@ -235,13 +262,22 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
             afterExtinf = true;
             continue;
         }
+        const bool uri = isFileUri(line);
+        const QString uriPath = uri ? pathOfFileUri(line, encoding) : QString();
         QByteArrayView name;
+        QString uriName;
+        bool named = true;
+        bool nameFromUri = false;
         if (afterExtinf) {
             name = pendingName;
             afterExtinf = false;
         } else if (line.isEmpty()) {
             continue;
-        } else if (!nameBytesFromFileName(line, name)) {
+        } else {
+            nameFromUri = uri;
+            named = uri ? nameFromFileName(uriPath, uriName) : nameBytesFromFileName(line, name);
+        }
+        if (!named)
             return failure(
                 Outcome::NameWithoutExtension,
                 QStringLiteral("Line %1 of the playlist (\"%2\") has no #EXTINF name and its file "
@@ -249,13 +285,12 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
                     .arg(number)
                     .arg(textOf(line, encoding)),
                 5);
-        }
         if (result.paths.size() >= maximumEntries)
             return failure(
                 Outcome::TooManySongs,
                 QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries), 6);
-        result.names.append(textOf(name, encoding));
-        result.paths.append(resolveBytes(line, folder, encoding));
+        result.names.append(nameFromUri ? uriName : textOf(name, encoding));
+        result.paths.append(uri ? uriPath : resolveBytes(line, folder, encoding));
     }
     if (result.paths.isEmpty())
         return failure(Outcome::NoSongs, QStringLiteral("The playlist lists no songs."), 9);

@@ -6,6 +6,7 @@
 #include "MpvLibrary.h"
 
 #include <clocale>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,6 +15,13 @@ namespace {
 bool isLocalFile(const QString& path) {
     static const QRegularExpression protocol(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     return !path.isEmpty() && !protocol.match(path).hasMatch();
+}
+
+// Only regular files, looked at when the song is due: mpv would play a folder's files, wait
+// forever on a named pipe, or read a device.
+bool isRegularFile(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -69,11 +77,16 @@ bool MediaPlayer::ensureHandle() {
         {"idle", "yes"},
         {"keep-open", "no"},
         {"load-unsafe-playlists", "no"},
+        // A song file is played as the file it is: no playlist, EDL or CUE sheet inside it is
+        // followed, and nothing it names is opened.
+        {"access-references", "no"},
         {"audio-client-name", "velkora"},
         {"volume", QByteArray::number(m_volume)},
     };
-    for (const auto& [name, value] : options)
-        m_lib->set_option_string(m_mpv, name, value.constData());
+    for (const auto& [name, value] : options) {
+        if (m_lib->set_option_string(m_mpv, name, value.constData()) < 0)
+            qCWarning(playerLog) << "mpv refused the option" << name;
+    }
     if (m_output == Output::Null) {
         m_lib->set_option_string(m_mpv, "ao", "null");
     } else if (m_output == Output::PcmFile) {
@@ -133,8 +146,8 @@ void MediaPlayer::playFile(const QString& path) {
     m_current = path;
     m_stopped = false;
     qCDebug(playerLog) << "play" << path;
-    if (!isLocalFile(path)) {
-        qCDebug(playerLog) << "not a local file, refused";
+    if (!isLocalFile(path) || !isRegularFile(path)) {
+        qCDebug(playerLog) << "not a regular local file, refused";
         stop();
         emit playbackFailed(path);
         return;

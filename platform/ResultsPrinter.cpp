@@ -13,7 +13,7 @@ constexpr double twipsPerInch = 1440.0;
 constexpr int twipsPerPoint = 20;
 
 // Lays the page out in twips from the top left of the printable area.
-bool paint(QPrinter& printer, const QList<PrintLine>& page, const QPixmap& logo,
+bool paint(QPrinter& printer, const QList<PrintLine>& page, const ResultsPrinter::LogoPainter& logo,
            ResultsPrinter::Failure& failure) {
     printer.setPageOrientation(QPageLayout::Portrait);
     QPainter painter;
@@ -37,7 +37,8 @@ bool paint(QPrinter& printer, const QList<PrintLine>& page, const QPixmap& logo,
         painter.drawText(QPointF(0, y + metrics.ascent()), line.text);
         y += metrics.lineSpacing();
     }
-    painter.drawPixmap(QRectF(300, 300, 1100, 500), logo, QRectF(logo.rect()));
+    if (logo)
+        logo(painter, QRectF(300, 300, 1100, 500));
     if (!painter.end()) {
         failure = {
             482,
@@ -53,7 +54,7 @@ QString ResultsPrinter::defaultPrinterName() {
     return QPrinterInfo::defaultPrinterName();
 }
 
-bool ResultsPrinter::printOnDefaultPrinter(const QList<PrintLine>& page, const QPixmap& logo,
+bool ResultsPrinter::printOnDefaultPrinter(const QList<PrintLine>& page, const LogoPainter& logo,
                                            Failure& failure) {
     const QString name = defaultPrinterName();
     if (name.isEmpty()) {
@@ -71,7 +72,7 @@ bool ResultsPrinter::printOnDefaultPrinter(const QList<PrintLine>& page, const Q
     return paint(printer, page, logo, failure);
 }
 
-bool ResultsPrinter::printToPdf(const QList<PrintLine>& page, const QPixmap& logo,
+bool ResultsPrinter::printToPdf(const QList<PrintLine>& page, const LogoPainter& logo,
                                 const QString& fileName, Failure& failure) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

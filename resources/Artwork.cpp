@@ -14,6 +14,11 @@ QPixmap render(const QString& fileName, QSize size) {
     return pixmap;
 }
 
+void paintLogo(QPainter& painter, const QRectF& target) {
+    QSvgRenderer renderer(QStringLiteral(":/velkora/logo.svg"));
+    renderer.render(&painter, target);
+}
+
 QPixmap logo(QSize size) {
     return render(QStringLiteral("logo.svg"), size);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -13,6 +15,9 @@ QPixmap man();
 QPixmap woman();
 QPixmap portrait(int crewMember);
 QIcon windowIcon();
+
+// Draws the logo as vectors into the target: sharp at any resolution (a printer's included).
+void paintLogo(QPainter& painter, const QRectF& target);
 
 // Renders any of the built-in pictures by file name ("logo.svg") at the given size.
 QPixmap render(const QString& fileName, QSize size);

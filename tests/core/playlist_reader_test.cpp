@@ -2,7 +2,14 @@
 #include "PlaylistParser.h"
 #include "TestFiles.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 using playlist::Outcome;
 
@@ -117,6 +124,19 @@ std::vector<ParseCase> parseCases() {
          Outcome::Loaded,
          {"Second", "Third"},
          {"D:\\lists\\a.mp3", "D:\\lists\\b.mp3"}},
+        {"file URIs of Linux players are local paths, percent-decoded",
+         "#EXTM3U\n#EXTINF:1,Time\nfile:///home/ann/My%20Music/09%20-%20Time.ogg\n"
+         "file://localhost/music/Caf%C3%A9%20Song.flac\nFILE:///x/%25.mp3\n",
+         posixFolder,
+         Outcome::Loaded,
+         {"Time", "Caf\u00e9 Song", "%"},
+         {"/home/ann/My Music/09 - Time.ogg", "/music/Caf\u00e9 Song.flac", "/x/%.mp3"}},
+        {"file URIs of another host and other schemes are never local paths",
+         "#EXTM3U\n#EXTINF:1,A\nfile://server/share/a.mp3\n#EXTINF:1,B\nhttp://h/b.mp3\n",
+         posixFolder,
+         Outcome::Loaded,
+         {"A", "B"},
+         {"file://server/share/a.mp3", "/home/quiz/lists/http://h/b.mp3"}},
         {"comment lines without EXTINF are songs",
          "#EXTM3U\r\n#EXTALB:x.y\r\na.mp3\r\n",
          winFolder,
@@ -142,6 +162,16 @@ TEST(PlaylistParser, CasesGiveTheirListsOrRefusal) {
             EXPECT_FALSE(name.startsWith(QLatin1String("#EXTINF:")) &&
                          name.contains(QLatin1Char(',')));
     }
+}
+
+TEST(PlaylistParser, ABackslashInAPosixFolderStaysInPlaceWhateverTheEncoding) {
+    const QString folder = QStringLiteral("/home/quiz/a\\b/");
+    const QByteArray ascii = "#EXTM3U\r\n#EXTINF:1,A\r\nsub\\x.mp3\r\n";
+    const QByteArray latin = "#EXTM3U\r\n#EXTINF:1,Beyonc\xE9\r\nsub\\x.mp3\r\n";
+    const playlist::Result fromAscii = playlist::parseBytes(ascii, folder);
+    const playlist::Result fromLatin = playlist::parseBytes(latin, folder);
+    EXPECT_EQ(fromAscii.paths, QStringList{QStringLiteral("/home/quiz/a\\b/sub/x.mp3")});
+    EXPECT_EQ(fromLatin.paths, fromAscii.paths);
 }
 
 TEST(PlaylistParser, FolderEndsAtTheLastSeparatorOfEitherKind) {
@@ -263,4 +293,34 @@ TEST_F(LoadM3UTest, BadPlaylistFilesAreRefusedAndSaySoWhenAsked) {
         EXPECT_EQ(why.outcome, c.outcome);
         EXPECT_EQ(why.reported(), c.message);
     }
+}
+
+TEST_F(LoadM3UTest, APlaylistTruncatedWhileItLoadsNeverCrashesTheLoad) {
+    QByteArray text = "#EXTM3U\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "#EXTINF:1,Song " + QByteArray::number(i) + "\r\nsongs\\s" + QByteArray::number(i) +
+                ".mp3\r\n";
+    const QString file = scratch.write(QStringLiteral("changing.m3u"), text);
+    // Another program keeps cutting the file short and writing it again.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY);
+        while (!done) {
+            if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), text.size(), 0) < 0)
+                break;
+        }
+        ::close(fd);
+    });
+    int loaded = 0;
+    for (int i = 0; i < 300; ++i) {
+        QStringList paths;
+        QStringList names;
+        if (LoadM3U(file, paths, names)) {
+            ++loaded;
+            EXPECT_EQ(paths.size(), names.size());
+        }
+    }
+    done = true;
+    writer.join();
+    SUCCEED() << loaded << " of 300 loads saw a whole enough file";
 }

@@ -4,9 +4,16 @@
 #include "RecordingPlayer.h"
 #include "TestFiles.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Id3v1Tag, FieldsAreStrippedOfBlanksThenCutAtTheFirstNul) {
     struct Case {
@@ -90,4 +97,20 @@ TEST(Id3v1Tag, TagFieldsKeepThePreviousSongsValuesWhenTheFileHasNoTag) {
         EXPECT_EQ(model.tag().comment, QStringLiteral("Hi"));
     }
     EXPECT_EQ(read.count(), 1);
+}
+
+TEST(Id3v1Tag, ANamedPipeOrAFolderIsNeverReadAndNeverBlocks) {
+    ScratchFolder scratch;
+    const QString pipe = scratch.path(QStringLiteral("pipe.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return readId3v1(pipe); });
+    const bool finished = reading.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!finished) {
+        // Let the blocked reader go before failing.
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        ::close(fd);
+    }
+    ASSERT_TRUE(finished) << "reading the tag of a named pipe blocked";
+    EXPECT_FALSE(reading.get().has_value());
+    EXPECT_FALSE(readId3v1(scratch.folder()).has_value());
 }

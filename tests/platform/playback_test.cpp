@@ -1,12 +1,16 @@
 #include "MediaPlayer.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 QString demoSong() {
@@ -85,4 +89,53 @@ TEST(MediaPlayer, PcmOutputWritesMusicNotSilence) {
         sum += double(samples[i]) * samples[i];
     const double rms = std::sqrt(sum / count) / 32768.0;
     EXPECT_GT(rms, 0.05);
+}
+
+// Song paths that are not a regular file, and files whose content refers to others: nothing but
+// the song file itself is ever read, nothing is fetched from the network.
+TEST(MediaPlayer, OnlyRegularFilesPlayAndNothingTheyNameIsOpened) {
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    const QByteArray remote =
+        "http://127.0.0.1:" + QByteArray::number(listener.serverPort()) + "/song.mp3";
+    ScratchFolder scratch;
+    QDir(scratch.folder()).mkdir(QStringLiteral("folder"));
+    QFile::copy(demoSong(), scratch.path(QStringLiteral("folder/inside.wav")));
+    const QString pipe = scratch.path(QStringLiteral("pipe.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString localPlaylist =
+        scratch.write(QStringLiteral("list.mp3"),
+                      "#EXTM3U\n" + remote + "\n" + QFile::encodeName(demoSong()) + "\n");
+    const QString hls =
+        scratch.write(QStringLiteral("stream.mp3"),
+                      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" +
+                          remote + "\n#EXT-X-ENDLIST\n");
+    const QString edl = scratch.write(QStringLiteral("cut.mp3"), "# mpv EDL v0\n" + remote + "\n");
+    const QString cue = scratch.write(QStringLiteral("sheet.mp3"), "FILE \"" + remote +
+                                                                       "\" WAVE\n  TRACK 01 AUDIO\n"
+                                                                       "    INDEX 01 00:00:00\n");
+    const QString pls = scratch.write(QStringLiteral("radio.mp3"),
+                                      "[playlist]\nFile1=" + remote + "\nNumberOfEntries=1\n");
+
+    MediaPlayer player(MediaPlayer::Output::Null);
+    QSignalSpy failed(&player, &MediaPlayer::playbackFailed);
+    QSignalSpy ended(&player, &MediaPlayer::playbackEnded);
+    QSignalSpy started(&player, &MediaPlayer::playbackStarted);
+    for (const QString& song : {scratch.path(QStringLiteral("folder")), scratch.folder() + '/',
+                                pipe, localPlaylist, hls, edl, cue, pls}) {
+        SCOPED_TRACE(song.toStdString());
+        const qsizetype failedBefore = failed.count();
+        const qsizetype endedBefore = ended.count();
+        player.playFile(song);
+        EXPECT_TRUE(waitUntil(
+            [&] { return failed.count() > failedBefore || ended.count() > endedBefore; }));
+        waitUntil([] { return false; }, 300);
+        EXPECT_EQ(started.count(), 0) << "no song of the folder or the list may sound";
+        EXPECT_FALSE(listener.hasPendingConnections());
+    }
+    EXPECT_FALSE(listener.waitForNewConnection(200)) << "something was fetched from the network";
+
+    // The same player goes on with a real song.
+    player.playFile(demoSong());
+    EXPECT_TRUE(waitUntil([&] { return started.count() > 0; }));
 }

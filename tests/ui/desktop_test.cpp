@@ -1,4 +1,5 @@
 #include "Form2.h"
+#include "Form3.h"
 #include "Form4.h"
 #include "Form5.h"
 #include "Form6.h"
@@ -9,6 +10,7 @@
 #include "WebAddress.h"
 #include "WebLink.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -101,3 +103,26 @@ TEST_F(DesktopTest, InfoWindowShowsTheReleaseNotesAndTheTeam) {
 }
 
 #include "desktop_test.moc"
+
+TEST_F(DesktopTest, EveryWindowIsAnnouncedAsAWindowByItsTitle) {
+    QuizSettings quizSettings;
+    SetupCounters counters;
+    const QList<QWidget*> windows = {
+        new Form2(quizSettings, form),
+        new Form3(quizSettings, counters, joysticks, form),
+        new Form6(quizSettings, counters, joysticks, form),
+        new Form4(quizSettings, form),
+        new Form7(GameResults{}, form),
+        new Form5(form),
+    };
+    for (QWidget* window : windows) {
+        window->show();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_TRUE(accessible->role() == QAccessible::Dialog ||
+                    accessible->role() == QAccessible::Window)
+            << window->windowTitle().toStdString() << " has role " << accessible->role();
+        EXPECT_EQ(accessible->text(QAccessible::Name), window->windowTitle());
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form)->role(), QAccessible::Window);
+}

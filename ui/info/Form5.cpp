@@ -3,6 +3,7 @@
 
 #include "Artwork.h"
 #include "Twips.h"
+#include "WindowRole.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -54,6 +55,7 @@ QString Form5::releaseNotes() {
 }
 
 Form5::Form5(QWidget* parent) : QDialog(parent) {
+    announceAsDialog(this);
     setWindowTitle(QStringLiteral("Info"));
     setWindowIcon(artwork::windowIcon());
     setFixedSize(twipsSize(8835, 5625));

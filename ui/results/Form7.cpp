@@ -7,6 +7,7 @@
 #include "ResultsPrinter.h"
 #include "Twips.h"
 #include "WebAddress.h"
+#include "WindowRole.h"
 
 #include <QApplication>
 #include <QDate>
@@ -50,6 +51,7 @@ QString systemTime() {
 
 Form7::Form7(const GameResults& results, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_results(results) {
+    announceAsDialog(this);
     setWindowTitle(QStringLiteral("Results"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
@@ -134,8 +136,7 @@ QList<PrintLine> Form7::page() const {
 void Form7::Command2_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QList<PrintLine> lines = page();
-    // The main window's logo picture, at its size there.
-    const QPixmap logo = artwork::logo(twipsSize(1815, 855));
+    const ResultsPrinter::LogoPainter logo = artwork::paintLogo;
     ResultsPrinter printer;
     ResultsPrinter::Failure failure;
     const bool printed = printer.printOnDefaultPrinter(lines, logo, failure);

@@ -7,6 +7,7 @@
 #include "QuizSettings.h"
 #include "RemoveCloseMenuItem.h"
 #include "Twips.h"
+#include "WindowRole.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -63,6 +64,7 @@ PickList* pickList(QWidget* parent, const QList<int>& numbers, int initial, QRec
 
 Form2::Form2(QuizSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_settings(settings) {
+    announceAsDialog(this);
     setWindowTitle(QStringLiteral("Settings"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);

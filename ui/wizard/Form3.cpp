@@ -7,6 +7,7 @@
 #include "QuizSettings.h"
 #include "RemoveCloseMenuItem.h"
 #include "Twips.h"
+#include "WindowRole.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -44,6 +45,7 @@ QLabel* label(QWidget* parent, const QString& text, QRect geometry) {
 Form3::Form3(QuizSettings& settings, SetupCounters& counters, Joysticks& joysticks, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_settings(settings),
       m_counters(counters), m_joysticks(joysticks) {
+    announceAsDialog(this);
     setWindowTitle(QStringLiteral("Player setup"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);

@@ -8,6 +8,7 @@
 #include "QuizSettings.h"
 #include "RemoveCloseMenuItem.h"
 #include "Twips.h"
+#include "WindowRole.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -40,6 +41,7 @@ QString refusal(const QString& file, const playlist::Result& result, qsizetype s
 } // namespace
 
 Form4::Form4(QuizSettings& settings, QWidget* parent) : QDialog(parent), m_settings(settings) {
+    announceAsDialog(this);
     setWindowTitle(QStringLiteral("Loading..."));
     setWindowIcon(artwork::windowIcon());
     setFixedSize(twipsSize(6690, 1920));

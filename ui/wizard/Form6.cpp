@@ -6,6 +6,7 @@
 #include "Joysticks.h"
 #include "QuizSettings.h"
 #include "Twips.h"
+#include "WindowRole.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 Form6::Form6(QuizSettings& settings, SetupCounters& counters, Joysticks& joysticks, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_settings(settings),
       m_counters(counters), m_joysticks(joysticks) {
+    announceAsDialog(this);
     setWindowTitle(QStringLiteral("Controls"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);

@@ -125,3 +125,18 @@ TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage) {
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_TRUE(results->Command2->isEnabled());
 }
+
+TEST_F(ResultsWindowTest, ThePrintedLogoIsDrawnAsVectorsNotAStretchedPicture) {
+    ScratchFolder scratch;
+    const QString pdf = scratch.path(QStringLiteral("results.pdf"));
+    results->askPdfFileName = [&](QWidget*) { return pdf; };
+    results->Command2_Click();
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(images.waitForFinished(20000));
+    // The listing has two header lines, then one line per image on the page.
+    const QStringList lines = QString::fromUtf8(images.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+}
