@@ -3,6 +3,7 @@
 #include "Form7.h"
 #include "Joysticks.h"
 #include "SongPlayer.h"
+#include "WindowPlacement.h"
 
 Quiz::Quiz(SongPlayer& player, Joysticks& joysticks)
     : model(state, player), router(model, joysticks), form(model), wizard(form, model, joysticks) {
@@ -18,6 +19,11 @@ void Quiz::showResults(const GameResults& results) {
         if (!model.running())
             form.showIdleLook();
     });
+    if (form.isFullScreenMode()) {
+        // Everyone reads the final scores from the sofa too.
+        m_results->setScale(form.scale());
+        centreOnScreenOf(m_results, form);
+    }
     m_results->show();
     m_results->raise();
     m_results->activateWindow();

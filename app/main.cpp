@@ -5,21 +5,38 @@
 #include "Quiz.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QSettings>
 #include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velkora"));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setOrganizationName(QStringLiteral("Velkora"));
     QApplication::setWindowIcon(artwork::windowIcon());
     registerFontSubstitutions();
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("The Biggest Music Quiz"));
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
+                                        QStringLiteral("Fill the screen (F11 switches back)."));
+    options.addOption(fullScreen);
+    options.process(application);
 
     MediaPlayer player;
     Joysticks joysticks;
     Quiz quiz(player, joysticks);
 
     quiz.form.Form_Load();
-    quiz.form.show();
+    quiz.form.setFullScreenMode(options.isSet(fullScreen) ||
+                                QSettings().value(QStringLiteral("fullScreen")).toBool());
+    if (quiz.form.isFullScreenMode())
+        quiz.form.showFullScreen();
+    else
+        quiz.form.show();
     quiz.form.focusKeyCatcher();
     // Joysticks are first needed in the player setup; starting them after the window is up keeps
     // the start quick.

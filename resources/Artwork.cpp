@@ -1,16 +1,21 @@
 #include "Artwork.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 
 namespace artwork {
 
 QPixmap render(const QString& fileName, QSize size) {
+    // As many device pixels as the sharpest screen has: a scale factor of 2 looks as at 1, only
+    // sharper.
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     QSvgRenderer renderer(QStringLiteral(":/velkora/") + fileName);
-    QPixmap pixmap(size);
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
 

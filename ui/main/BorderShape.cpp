@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 BorderShape::BorderShape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -21,18 +23,23 @@ void BorderShape::setAnswerNumber(int answer) {
 
 void BorderShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Designed at 65 pixels square: the frame and its badge grow with the shape.
+    const qreal scale = height() / 65.0;
     const QColor colour = colourFromWord(m_colour);
-    painter.setPen(QPen(colour, 4));
-    painter.drawRect(rect().adjusted(2, 2, -2, -2));
+    const qreal pen = 4 * scale;
+    painter.setPen(QPen(colour, pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
     if (m_answer < 1 || m_answer > 4)
         return;
-    const QRect badge(width() - 18, 0, 18, 18);
+    const qreal side = 18 * scale;
+    const QRectF badge(width() - side, 0, side, side);
     painter.fillRect(badge, colour);
     painter.setPen(m_colour == colours::yellow || m_colour == colours::green ? Qt::black
                                                                              : Qt::white);
     QFont font = painter.font();
     font.setBold(true);
-    font.setPixelSize(13);
+    font.setPixelSize(std::max(1, qRound(13 * scale)));
     painter.setFont(font);
     painter.drawText(badge, Qt::AlignCenter, QString::number(m_answer));
 }

@@ -8,7 +8,9 @@
 #include "Form5.h"
 #include "KeyCatcher.h"
 #include "MessageBoxes.h"
+#include "OutlinedTextBox.h"
 #include "RemoveCloseMenuItem.h"
+#include "ScaledLayout.h"
 #include "Twips.h"
 #include "WebAddress.h"
 #include "WebLink.h"
@@ -22,9 +24,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QSlider>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,6 +56,7 @@ QLineEdit* borderlessBox(QWidget* parent, QRect geometry, const QString& accessi
 }
 
 const QString question = QStringLiteral("What artist/song?");
+const QSize designSize = twipsSize(10350, 7545);
 
 } // namespace
 
@@ -59,28 +64,99 @@ Form1::Form1(GameModel& model, QWidget* parent) : QMainWindow(parent), m_model(m
     setWindowTitle(QStringLiteral("Velkora ~The Biggest Music Quiz~ SP"));
     setWindowIcon(artwork::windowIcon());
 
-    client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twipsSize(10350, 7545));
-    client->setAutoFillBackground(true);
-    QPalette white = client->palette();
+    // The stage is what the window shows; the client, the designed picture, sits on it: filling
+    // it in a window, scaled and centred on it in full screen.
+    stage = new QWidget(this);
+    stage->setObjectName(QStringLiteral("stage"));
+    stage->setAutoFillBackground(true);
+    QPalette white = stage->palette();
     white.setColor(QPalette::Window, Qt::white);
+    stage->setPalette(white);
+    stage->installEventFilter(this);
+    setCentralWidget(stage);
+    client = new QWidget(stage);
+    client->setObjectName(QStringLiteral("client"));
+    client->resize(designSize);
+    client->setAutoFillBackground(true);
     client->setPalette(white);
-    setCentralWidget(client);
 
     buildIdleLook();
     buildGamePanel();
     buildPlayerColumns();
     buildTimers();
     buildMenus();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_layout = std::make_unique<ScaledLayout>(client);
+    showWindowed();
     connectModel();
+}
+
+Form1::~Form1() = default;
+
+void Form1::showWindowed() {
+    stage->setFixedSize(designSize);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    fitTo(designSize);
+}
+
+void Form1::mnuFullScreen_Click() {
+    setFullScreenMode(!m_fullScreen);
+    QSettings().setValue(QStringLiteral("fullScreen"), m_fullScreen);
+}
+
+void Form1::setFullScreenMode(bool on) {
+    m_fullScreen = on;
+    mnuFullScreen->setChecked(on);
+    if (on) {
+        // The fixed size of the window mode goes, or no window manager could fill the screen.
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        for (QWidget* widget : {static_cast<QWidget*>(this), stage}) {
+            widget->setMinimumSize(0, 0);
+            widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        if (isVisible())
+            showFullScreen();
+        fitTo(stage->size());
+    } else {
+        showWindowed();
+        if (isFullScreen())
+            showNormal();
+    }
+}
+
+void Form1::fitTo(QSize area) {
+    const double factor = m_fullScreen ? ScaledLayout::fittingFactor(designSize, area) : 1.0;
+    m_layout->apply(factor);
+    const QSize size(static_cast<int>(std::lround(designSize.width() * factor)),
+                     static_cast<int>(std::lround(designSize.height() * factor)));
+    client->setGeometry(QRect(
+        QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
+    renderPictures();
+}
+
+double Form1::scale() const {
+    return m_layout->factor();
+}
+
+void Form1::renderPictures() {
+    // Drawn from the vector art at the size they have now: crisp at any scale.
+    Image5->setPixmap(artwork::logo(Image5->size()));
+    Image1->setPixmap(artwork::logo(Image1->size()));
+    const QSize picture = Imaget[0]->size();
+    imgman->setPixmap(artwork::render(QStringLiteral("man.svg"), picture));
+    imgvrouw->setPixmap(artwork::render(QStringLiteral("woman.svg"), picture));
+    const GameState& state = m_model.state();
+    for (int p = 1; p <= PlayerArray::count; ++p) {
+        QLabel* image = Imaget[static_cast<size_t>(p - 1)];
+        if (image->pixmap().isNull())
+            continue;
+        image->setPixmap(state.spelers(p).geslacht == QLatin1String("male") ? imgman->pixmap()
+                                                                            : imgvrouw->pixmap());
+    }
 }
 
 void Form1::buildIdleLook() {
     Image5 = new QLabel(client);
     Image5->setGeometry(twipsRect(840, 1440, 8655, 3480));
-    Image5->setPixmap(artwork::logo(Image5->size()));
     Image5->setCursor(Qt::PointingHandCursor);
     Image5->setAccessibleName(QStringLiteral("Velkora logo"));
     Image5->installEventFilter(this);
@@ -178,16 +254,15 @@ void Form1::buildGamePanel() {
 
     imgman = new QLabel(Frame1);
     imgman->setGeometry(twipsRect(0, 0, 480, 480));
-    imgman->setPixmap(artwork::man());
+
     imgman->hide();
     imgvrouw = new QLabel(Frame1);
     imgvrouw->setGeometry(twipsRect(0, 0, 480, 480));
-    imgvrouw->setPixmap(artwork::woman());
+
     imgvrouw->hide();
 
     Image1 = new QLabel(Frame1);
     Image1->setGeometry(twipsRect(360, 5160, 1815, 855));
-    Image1->setPixmap(artwork::logo(Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Velkora logo"));
 }
 
@@ -211,8 +286,9 @@ void Form1::buildPlayerColumns() {
         Imaget[k]->setScaledContents(true);
         Imaget[k]->setAccessibleName(player + QStringLiteral("picture"));
 
-        bonus[k] = borderlessBox(Frame1, twipsRect(2520 + step, 5280, 975, 495),
-                                 player + QStringLiteral("points"));
+        bonus[k] = new OutlinedTextBox(Frame1);
+        bonus[k]->setGeometry(twipsRect(2520 + step, 5280, 975, 495));
+        bonus[k]->setAccessibleName(player + QStringLiteral("points"));
         bonus[k]->setAlignment(Qt::AlignCenter);
         bonus[k]->setFont(sansSerif(18, true));
         QPalette points = bonus[k]->palette();
@@ -412,6 +488,18 @@ void Form1::buildMenus() {
     mnuTimer->setEnabled(false);
     mnuTimer->menuAction()->setEnabled(false);
 
+    mnuFullScreen = mnuEdit->addAction(QStringLiteral("Full screen"));
+    mnuFullScreen->setCheckable(true);
+    mnuFullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    // F11 must work while the key catcher has the keyboard, and in full screen, where the menu
+    // bar may be out of reach.
+    mnuFullScreen->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuFullScreen);
+    connect(mnuFullScreen, &QAction::triggered, this, [this] {
+        // QAction flips its own tick; the mode decides it.
+        mnuFullScreen_Click();
+    });
+
     mnuWizard = menuBar()->addAction(QStringLiteral("Wizard"));
 
     connect(mnuPause, &QAction::triggered, this, [this] {
@@ -421,7 +509,9 @@ void Form1::buildMenus() {
     });
     connect(mnuInfo, &QAction::triggered, this, &Form1::mnuInfo_Click);
     connect(mnuExit, &QAction::triggered, this, &Form1::mnuExit_Click);
-    connect(mnuWizard, &QAction::triggered, this, &Form1::mnuWizard_Click);
+    // Queued: the question it may ask runs after the menu has let go, so that a screen reader's
+    // click on the item is answered at once instead of after the question.
+    connect(mnuWizard, &QAction::triggered, this, &Form1::mnuWizard_Click, Qt::QueuedConnection);
 }
 
 QString Form1::releaseMessage() {
@@ -501,6 +591,10 @@ void Form1::returnFocusOnClick(QWidget* widget) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == stage && event->type() == QEvent::Resize && m_fullScreen) {
+        fitTo(stage->size());
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease && (watched == Image5 || watched == Label2)) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             openProductWebSite();

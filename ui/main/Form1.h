@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class BorderShape;
 class Form5;
@@ -19,6 +20,7 @@ class QLineEdit;
 class QMenu;
 class QSlider;
 class QTimer;
+class ScaledLayout;
 
 // The main window: the idle look (logo and credit line) and the game panel with the menus. It
 // shows the game model and turns clicks and keys into calls of it.
@@ -26,6 +28,7 @@ class Form1 final : public QMainWindow {
     Q_OBJECT
 public:
     explicit Form1(GameModel& model, QWidget* parent = nullptr);
+    ~Form1() override;
 
     // Start-up: everything up to and including the release message. The caller shows the
     // window afterwards.
@@ -37,6 +40,14 @@ public:
     void mnuInfo_Click();
     void mnuExit_Click();
     void mnuWizard_Click();
+    // Options, Full screen (F11): the game fills the screen, scaled as one picture.
+    void mnuFullScreen_Click();
+    void setFullScreenMode(bool on);
+    bool isFullScreenMode() const { return m_fullScreen; }
+    // Lays the designed picture out at the largest scale that fits into area, centred (full
+    // screen), or at its design size (windowed).
+    void fitTo(QSize area);
+    double scale() const;
 
     void showIdleLook();
     void showGameLook();
@@ -46,6 +57,7 @@ public:
     // The volume slider's focus timer: gives the keyboard back to the key catcher.
     void tmrslider_Timer();
 
+    QWidget* stage = nullptr;
     QWidget* client = nullptr;
     QLabel* Image5 = nullptr;
     QLabel* Label2 = nullptr;
@@ -90,6 +102,7 @@ public:
     QAction* mnuyeargenre = nullptr;
     QMenu* mnuTimer = nullptr;
     std::array<QAction*, 4> timerItems{}; // mnu10sec, mnu20sec, mnu30sec, mnu60sec
+    QAction* mnuFullScreen = nullptr;
     QAction* mnuWizard = nullptr;
 
 signals:
@@ -120,7 +133,11 @@ private:
     void buildTimers();
     void buildMenus();
     void returnFocusOnClick(QWidget* widget);
+    void showWindowed();
+    void renderPictures();
 
     GameModel& m_model;
     QPointer<Form5> m_info;
+    std::unique_ptr<ScaledLayout> m_layout;
+    bool m_fullScreen = false;
 };

@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "RemoveCloseMenuItem.h"
 #include "ResultsPrinter.h"
+#include "ScaledLayout.h"
 #include "Twips.h"
 #include "WebAddress.h"
 #include "WindowRole.h"
@@ -91,7 +92,16 @@ Form7::Form7(const GameResults& results, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &Form7::Command1_Click);
 
     RemoveCloseMenuItem(this);
+    m_layout = std::make_unique<ScaledLayout>(this);
     Form_Activate();
+}
+
+Form7::~Form7() = default;
+
+void Form7::setScale(double factor) {
+    m_layout->apply(factor);
+    const QSize design = twipsSize(6825, 5295);
+    setFixedSize(qRound(design.width() * factor), qRound(design.height() * factor));
 }
 
 void Form7::changeEvent(QEvent* event) {

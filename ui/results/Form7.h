@@ -8,9 +8,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
+class ScaledLayout;
 
 // The results window: the facts of the game that ended and every player's name and score,
 // printable.
@@ -18,6 +20,10 @@ class Form7 final : public QWidget {
     Q_OBJECT
 public:
     Form7(const GameResults& results, QWidget* parent);
+    ~Form7() override;
+
+    // Everything, the window included, times factor: the main window's scale in full screen.
+    void setScale(double factor);
 
     void Form_Activate();
     void Command2_Click(); // Print
@@ -49,4 +55,5 @@ protected:
 
 private:
     GameResults m_results;
+    std::unique_ptr<ScaledLayout> m_layout;
 };

@@ -5,12 +5,16 @@
 #include "Form4.h"
 #include "Form6.h"
 #include "GameModel.h"
+#include "WindowPlacement.h"
 
 #include <QGroupBox>
 
 namespace {
 
-void bringToFront(QWidget* window) {
+void bringToFront(QWidget* window, const QWidget& mainWindow) {
+    // In full screen the steps keep their size, in the middle of the screen above the game.
+    if (mainWindow.isFullScreen())
+        centreOnScreenOf(window, mainWindow);
     window->show();
     window->raise();
     window->activateWindow();
@@ -43,7 +47,7 @@ bool Wizard::isOpen() const {
 void Wizard::start() {
     if (isOpen()) {
         if (QWidget* step = frontStep())
-            bringToFront(step);
+            bringToFront(step, m_mainWindow);
         return;
     }
     // A new setup starts from the quiz last played (or the defaults of the run).
@@ -51,20 +55,22 @@ void Wizard::start() {
     m_counters = SetupCounters{};
     m_form2 = new Form2(m_settings, &m_mainWindow);
     connect(m_form2, &Form2::playerSetupRequested, this, &Wizard::showPlayerSetup);
-    bringToFront(m_form2);
+    bringToFront(m_form2, m_mainWindow);
 }
 
 void Wizard::showPlayerSetup() {
     m_counters.huidigespeler = 1;
     m_form3 = new Form3(m_settings, m_counters, m_joysticks, &m_mainWindow);
     connect(m_form3, &Form3::handOverRequested, this, &Wizard::openControls);
-    bringToFront(m_form3);
+    bringToFront(m_form3, m_mainWindow);
     m_form3->Frame2->setEnabled(true);
 }
 
 void Wizard::openControls(bool last) {
     m_form6 = new Form6(m_settings, m_counters, m_joysticks, &m_mainWindow);
     connect(m_form6, &Form6::assignmentDone, this, &Wizard::assignmentDone);
+    if (m_mainWindow.isFullScreen())
+        centreOnScreenOf(m_form6, m_mainWindow);
     m_form3->handOver(m_form6, last);
 }
 
@@ -82,7 +88,7 @@ void Wizard::showLoadingWindow() {
     m_form4->setAttribute(Qt::WA_DeleteOnClose);
     m_form4->setWindowModality(Qt::ApplicationModal);
     connect(m_form4, &Form4::startRequested, this, &Wizard::startGame);
-    bringToFront(m_form4);
+    bringToFront(m_form4, m_mainWindow);
 }
 
 void Wizard::startGame() {
