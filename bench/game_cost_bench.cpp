@@ -3,6 +3,7 @@
 //            one question open for 30 s: CPU of the whole process.
 //   memory:  resident memory after a 50-question game with real playback (null output).
 //   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers.
+#include "BigScreen.h"
 #include "DemoSongs.h"
 #include "Joysticks.h"
 #include "KeyCatcher.h"
@@ -78,10 +79,12 @@ void typeKey(Form1& form, const QString& key) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreen3840x2160();
     QApplication application(argc, argv);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    const bool cpuOnly = argc > 1 && std::strcmp(argv[1], "--cpu-only") == 0;
+    // --full-screen: the CPU figure only, with the window filling a 3840x2160 screen.
+    const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;
+    const bool cpuOnly = fullScreen || (argc > 1 && std::strcmp(argv[1], "--cpu-only") == 0);
     randomizeWithSeed(3);
     MediaPlayer player(MediaPlayer::Output::Null);
     Joysticks joysticks;
@@ -99,6 +102,8 @@ int main(int argc, char** argv) {
     }
     useDemoSongs(state);
     players(state, 5, 60);
+    if (fullScreen)
+        form.setFullScreenMode(true);
     cycle.launchGame();
     run(1000);
     const int seconds = quick ? 5 : 30;
@@ -108,8 +113,10 @@ int main(int argc, char** argv) {
     run(seconds * 1000);
     const double cpuUsed = cpuSeconds() - cpuBefore;
     std::printf(
-        "cpu: %.2f%% of one core over %.1f s, one question open, 5 players, 3 joysticks polled\n",
-        100.0 * cpuUsed / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0);
+        "cpu: %.2f%% of one core over %.1f s, one question open, 5 players, 3 joysticks polled, "
+        "%dx%d\n",
+        100.0 * cpuUsed / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, form.width(),
+        form.height());
 
     if (cpuOnly)
         return 0;

@@ -76,11 +76,17 @@ void GameModel::resetAnswers() {
 }
 
 void GameModel::startGame(const QuizSettings& settings, const QStringList& paths,
-                          const QStringList& names) {
+                          const QStringList& names, const std::vector<SongTags>& tags) {
     static_cast<QuizSettings&>(m_state) = settings;
     m_state.liedpaden = paths;
     m_state.liednamen = names;
+    m_index = SongIndex(tags);
+    emit songsIndexed();
     launchGame();
+}
+
+void GameModel::setAnswerChoice(AnswerChoice choice) {
+    m_choice = choice;
 }
 
 void GameModel::launchGame() {
@@ -92,6 +98,7 @@ void GameModel::launchGame() {
     // An abandoned game may have left its reveal.
     terugverbergen();
     m_state.maxlied = static_cast<int16_t>(m_state.liedpaden.size() - 1);
+    m_deck.reset(m_state.maxlied + 1);
     m_running = true;
     emit gameStarted();
     setPause(m_pauseEnabled, false);
@@ -132,9 +139,25 @@ bool GameModel::liedspelen() {
         static_cast<int>(std::min(m_state.liedpaden.size(), m_state.liednamen.size()));
     if (!canDraw(m_state.maxlied, listSize))
         return false;
-    const SongDraw draw = drawQuestion(m_state.maxlied, rnd);
+    const AnswerChoice choice = m_index.canServe(m_choice) ? m_choice : AnswerChoice::Random;
+    SongDraw draw;
+    if (!m_noSongTwice && choice == AnswerChoice::Random) {
+        draw = drawQuestion(m_state.maxlied, rnd);
+    } else {
+        const int s = m_noSongTwice ? m_deck.draw(rnd) : randomIndex(m_state.maxlied, rnd());
+        draw = drawAround(s, m_state.maxlied, rnd);
+        if (choice != AnswerChoice::Random) {
+            const std::array<int, 3> wrong = m_index.wrongAnswers(s, m_state.maxlied, choice, rnd);
+            draw.d1 = wrong[0];
+            draw.d2 = wrong[1];
+            draw.d3 = wrong[2];
+            draw.slot = slotForFirstWrongAnswer(draw.d1, m_state.maxlied);
+        }
+    }
     m_state.huidiglied = playablePath(m_state.liedpaden.at(draw.s));
-    m_player.playFile(m_state.huidiglied);
+    // Somewhere between 10% and 60% of the song: the well-known intro is no help.
+    const int startPercent = m_startSomewhere ? 10 + static_cast<int>(50 * rnd()) : 0;
+    m_player.playFile(m_state.huidiglied, startPercent);
     const std::array<int, 4> shown = songsBySlot(draw);
     for (size_t slot = 0; slot < shown.size(); ++slot)
         m_answers[slot] = m_state.liednamen.at(shown[slot]);

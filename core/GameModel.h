@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerChoice.h"
 #include "GameResults.h"
 #include "GameState.h"
 #include "Id3v1Tag.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class SongPlayer;
 
@@ -38,9 +40,10 @@ public:
     // Program start: seeds the random generator and sets the defaults of the game state.
     void loadDefaults();
 
-    // Start!: the quiz the wizard set up, with the song list it loaded; opens question 1.
-    void startGame(const QuizSettings& settings, const QStringList& paths,
-                   const QStringList& names);
+    // Start!: the quiz the wizard set up, with the song list it loaded and the songs' tags (one
+    // per song, or none); opens question 1.
+    void startGame(const QuizSettings& settings, const QStringList& paths, const QStringList& names,
+                   const std::vector<SongTags>& tags = {});
     // The same with the settings and songs already in the game state.
     void launchGame();
 
@@ -75,6 +78,16 @@ public:
     // Wizard during a game, after Yes: nothing of this game goes on.
     void abandon();
 
+    // QUIZ Intelligence: how the wrong answers are chosen. A choice the loaded songs cannot
+    // serve draws at random.
+    void setAnswerChoice(AnswerChoice choice);
+    AnswerChoice answerChoice() const { return m_choice; }
+    bool canServe(AnswerChoice choice) const { return m_index.canServe(choice); }
+    // No song plays twice in a game (until every song has played).
+    void setNoSongTwice(bool on) { m_noSongTwice = on; }
+    // Each song starts somewhere between 10% and 60% of its length.
+    void setStartSomewhere(bool on) { m_startSomewhere = on; }
+
     void setVolume(int volume);
     // Stops the sound at once (program exit).
     void shutdownPlayer();
@@ -103,6 +116,8 @@ public:
 signals:
     // A game began: players, names and genders are in the state; every score is 0.
     void gameStarted();
+    // A new song list came with its tags: what the intelligence can serve may have changed.
+    void songsIndexed();
     // A question is open: its number is vraagnummer, its answers are answers().
     void questionOpened(int number);
     void clockChanged(int seconds, bool warning);
@@ -142,4 +157,9 @@ private:
     bool m_paused = false;
     bool m_pauseEnabled = false;
     QString m_failure;
+    SongIndex m_index;
+    SongDeck m_deck;
+    AnswerChoice m_choice = AnswerChoice::Random;
+    bool m_noSongTwice = false;
+    bool m_startSomewhere = false;
 };

@@ -20,9 +20,13 @@ bool canDraw(int maxlied, int listSize) {
 }
 
 SongDraw drawQuestion(int maxlied, const std::function<double()>& random) {
+    return drawAround(randomIndex(maxlied, random()), maxlied, random);
+}
+
+SongDraw drawAround(int s, int maxlied, const std::function<double()>& random) {
     SongDraw draw;
     auto next = [&] { return randomIndex(maxlied, random()); };
-    draw.s = next();
+    draw.s = s;
     draw.d1 = draw.s;
     while (draw.d1 == draw.s)
         draw.d1 = next();

@@ -22,3 +22,6 @@ bool canDraw(int maxlied, int listSize);
 
 // Draws a question; call only when canDraw() holds.
 SongDraw drawQuestion(int maxlied, const std::function<double()>& random);
+
+// The same draw around a right song chosen otherwise.
+SongDraw drawAround(int s, int maxlied, const std::function<double()>& random);

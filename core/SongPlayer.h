@@ -11,8 +11,8 @@ public:
     using QObject::QObject;
     ~SongPlayer() override = default;
 
-    // Hands over a new song and starts it.
-    virtual void playFile(const QString& path) = 0;
+    // Hands over a new song and starts it, from its beginning or startPercent into it.
+    virtual void playFile(const QString& path, int startPercent = 0) = 0;
     // Resumes a paused song, or starts the last song again after stop().
     virtual void play() = 0;
     virtual void pause() = 0;

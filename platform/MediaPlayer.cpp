@@ -5,6 +5,7 @@
 
 #include "MpvLibrary.h"
 
+#include <algorithm>
 #include <clocale>
 #include <sys/stat.h>
 
@@ -142,8 +143,9 @@ void MediaPlayer::setPauseFlag(bool paused) {
     m_lib->set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
-void MediaPlayer::playFile(const QString& path) {
+void MediaPlayer::playFile(const QString& path, int startPercent) {
     m_current = path;
+    m_startPercent = startPercent;
     m_stopped = false;
     qCDebug(playerLog) << "play" << path;
     if (!isLocalFile(path) || !isRegularFile(path)) {
@@ -154,14 +156,17 @@ void MediaPlayer::playFile(const QString& path) {
     }
     setPauseFlag(false);
     const QByteArray file = QFile::encodeName(path);
-    const char* arguments[] = {"loadfile", file.constData(), "replace", nullptr};
+    // mpv's start option takes a share of the song's length.
+    const QByteArray start = "start=" + QByteArray::number(std::clamp(startPercent, 0, 99)) + "%";
+    const char* arguments[] = {"loadfile", file.constData(), "replace",
+                               startPercent > 0 ? start.constData() : nullptr, nullptr};
     command(arguments);
 }
 
 void MediaPlayer::play() {
     if (m_stopped) {
         if (!m_current.isEmpty())
-            playFile(m_current);
+            playFile(m_current, m_startPercent);
         return;
     }
     setPauseFlag(false);

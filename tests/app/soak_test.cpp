@@ -86,6 +86,7 @@ protected:
         ASSERT_NE(loading, nullptr);
         loading->Timer1_Timer();
         loading->Timer1_Timer();
+        ASSERT_TRUE(waitUntil([&] { return loading->Command1->isEnabled(); }));
         loading->Command1->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

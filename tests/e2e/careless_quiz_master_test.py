@@ -30,9 +30,9 @@ def answer_yes():
     e2e.wait_for("the question to close", lambda: e2e.alert_text() is None)
 
 
-def set_up_one_player(name, questions="50"):
+def set_up_one_player(name, questions="50", settings=None):
     demo = os.path.join(os.path.dirname(os.environ["VELKORA_PROGRAM"]), "demo", "demo.m3u")
-    setup = wizard.settings_step(demo, questions)
+    setup = wizard.settings_step(demo, questions, settings)
     wizard.player_step(setup, "One player", [(name, KEYS)])
     return wizard.start(wizard.wait_for_loaded())
 
@@ -71,7 +71,8 @@ def careless(program, home):
     # A new game starts while the first game's results stay open.
     press_wizard()
     answer_yes()
-    main = set_up_one_player("Bob", "250")
+    settings = e2e.wait_for("the settings window", lambda: e2e.window("Settings"))
+    main = set_up_one_player("Bob", "250", settings)
     e2e.check(e2e.find(e2e.window("Results"), role="label", name="Ann") is not None,
               "the open results still show the first game")
     e2e.press(e2e.find(e2e.window("Results"), role="push button", name="Close"))

@@ -146,6 +146,17 @@ def wait_for_keyboard(title, timeout=10.0):
     wait_for("the keyboard in " + title, lambda: focused_window_title() == title, timeout)
 
 
+def give_keyboard(title):
+    """Hands the keyboard to the window if it does not hold it yet, as a click on it would."""
+    if focused_window_title() == title:
+        return
+    found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], capture_output=True, text=True)
+    for window_id in found.stdout.split():
+        if subprocess.run(["xdotool", "windowactivate", "--sync", window_id], capture_output=True).returncode != 0:
+            subprocess.run(["xdotool", "windowfocus", "--sync", window_id], capture_output=True)
+    wait_for_keyboard(title)
+
+
 def key(*names):
     subprocess.run(["xdotool", "key", "--delay", "30"] + list(names), check=True)
 

@@ -21,14 +21,17 @@ def choose_in_file_dialog(path):
     e2e.wait_for("the Open dialog to close", lambda: e2e.window("Open") is None)
 
 
-def settings_step(playlist, questions="50"):
-    settings = open_settings()
+def settings_step(playlist, questions="50", settings=None):
+    """From the Wizard menu, or from the settings window already open."""
+    if settings is None:
+        settings = open_settings()
     browse = e2e.find(settings, role="push button", name="Browse")
     e2e.press(browse)
     choose_in_file_dialog(playlist)
     path_box = e2e.find(settings, name="Playlist file")
     e2e.wait_for("the chosen path", lambda: e2e.text_of(path_box) == playlist)
     length = e2e.find(settings, name="Quiz length")
+    e2e.give_keyboard("Settings")
     e2e.focus(length)
     e2e.key("Home")
     for _ in range(["50", "100", "150", "200", "250"].index(questions)):
@@ -51,6 +54,7 @@ def player_step(setup, count_caption, players):
     e2e.press(e2e.wait_for(count_caption, lambda: enabled(e2e.find(setup, role="radio button", name=count_caption))))
     for number, (name, keys) in enumerate(players, start=1):
         name_box = e2e.wait_for("the name box", lambda: e2e.find(setup, role="text", name="Your name"))
+        e2e.give_keyboard("Player setup")
         e2e.focus(name_box)
         e2e.type_text(name)
         e2e.wait_for("the typed name", lambda: e2e.text_of(e2e.find(setup, role="text", name="Your name")) == name)

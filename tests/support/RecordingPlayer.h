@@ -7,8 +7,9 @@
 // A song player that only notes what it was asked to do.
 class RecordingPlayer final : public SongPlayer {
 public:
-    void playFile(const QString& path) override {
+    void playFile(const QString& path, int startPercent = 0) override {
         calls.append(QStringLiteral("playFile ") + path);
+        startPercents.append(startPercent);
         paused = false;
     }
     void play() override {
@@ -26,5 +27,6 @@ public:
     QString last() const { return calls.isEmpty() ? QString() : calls.last(); }
 
     QStringList calls;
+    QList<int> startPercents;
     bool paused = false;
 };

@@ -16,6 +16,7 @@
 #include "WebLink.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -88,6 +89,7 @@ Form1::Form1(GameModel& model, QWidget* parent) : QMainWindow(parent), m_model(m
     m_layout = std::make_unique<ScaledLayout>(client);
     showWindowed();
     connectModel();
+    applyOptions();
 }
 
 Form1::~Form1() = default;
@@ -341,6 +343,7 @@ void Form1::tmrslider_Timer() {
 
 void Form1::connectModel() {
     connect(&m_model, &GameModel::gameStarted, this, &Form1::showGameStart);
+    connect(&m_model, &GameModel::songsIndexed, this, &Form1::showIntelligence);
     connect(&m_model, &GameModel::questionOpened, this, &Form1::showQuestion);
     connect(&m_model, &GameModel::clockChanged, this, &Form1::showClock);
     connect(&m_model, &GameModel::answerTaken, this, &Form1::showAnswerTaken);
@@ -350,6 +353,49 @@ void Form1::connectModel() {
     connect(&m_model, &GameModel::pauseChanged, this, &Form1::showPause);
     connect(&m_model, &GameModel::tagRead, this, &Form1::showTag);
     connect(&m_model, &GameModel::questionFailed, this, &Form1::showQuestionFailure);
+}
+
+void Form1::applyOptions() {
+    m_model.setNoSongTwice(mnuNoSongTwice->isChecked());
+    m_model.setStartSomewhere(mnuStartSomewhere->isChecked());
+}
+
+QString Form1::choiceName(AnswerChoice choice) {
+    switch (choice) {
+    case AnswerChoice::SameYear:
+        return QStringLiteral("sameYear");
+    case AnswerChoice::SameGenre:
+        return QStringLiteral("sameGenre");
+    case AnswerChoice::SameYearAndGenre:
+        return QStringLiteral("sameYearAndGenre");
+    case AnswerChoice::Random:
+        break;
+    }
+    return QStringLiteral("random");
+}
+
+void Form1::chooseAnswers(AnswerChoice choice) {
+    QSettings().setValue(QStringLiteral("answerChoice"), choiceName(choice));
+    m_model.setAnswerChoice(choice);
+}
+
+void Form1::showIntelligence() {
+    // The remembered choice when the loaded songs can serve it, else Random.
+    const QString remembered = QSettings().value(QStringLiteral("answerChoice")).toString();
+    const std::pair<QAction*, AnswerChoice> choices[] = {
+        {mnuyear, AnswerChoice::SameYear},
+        {mnuGenre, AnswerChoice::SameGenre},
+        {mnuyeargenre, AnswerChoice::SameYearAndGenre}};
+    AnswerChoice chosen = AnswerChoice::Random;
+    for (const auto& [item, choice] : choices) {
+        item->setEnabled(m_model.canServe(choice));
+        if (item->isEnabled() && choiceName(choice) == remembered)
+            chosen = choice;
+    }
+    m_model.setAnswerChoice(chosen);
+    for (const auto& [item, choice] : choices)
+        item->setChecked(choice == chosen);
+    mnuRandom->setChecked(chosen == AnswerChoice::Random);
 }
 
 void Form1::showGameStart() {
@@ -467,13 +513,24 @@ void Form1::buildMenus() {
     mnuEdit = menuBar()->addMenu(QStringLiteral("&Options"));
     mnuIntelligence = mnuEdit->addMenu(QStringLiteral("&QUIZ Intelligence"));
     mnuRandom = mnuIntelligence->addAction(QStringLiteral("Random"));
-    mnuRandom->setCheckable(true);
-    mnuRandom->setChecked(true);
-    // The tick is fixed: choosing the item must not take it away.
-    connect(mnuRandom, &QAction::triggered, mnuRandom, [this] { mnuRandom->setChecked(true); });
     mnuyear = mnuIntelligence->addAction(QStringLiteral("Look for same year"));
     mnuGenre = mnuIntelligence->addAction(QStringLiteral("Look for same genre"));
     mnuyeargenre = mnuIntelligence->addAction(QStringLiteral("Look for same year and genre"));
+    // One choice: exactly one item is ticked, and choosing the ticked one keeps it.
+    auto* intelligence = new QActionGroup(this);
+    intelligence->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    const std::pair<QAction*, AnswerChoice> choices[] = {
+        {mnuRandom, AnswerChoice::Random},
+        {mnuyear, AnswerChoice::SameYear},
+        {mnuGenre, AnswerChoice::SameGenre},
+        {mnuyeargenre, AnswerChoice::SameYearAndGenre}};
+    for (const auto& [item, choice] : choices) {
+        item->setCheckable(true);
+        intelligence->addAction(item);
+        connect(item, &QAction::triggered, this, [this, choice] { chooseAnswers(choice); });
+    }
+    mnuRandom->setChecked(true);
+    // Until a playlist can serve them.
     for (QAction* unavailable : {mnuyear, mnuGenre, mnuyeargenre})
         unavailable->setEnabled(false);
 
@@ -487,6 +544,19 @@ void Form1::buildMenus() {
     timerItems[1]->setChecked(true);
     mnuTimer->setEnabled(false);
     mnuTimer->menuAction()->setEnabled(false);
+
+    mnuNoSongTwice = mnuEdit->addAction(QStringLiteral("No song twice in a game"));
+    mnuStartSomewhere = mnuEdit->addAction(QStringLiteral("Start somewhere in the song"));
+    const std::pair<QAction*, const char*> remembered[] = {{mnuNoSongTwice, "noSongTwice"},
+                                                           {mnuStartSomewhere, "startSomewhere"}};
+    for (const auto& [item, key] : remembered) {
+        item->setCheckable(true);
+        item->setChecked(QSettings().value(QLatin1String(key), false).toBool());
+        connect(item, &QAction::toggled, this, [this, key = key](bool on) {
+            QSettings().setValue(QLatin1String(key), on);
+            applyOptions();
+        });
+    }
 
     mnuFullScreen = mnuEdit->addAction(QStringLiteral("Full screen"));
     mnuFullScreen->setCheckable(true);

@@ -102,6 +102,8 @@ public:
     QAction* mnuyeargenre = nullptr;
     QMenu* mnuTimer = nullptr;
     std::array<QAction*, 4> timerItems{}; // mnu10sec, mnu20sec, mnu30sec, mnu60sec
+    QAction* mnuNoSongTwice = nullptr;
+    QAction* mnuStartSomewhere = nullptr;
     QAction* mnuFullScreen = nullptr;
     QAction* mnuWizard = nullptr;
 
@@ -116,6 +118,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void chooseAnswers(AnswerChoice choice);
+    void showIntelligence();
+    void applyOptions();
+    static QString choiceName(AnswerChoice choice);
     void showGameStart();
     void showQuestion();
     void showClock(int seconds, bool warning);

@@ -19,7 +19,8 @@
 #include <QStyle>
 #include <QTimer>
 
-const QString Form2::openDialogFilter = QStringLiteral("M3U playlists (*.m3u)");
+// .m3u8 is the UTF-8 name of the same format, written by many Linux players.
+const QString Form2::openDialogFilter = QStringLiteral("M3U playlists (*.m3u *.m3u8)");
 
 std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& startFolder) {
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"), startFolder,

@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -70,6 +72,17 @@ Form4::Form4(QuizSettings& settings, QWidget* parent) : QDialog(parent), m_setti
     Command2->setFont(button);
     Command2->hide();
 
+    tagProgress = new QProgressBar(this);
+    tagProgress->setGeometry(twipsRect(600, 120, 5490, 300));
+    tagProgress->setTextVisible(false);
+    tagProgress->setAccessibleName(QStringLiteral("Reading tags"));
+    tagProgress->hide();
+    // The count shows at least ten times a second while the tags are read.
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, &Form4::showTagProgress);
+    connect(&m_scanner, &TagScanner::finished, this, &Form4::tagsRead);
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Form4::Timer1_Timer);
@@ -108,8 +121,12 @@ void Form4::load() {
     if (result.reported())
         messagebox::error(nullptr, QString(), result.report());
     if (loaded && liedpaden.size() >= minimumSongs) {
-        Label1->setText(QStringLiteral("playlist loaded"));
-        Command1->setEnabled(true);
+        tags.clear();
+        m_scanner.start(liedpaden);
+        tagProgress->setRange(0, m_scanner.total());
+        tagProgress->show();
+        showTagProgress();
+        m_progressTimer->start();
         return;
     }
     m_refused = true;
@@ -120,6 +137,22 @@ void Form4::load() {
     Command1->setEnabled(false);
     Command1->hide();
     Command2->show();
+}
+
+void Form4::showTagProgress() {
+    const QLocale numbers(QLocale::English);
+    Label1->setText(
+        QStringLiteral("Reading tags: %1 of %2")
+            .arg(numbers.toString(m_scanner.done()), numbers.toString(m_scanner.total())));
+    tagProgress->setValue(m_scanner.done());
+}
+
+void Form4::tagsRead() {
+    m_progressTimer->stop();
+    tags = m_scanner.tags();
+    tagProgress->hide();
+    Label1->setText(QStringLiteral("playlist loaded"));
+    Command1->setEnabled(true);
 }
 
 void Form4::chooseAnotherPlaylist() {

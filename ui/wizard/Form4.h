@@ -1,6 +1,9 @@
 // Form4: the loading window.
 #pragma once
 
+#include "SongTags.h"
+#include "TagScanner.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -8,6 +11,7 @@
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 struct QuizSettings;
@@ -29,6 +33,8 @@ public:
     // The song list read from the playlist, once loaded.
     QStringList liedpaden;
     QStringList liednamen;
+    // Their tags, read after the list: Start! waits for them.
+    std::vector<SongTags> tags;
     // Tests replace the Open dialog.
     std::function<QString(QWidget* parent, const QString& startFolder)> showOpenDialog;
 
@@ -36,6 +42,7 @@ public:
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr; // "Choose another playlist..."
     QTimer* Timer1 = nullptr;
+    QProgressBar* tagProgress = nullptr;
 
     static constexpr int minimumSongs = 4;
 
@@ -48,6 +55,10 @@ protected:
 
 private:
     void load();
+    void showTagProgress();
+    void tagsRead();
     QuizSettings& m_settings;
+    TagScanner m_scanner;
+    QTimer* m_progressTimer = nullptr;
     bool m_refused = false;
 };

@@ -94,6 +94,7 @@ void Wizard::showLoadingWindow() {
 void Wizard::startGame() {
     const QStringList paths = m_form4->liedpaden;
     const QStringList names = m_form4->liednamen;
+    const std::vector<SongTags> tags = m_form4->tags;
     // The setup is over: no step of it may linger, even one waiting to be deleted.
     for (QWidget* step : std::initializer_list<QWidget*>{m_form2, m_form3, m_form6, m_form4}) {
         if (step)
@@ -103,5 +104,5 @@ void Wizard::startGame() {
     m_form3 = nullptr;
     m_form6 = nullptr;
     m_form4 = nullptr;
-    m_model.startGame(m_settings, paths, names);
+    m_model.startGame(m_settings, paths, names, tags);
 }

@@ -19,6 +19,15 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Start! is offered once the songs' tags are read.
+bool tagsRead(Form4& form) {
+    return waitUntil([&] { return form.Command1->isEnabled(); });
+}
+
+} // namespace
+
 class SetupWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,6 +112,12 @@ TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart) {
     EXPECT_FALSE(form.Command1->isEnabled());
     EXPECT_TRUE(form.liedpaden.isEmpty());
     form.Timer1_Timer();
+    // The list is in; the songs' tags are read before Start! is offered.
+    EXPECT_TRUE(form.Label1->text().startsWith(QStringLiteral("Reading tags: ")))
+        << form.Label1->text().toStdString();
+    EXPECT_TRUE(form.Label1->text().endsWith(QStringLiteral(" of 5")));
+    ASSERT_TRUE(tagsRead(form));
+    EXPECT_EQ(form.tags.size(), 5u);
     EXPECT_EQ(form.Label1->text(), QStringLiteral("playlist loaded"));
     EXPECT_TRUE(form.Command1->isEnabled());
     EXPECT_EQ(form.liedpaden.size(), 5);
@@ -161,7 +176,7 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
         form.chooseAnotherPlaylist();
         form.Timer1_Timer();
         form.Timer1_Timer();
-        EXPECT_TRUE(form.Command1->isEnabled());
+        EXPECT_TRUE(tagsRead(form));
         EXPECT_EQ(form.Label1->text(), QStringLiteral("playlist loaded"));
         EXPECT_EQ(form.liedpaden.size(), 6);
         EXPECT_EQ(settings.m3upad, nextChoice);
@@ -174,28 +189,29 @@ TEST_F(SetupWindowTest, ActivationRestartsTheCountAndDisablesStart) {
     form.Form_Activate();
     form.Timer1_Timer();
     form.Timer1_Timer();
-    ASSERT_TRUE(form.Command1->isEnabled());
+    ASSERT_TRUE(tagsRead(form));
     form.Form_Activate();
     EXPECT_FALSE(form.Command1->isEnabled());
     EXPECT_EQ(form.laadtikken, 0);
     form.Form_Activate(); // harmless again
     form.Timer1_Timer();
     form.Timer1_Timer();
-    EXPECT_TRUE(form.Command1->isEnabled());
+    EXPECT_TRUE(tagsRead(form));
 }
 
 TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase) {
     scratch.write(QStringLiteral("PARTY.M3U"), "#EXTM3U\n");
     scratch.write(QStringLiteral("quiz.m3u"), "#EXTM3U\n");
+    scratch.write(QStringLiteral("linux.m3u8"), "#EXTM3U\n");
     scratch.write(QStringLiteral("song.mp3"), "x");
     const auto dialog = makePlaylistDialog(nullptr, scratch.folder());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open"));
-    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("M3U playlists (*.m3u)")});
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("M3U playlists (*.m3u *.m3u8)")});
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     auto* model = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
     const QModelIndex folder = model->index(scratch.folder());
-    ASSERT_TRUE(waitUntil([&] { return model->rowCount(folder) >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount(folder) >= 3; }));
     waitUntil([] { return false; }, 200);
     auto listed = [&](const QString& name) {
         for (int row = 0; row < model->rowCount(folder); ++row) {
@@ -207,5 +223,6 @@ TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase) {
     };
     EXPECT_TRUE(listed(QStringLiteral("PARTY.M3U")));
     EXPECT_TRUE(listed(QStringLiteral("quiz.m3u")));
+    EXPECT_TRUE(listed(QStringLiteral("linux.m3u8")));
     EXPECT_FALSE(listed(QStringLiteral("song.mp3")));
 }

@@ -59,6 +59,7 @@ TEST_F(WizardTest, WizardLeadsFromTheMenuToAGameAndItsResults) {
     EXPECT_TRUE(model->state().liedpaden.isEmpty());
     loading->Timer1_Timer();
     loading->Timer1_Timer();
+    ASSERT_TRUE(waitUntil([&] { return loading->Command1->isEnabled(); }));
     ASSERT_TRUE(loading->Command1->isEnabled());
     loading->Command1->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,0 +1,84 @@
+// Repaint of the main window when a question opens and when its reveal shows, windowed and in
+// full screen at 3840x2160, in the same run: medians over many repaints, in milliseconds.
+#include "BigScreen.h"
+#include "DemoSongs.h"
+#include "Joysticks.h"
+#include "MediaPlayer.h"
+#include "Quiz.h"
+#include "RandomNumbers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double repaintMilliseconds(QWidget& window) {
+    QElapsedTimer clock;
+    clock.start();
+    window.repaint();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+void players(GameState& state) {
+    state.aantalspelers = 5;
+    state.aantalvragen = 250;
+    state.antwoordtijd = 30;
+    state.maxvraagnummer = 32000;
+    for (int p = 1; p <= 5; ++p) {
+        state.spelers(p).spelernaam = QStringLiteral("Player %1").arg(p);
+        state.spelers(p).geslacht = p % 2 ? QStringLiteral("male") : QStringLiteral("female");
+    }
+}
+
+void measure(const char* mode, Quiz& quiz, int rounds) {
+    std::vector<double> opening;
+    std::vector<double> reveal;
+    GameModel& model = quiz.model;
+    model.launchGame();
+    QApplication::processEvents();
+    for (int i = 0; i < rounds; ++i) {
+        for (int p = 1; p <= 5; ++p)
+            model.antwoorden(1 + (p + i) % 4, static_cast<int16_t>(p));
+        reveal.push_back(repaintMilliseconds(quiz.form));
+        for (int t = 0; t < 3; ++t)
+            model.tmrdelay_Timer();
+        model.tmrAntwoordenTonen_Timer();
+        opening.push_back(repaintMilliseconds(quiz.form));
+    }
+    std::printf(
+        "%s: question opens, repaint median %.2f ms; reveal shows, repaint median %.2f ms\n", mode,
+        median(opening), median(reveal));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    useOffscreen3840x2160();
+    QApplication application(argc, argv);
+    randomizeWithSeed(5);
+    MediaPlayer player(MediaPlayer::Output::Null);
+    Joysticks joysticks;
+    Quiz quiz(player, joysticks);
+    useDemoSongs(quiz.state);
+    players(quiz.state);
+
+    quiz.form.show();
+    measure("windowed", quiz, 60);
+
+    quiz.form.setFullScreenMode(true);
+    QApplication::processEvents();
+    std::printf("full screen: %dx%d, scale %.2f\n", quiz.form.width(), quiz.form.height(),
+                quiz.form.scale());
+    measure("3840x2160", quiz, 60);
+    player.shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "SongTags.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+// Reads artist, title, year and genre of every song of a playlist with TagLib, on worker threads,
+// while the loading window stays responsive. A missing, unreadable or irregular file (a folder,
+// a named pipe) simply has no tags.
+class TagScanner final : public QObject {
+    Q_OBJECT
+public:
+    explicit TagScanner(QObject* parent = nullptr);
+    ~TagScanner() override;
+
+    // Starts reading; threads 0 means one per core.
+    void start(const QStringList& paths, int threads = 0);
+    int done() const { return m_done.load(std::memory_order_relaxed); }
+    int total() const { return static_cast<int>(m_paths.size()); }
+    bool isFinished() const { return done() == total(); }
+    // The tags, one per song in playlist order; call once finished.
+    const std::vector<SongTags>& tags() const { return m_tags; }
+
+    // One file's tags, read on the calling thread.
+    static SongTags read(const QString& path);
+
+signals:
+    // Every song has been read (delivered on the thread that owns the scanner).
+    void finished();
+
+private:
+    void work();
+    void stop();
+
+    QStringList m_paths;
+    std::vector<SongTags> m_tags;
+    std::vector<std::thread> m_workers;
+    std::atomic<int> m_next{0};
+    std::atomic<int> m_done{0};
+    std::atomic<bool> m_stopping{false};
+};
