@@ -90,7 +90,9 @@ void SongIndex::nearestInYear(int s, int maxlied, std::vector<int>& chosen,
     const int year = m_years[static_cast<size_t>(s)];
     if (year <= 0 || m_sortedYears.empty())
         return;
-    // Outward from the song's year, the nearer years first; at equal distance the earlier one.
+    // Its own year first (other genres), then outward, the nearer years first; at equal distance
+    // the earlier one.
+    pickFrom(m_byYear.value(year), s, maxlied, chosen, random);
     const auto here = std::lower_bound(m_sortedYears.begin(), m_sortedYears.end(), year);
     auto below = here;
     auto above = here;

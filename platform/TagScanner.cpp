@@ -4,7 +4,9 @@
 #include <QThread>
 
 #include <taglib/fileref.h>
+#include <taglib/infotag.h>
 #include <taglib/tag.h>
+#include <taglib/wavfile.h>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -65,6 +67,10 @@ SongTags TagScanner::read(const QString& path) {
         return tags;
     const TagLib::FileRef file(name.constData(), false);
     const TagLib::Tag* tag = file.isNull() ? nullptr : file.tag();
+    // A WAV file's tag through FileRef is its ID3v2 chunk; most tools write a RIFF INFO list.
+    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file.file());
+        wav && (!tag || tag->isEmpty()) && wav->hasInfoTag())
+        tag = wav->InfoTag();
     if (!tag)
         return tags;
     tags.artist = text(tag->artist());

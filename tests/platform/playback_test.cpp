@@ -139,3 +139,15 @@ TEST(MediaPlayer, OnlyRegularFilesPlayAndNothingTheyNameIsOpened) {
     player.playFile(demoSong());
     EXPECT_TRUE(waitUntil([&] { return started.count() > 0; }));
 }
+
+TEST(MediaPlayer, ASongCanStartSomewhereInside) {
+    MediaPlayer player(MediaPlayer::Output::Null);
+    QSignalSpy started(&player, &MediaPlayer::playbackStarted);
+    // Ode to Joy lasts over 20 seconds: 40% of it is past 8 seconds.
+    player.playFile(demoSong(), 40);
+    ASSERT_TRUE(waitUntil([&] { return started.count() > 0; }));
+    EXPECT_GT(player.position(), 8.0);
+    player.playFile(demoSong());
+    ASSERT_TRUE(waitUntil([&] { return started.count() > 1; }));
+    EXPECT_LT(player.position(), 2.0) << "without a start the song plays from its beginning";
+}

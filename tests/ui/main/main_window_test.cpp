@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -369,4 +370,83 @@ TEST_F(MainWindowTest, PauseStaysOffFromAnAbandonUntilTheNextGame) {
     EXPECT_FALSE(model->tmrKlok.isActive());
     startGame(1, 50, 20);
     EXPECT_TRUE(form->mnuPause->isEnabled());
+}
+
+TEST_F(MainWindowTest, IntelligenceItemsFollowWhatThePlaylistCanServeAndTheChoiceIsRemembered) {
+    QSettings().remove(QStringLiteral("answerChoice"));
+    // No playlist loaded: the menu as it always was.
+    EXPECT_TRUE(form->mnuRandom->isChecked());
+    for (QAction* item : {form->mnuyear, form->mnuGenre, form->mnuyeargenre})
+        EXPECT_FALSE(item->isEnabled());
+
+    // Songs of four years, five each, all pop: year and genre serve, both too.
+    std::vector<SongTags> tags;
+    QStringList paths;
+    QStringList names;
+    for (int i = 0; i < 20; ++i) {
+        SongTags song;
+        song.year = static_cast<int16_t>(1970 + 10 * (i / 5));
+        song.genre = i < 4 ? QStringLiteral("Pop") : QStringLiteral("Genre %1").arg(i);
+        tags.push_back(song);
+        paths.append(QStringLiteral("/nonexistent/%1.mp3").arg(i));
+        names.append(QStringLiteral("Song %1").arg(i));
+    }
+    QuizSettings settings;
+    settings.aantalspelers = 1;
+    settings.aantalvragen = 50;
+    settings.antwoordtijd = 20;
+    state().maxvraagnummer = 32000;
+    model->startGame(settings, paths, names, tags);
+    EXPECT_TRUE(form->mnuyear->isEnabled());
+    EXPECT_TRUE(form->mnuGenre->isEnabled()) << "four songs share Pop";
+    EXPECT_TRUE(form->mnuyeargenre->isEnabled()) << "four pop songs of 1970";
+    EXPECT_TRUE(form->mnuRandom->isChecked());
+
+    form->mnuyear->trigger();
+    EXPECT_TRUE(form->mnuyear->isChecked());
+    EXPECT_FALSE(form->mnuRandom->isChecked()) << "one choice: one tick";
+    EXPECT_EQ(model->answerChoice(), AnswerChoice::SameYear);
+    form->mnuyear->trigger();
+    EXPECT_TRUE(form->mnuyear->isChecked()) << "choosing the ticked item keeps it";
+
+    // A playlist without years: the remembered choice waits, Random serves.
+    for (SongTags& song : tags)
+        song.year = 0;
+    model->startGame(settings, paths, names, tags);
+    EXPECT_FALSE(form->mnuyear->isEnabled());
+    EXPECT_TRUE(form->mnuRandom->isChecked());
+    EXPECT_EQ(model->answerChoice(), AnswerChoice::Random);
+    // Years again: the remembered choice comes back.
+    for (size_t i = 0; i < tags.size(); ++i)
+        tags[i].year = static_cast<int16_t>(1970 + 10 * (i / 5));
+    model->startGame(settings, paths, names, tags);
+    EXPECT_TRUE(form->mnuyear->isChecked());
+    EXPECT_EQ(model->answerChoice(), AnswerChoice::SameYear);
+    QSettings().remove(QStringLiteral("answerChoice"));
+}
+
+TEST_F(MainWindowTest, SongVarietyOptionsComeAfterTheSpecsItemsOffByDefaultAndAreRemembered) {
+    QSettings().remove(QStringLiteral("noSongTwice"));
+    QSettings().remove(QStringLiteral("startSomewhere"));
+    const QList<QAction*> items = form->mnuEdit->actions();
+    const qsizetype timer = items.indexOf(form->mnuTimer->menuAction());
+    EXPECT_GT(items.indexOf(form->mnuNoSongTwice), timer);
+    EXPECT_GT(items.indexOf(form->mnuStartSomewhere), items.indexOf(form->mnuNoSongTwice));
+    EXPECT_EQ(form->mnuNoSongTwice->text(), QStringLiteral("No song twice in a game"));
+    EXPECT_EQ(form->mnuStartSomewhere->text(), QStringLiteral("Start somewhere in the song"));
+    EXPECT_FALSE(form->mnuNoSongTwice->isChecked());
+    EXPECT_FALSE(form->mnuStartSomewhere->isChecked());
+
+    form->mnuStartSomewhere->trigger();
+    startGame(1);
+    EXPECT_GE(player.startPercents.last(), 10);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("startSomewhere")).toBool());
+    // The next run finds it on.
+    quiz.reset();
+    quiz = std::make_unique<Quiz>(player, joysticks);
+    EXPECT_TRUE(quiz->form.mnuStartSomewhere->isChecked());
+    EXPECT_FALSE(quiz->form.mnuNoSongTwice->isChecked());
+    QSettings().remove(QStringLiteral("startSomewhere"));
+    form = &quiz->form;
+    model = &quiz->model;
 }
