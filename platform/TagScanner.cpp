@@ -9,6 +9,7 @@
 #include <taglib/wavfile.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace {
@@ -31,6 +32,23 @@ void TagScanner::stop() {
         worker.join();
     m_workers.clear();
     m_stopping = false;
+}
+
+std::vector<SongTags> TagScanner::takeTags() {
+    stop();
+    // Each worker read into an allocation arena of its own, the kept texts scattered among what
+    // TagLib needed for a moment: copied here they lie together, and the workers' pages can go.
+    const auto compact = [](const QString& text) {
+        return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+    };
+    std::vector<SongTags> tags;
+    tags.reserve(m_tags.size());
+    for (const SongTags& song : m_tags)
+        tags.push_back({compact(song.artist), compact(song.title), song.year, compact(song.genre)});
+    std::vector<SongTags>().swap(m_tags);
+    m_paths.clear();
+    malloc_trim(0);
+    return tags;
 }
 
 void TagScanner::start(const QStringList& paths, int threads) {

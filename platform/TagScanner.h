@@ -26,6 +26,10 @@ public:
     // The tags, one per song in playlist order; call once finished.
     const std::vector<SongTags>& tags() const { return m_tags; }
 
+    // The tags, handed over once finished, and with them back to the system what the reading
+    // needed and the tags do not.
+    std::vector<SongTags> takeTags();
+
     // One file's tags, read on the calling thread.
     static SongTags read(const QString& path);
 

@@ -51,12 +51,18 @@ TEST(AnswerChoice, WrongAnswersComeFromTheRightSongsYearGenreOrBothThenTheNeares
     const Case cases[] = {
         {"same year, enough of them", 0, AnswerChoice::SameYear, {1, 2, 3}},
         {"same year, seven to pick from", 4, AnswerChoice::SameYear, {5, 6, 7, 8, 9, 10}},
-        {"same genre, case and blanks ignored", 0, AnswerChoice::SameGenre,
+        {"same genre, case and blanks ignored",
+         0,
+         AnswerChoice::SameGenre,
          {1, 2, 3, 8, 9, 10, 11}},
         {"same year and genre", 8, AnswerChoice::SameYearAndGenre, {9, 10, 4, 5, 6, 7}},
-        {"one other in its year: the rest from the nearest years", 12, AnswerChoice::SameYear,
+        {"one other in its year: the rest from the nearest years",
+         12,
+         AnswerChoice::SameYear,
          {11, 4, 5, 6, 7, 8, 9, 10}},
-        {"alone in year and genre: the nearest years", 11, AnswerChoice::SameYearAndGenre,
+        {"alone in year and genre: the nearest years",
+         11,
+         AnswerChoice::SameYearAndGenre,
          {12, 4, 5, 6, 7, 8, 9, 10}},
     };
     for (const Case& c : cases) {
@@ -85,8 +91,8 @@ TEST(AnswerChoice, ASongWithoutTagsOrAGenreFallbackNeverFails) {
     const std::vector<SongTags> tags = library();
     const SongIndex index(tags);
     const auto random = randomSource(11);
-    for (const AnswerChoice choice : {AnswerChoice::SameYear, AnswerChoice::SameGenre,
-                                      AnswerChoice::SameYearAndGenre}) {
+    for (const AnswerChoice choice :
+         {AnswerChoice::SameYear, AnswerChoice::SameGenre, AnswerChoice::SameYearAndGenre}) {
         for (int right = 0; right < static_cast<int>(tags.size()); ++right) {
             const std::array<int, 3> wrong = index.wrongAnswers(right, 13, choice, random);
             const QSet<int> drawn(wrong.begin(), wrong.end());

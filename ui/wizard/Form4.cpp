@@ -149,7 +149,7 @@ void Form4::showTagProgress() {
 
 void Form4::tagsRead() {
     m_progressTimer->stop();
-    tags = m_scanner.tags();
+    tags = m_scanner.takeTags();
     tagProgress->hide();
     Label1->setText(QStringLiteral("playlist loaded"));
     Command1->setEnabled(true);
