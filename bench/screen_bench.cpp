@@ -21,10 +21,11 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double repaintMilliseconds(QWidget& window) {
+// What the change left to repaint, painted and flushed as the event loop does it.
+double repaintMilliseconds(QWidget&) {
     QElapsedTimer clock;
     clock.start();
-    window.repaint();
+    QApplication::processEvents();
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 

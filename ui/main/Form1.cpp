@@ -78,8 +78,6 @@ Form1::Form1(GameModel& model, QWidget* parent) : QMainWindow(parent), m_model(m
     client = new QWidget(stage);
     client->setObjectName(QStringLiteral("client"));
     client->resize(designSize);
-    client->setAutoFillBackground(true);
-    client->setPalette(white);
 
     buildIdleLook();
     buildGamePanel();
@@ -191,7 +189,7 @@ void Form1::buildIdleLook() {
 void Form1::buildGamePanel() {
     Frame1 = new QFrame(client);
     Frame1->setGeometry(twipsRect(0, 0, 10335, 7095));
-    Frame1->setAutoFillBackground(true);
+    // White like the stage it lies on, which paints it: one fill, not two, on a 4K screen.
     QPalette white = Frame1->palette();
     white.setColor(QPalette::Window, Qt::white);
     Frame1->setPalette(white);

@@ -197,32 +197,29 @@ void Form3::refreshDevices() {
 }
 
 bool Form3::preselectFreeDevice() {
-    if (optkeyb->isEnabled()) {
-        huidigejoystick = 0;
-        huidigkeyboard = 1;
-        optkeyb->setChecked(true);
-        chooseDevice(m_settings.kb1speler);
-    } else if (optkeyb2->isEnabled()) {
-        huidigejoystick = 0;
-        huidigkeyboard = 2;
-        optkeyb2->setChecked(true);
-        chooseDevice(m_settings.kb2speler);
-    } else if (optjoy1->isEnabled()) {
-        huidigejoystick = 1;
-        optjoy1->setChecked(true);
-        chooseDevice(m_settings.joy1speler);
-    } else if (optjoy2->isEnabled()) {
-        huidigejoystick = 2;
-        optjoy2->setChecked(true);
-        chooseDevice(m_settings.joy2speler);
-    } else if (optjoy3->isEnabled()) {
-        huidigejoystick = 3;
-        optjoy3->setChecked(true);
-        chooseDevice(m_settings.joy3speler);
-    } else {
-        return false;
+    // The first free device in the order of the options: key sets, then joysticks.
+    struct Device {
+        QRadioButton* option;
+        int16_t& owner;
+        int16_t joystick;
+        int16_t keySet;
+    };
+    const Device devices[] = {{optkeyb, m_settings.kb1speler, 0, 1},
+                              {optkeyb2, m_settings.kb2speler, 0, 2},
+                              {optjoy1, m_settings.joy1speler, 1, 0},
+                              {optjoy2, m_settings.joy2speler, 2, 0},
+                              {optjoy3, m_settings.joy3speler, 3, 0}};
+    for (const Device& device : devices) {
+        if (!device.option->isEnabled())
+            continue;
+        huidigejoystick = device.joystick;
+        if (device.keySet != 0)
+            huidigkeyboard = device.keySet;
+        device.option->setChecked(true);
+        chooseDevice(device.owner);
+        return true;
     }
-    return true;
+    return false;
 }
 
 void Form3::restartSetup() {
