@@ -4,6 +4,7 @@
 #include "QuizFixture.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -85,9 +86,20 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
                 EXPECT_GE(now.height(), 2 * e.windowed.height()) << name;
             }
         }
-        // The pictures are drawn at their new size, not stretched.
+        // The pictures are drawn at their new size, not stretched, in the screen's device pixels.
         const qreal ratio = form->Imaget[0]->pixmap().devicePixelRatio();
+        EXPECT_EQ(ratio, qApp->devicePixelRatio());
         EXPECT_EQ(form->Imaget[0]->pixmap().size() / ratio, form->Imaget[0]->size());
+        // No text is cut off: the letters shown fit their boxes.
+        for (QLineEdit* box : {form->txthoofd, form->txtklok, form->keuze[0], form->score[0],
+                               form->naam[0], form->bonus[0]}) {
+            const QRect letters = QFontMetrics(box->font()).tightBoundingRect(box->text());
+            EXPECT_LE(letters.height(), box->height()) << box->accessibleName().toStdString();
+            EXPECT_LE(letters.width(), box->width()) << box->accessibleName().toStdString();
+        }
+        EXPECT_LE(QFontMetrics(form->txthoofd->font())
+                      .horizontalAdvance(QStringLiteral("250 ~ What artist/song?")),
+                  form->txthoofd->width());
         EXPECT_EQ(form->Image1->pixmap().size() / form->Image1->pixmap().devicePixelRatio(),
                   form->Image1->size());
     }
