@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // One file's tags, read on the calling thread.
     static SongTags read(const QString& path);
 
+    class FolderListings;
+
 signals:
     // Every song has been read (delivered on the thread that owns the scanner).
     void finished();
@@ -41,7 +44,10 @@ private:
     void work();
     void stop();
 
+    static SongTags readRegularFile(const QByteArray& name);
+
     QStringList m_paths;
+    std::unique_ptr<FolderListings> m_listings;
     std::vector<SongTags> m_tags;
     std::vector<std::thread> m_workers;
     std::atomic<int> m_next{0};

@@ -54,6 +54,9 @@ TEST(TagScanner, ThreadsReadAWholeListInOrderAndBadFilesHaveNoTags) {
         for (const char* name : {"id3v2.mp3", "song.flac", "song.wav"})
             paths.append(fixture(name));
     }
+    const QString link = scratch.path(QStringLiteral("link.mp3"));
+    ASSERT_TRUE(QFile::link(fixture("song.wav"), link));
+    paths.append(link); // a link to a song is the song
     const QStringList bad = {scratch.path(QStringLiteral("missing.mp3")), pipe, scratch.folder(),
                              scratch.write(QStringLiteral("text.mp3"), "just text")};
     paths += bad;
@@ -67,7 +70,8 @@ TEST(TagScanner, ThreadsReadAWholeListInOrderAndBadFilesHaveNoTags) {
         const int expected[] = {1971, 1973, 1977};
         EXPECT_EQ(scanner.tags()[static_cast<size_t>(i)].year, expected[i % 3]) << i;
     }
-    for (size_t i = 120; i < scanner.tags().size(); ++i) {
+    EXPECT_EQ(scanner.tags()[120].year, 1977);
+    for (size_t i = 121; i < scanner.tags().size(); ++i) {
         EXPECT_TRUE(scanner.tags()[i].title.isEmpty());
         EXPECT_EQ(scanner.tags()[i].year, 0);
     }
