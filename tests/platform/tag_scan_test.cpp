@@ -54,7 +54,7 @@ TEST(TagScanner, ThreadsReadAWholeListInOrderAndBadFilesHaveNoTags) {
         for (const char* name : {"id3v2.mp3", "song.flac", "song.wav"})
             paths.append(fixture(name));
     }
-    const QString link = scratch.path(QStringLiteral("link.mp3"));
+    const QString link = scratch.path(QStringLiteral("link.wav"));
     ASSERT_TRUE(QFile::link(fixture("song.wav"), link));
     paths.append(link); // a link to a song is the song
     const QStringList bad = {scratch.path(QStringLiteral("missing.mp3")), pipe, scratch.folder(),
