@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
     }
     useDemoSongs(state);
     players(state, 5, 60);
-    if (fullScreen)
+    if (fullScreen) {
         form.setFullScreenMode(true);
+        form.showFullScreen();
+    }
     cycle.launchGame();
     run(1000);
     const int seconds = quick ? 5 : 30;

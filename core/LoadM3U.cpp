@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 playlist::Result readPlaylist(const QString& fileName) {
@@ -12,7 +14,7 @@ playlist::Result readPlaylist(const QString& fileName) {
         return result;
     }
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         result.outcome = playlist::Outcome::Unreadable;
         result.description = QStringLiteral("The playlist \"%1\" cannot be read: %2.")
                                  .arg(fileName, file.errorString());
@@ -20,7 +22,14 @@ playlist::Result readPlaylist(const QString& fileName) {
         return result;
     }
     // Read, not mapped: another program truncating the file meanwhile must not fault the load.
-    const QByteArray bytes = file.readAll();
+    // One read into a buffer of the file's size; a file cut short meanwhile gives fewer bytes.
+    // No playlist of 32,767 songs needs more than this: a huge file chosen by mistake is not
+    // read whole into memory.
+    constexpr qint64 largestPlaylist = qint64(playlist::maximumEntries) * 5200;
+    const qint64 size = file.size();
+    QByteArray bytes(std::min(size, largestPlaylist), Qt::Uninitialized);
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    bytes.truncate(std::max<qint64>(got, 0));
     if (file.error() != QFileDevice::NoError) {
         result.outcome = playlist::Outcome::Unreadable;
         result.description = QStringLiteral("The playlist \"%1\" cannot be read: %2.")
@@ -28,7 +37,15 @@ playlist::Result readPlaylist(const QString& fileName) {
         result.code = 57;
         return result;
     }
-    return playlist::parseBytes(bytes, playlist::folderOf(fileName));
+    playlist::Result parsed = playlist::parseBytes(bytes, playlist::folderOf(fileName));
+    if (size > largestPlaylist && parsed.ok()) {
+        result.outcome = playlist::Outcome::TooManySongs;
+        result.description =
+            QStringLiteral("The playlist holds more than %1 songs.").arg(playlist::maximumEntries);
+        result.code = 6;
+        return result;
+    }
+    return parsed;
 }
 
 } // namespace

@@ -324,3 +324,17 @@ TEST_F(LoadM3UTest, APlaylistTruncatedWhileItLoadsNeverCrashesTheLoad) {
     writer.join();
     SUCCEED() << loaded << " of 300 loads saw a whole enough file";
 }
+
+TEST_F(LoadM3UTest, AHugeFileChosenByMistakeIsNotReadWhole) {
+    // Five gigabytes of nothing, costing no disk: refused like any file that is no playlist.
+    QFile huge(scratch.path(QStringLiteral("film.m3u")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(5) << 30));
+    huge.close();
+    QStringList paths{QStringLiteral("keep")};
+    QStringList names;
+    playlist::Result why;
+    EXPECT_FALSE(LoadM3U(huge.fileName(), paths, names, &why));
+    EXPECT_EQ(why.outcome, Outcome::TooFewLines) << "no line break in the part read";
+    EXPECT_EQ(paths, QStringList{QStringLiteral("keep")});
+}
