@@ -47,13 +47,8 @@ protected:
     }
 
     void setUpGame() {
-        form->mnuWizard_Click();
-        Form2* settings = openWindow<Form2>();
+        Form2* settings = settingsStepWithDemoPlaylist();
         ASSERT_NE(settings, nullptr);
-        settings->showOpenDialog = [](QWidget*, const QString& start) {
-            return start + QStringLiteral("/demo.m3u");
-        };
-        settings->Command1_Click();
         settings->Combo1->setCurrentIndex(4); // 250
         settings->Combo2->setCurrentIndex(0); // 10
         settings->Timer1_Timer();

@@ -50,6 +50,19 @@ protected:
         model->tmrAntwoordenTonen_Timer();
     }
 
+    // Wizard, then the demo playlist chosen in the settings step that opens.
+    Form2* settingsStepWithDemoPlaylist() {
+        form->mnuWizard_Click();
+        Form2* settings = quiz->wizard.settingsStep();
+        if (settings) {
+            settings->showOpenDialog = [](QWidget*, const QString& start) {
+                return start + QStringLiteral("/demo.m3u");
+            };
+            settings->Command1_Click();
+        }
+        return settings;
+    }
+
     int rightAnswer() { return state().juistantwoord; }
     int wrongAnswer() { return state().juistantwoord == 1 ? 2 : 1; }
     // Player p presses the key of answer n.

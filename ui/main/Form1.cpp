@@ -89,6 +89,7 @@ Form1::Form1(GameModel& model, QWidget* parent) : QMainWindow(parent), m_model(m
     buildMenus();
     m_layout = std::make_unique<ScaledLayout>(client);
     showWindowed();
+    renderPictures();
     connectModel();
     applyOptions();
 }
@@ -107,6 +108,8 @@ void Form1::mnuFullScreen_Click() {
 }
 
 void Form1::setFullScreenMode(bool on) {
+    if (on == m_fullScreen)
+        return;
     m_fullScreen = on;
     mnuFullScreen->setChecked(on);
     if (on) {
@@ -128,12 +131,16 @@ void Form1::setFullScreenMode(bool on) {
 
 void Form1::fitTo(QSize area) {
     const double factor = m_fullScreen ? ScaledLayout::fittingFactor(designSize, area) : 1.0;
-    m_layout->apply(factor);
+    // A resize that keeps the scale (the menu bar settling, say) only moves the picture.
+    const bool rescaled = factor != m_layout->factor();
+    if (rescaled)
+        m_layout->apply(factor);
     const QSize size(static_cast<int>(std::lround(designSize.width() * factor)),
                      static_cast<int>(std::lround(designSize.height() * factor)));
     client->setGeometry(QRect(
         QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
-    renderPictures();
+    if (rescaled)
+        renderPictures();
 }
 
 double Form1::scale() const {
@@ -384,26 +391,26 @@ void Form1::chooseAnswers(AnswerChoice choice) {
 void Form1::showIntelligence() {
     // The remembered choice when the loaded songs can serve it, else Random.
     const QString remembered = QSettings().value(QStringLiteral("answerChoice")).toString();
-    const std::pair<QAction*, AnswerChoice> choices[] = {
-        {mnuyear, AnswerChoice::SameYear},
-        {mnuGenre, AnswerChoice::SameGenre},
-        {mnuyeargenre, AnswerChoice::SameYearAndGenre}};
     AnswerChoice chosen = AnswerChoice::Random;
-    for (const auto& [item, choice] : choices) {
+    for (const auto& [item, choice] : intelligenceItems()) {
         item->setEnabled(m_model.canServe(choice));
         if (item->isEnabled() && choiceName(choice) == remembered)
             chosen = choice;
     }
     m_model.setAnswerChoice(chosen);
-    for (const auto& [item, choice] : choices)
+    for (const auto& [item, choice] : intelligenceItems())
         item->setChecked(choice == chosen);
-    mnuRandom->setChecked(chosen == AnswerChoice::Random);
+}
+
+std::array<std::pair<QAction*, AnswerChoice>, 4> Form1::intelligenceItems() const {
+    return {{{mnuRandom, AnswerChoice::Random},
+             {mnuyear, AnswerChoice::SameYear},
+             {mnuGenre, AnswerChoice::SameGenre},
+             {mnuyeargenre, AnswerChoice::SameYearAndGenre}}};
 }
 
 void Form1::showGameStart() {
     const GameState& state = m_model.state();
-    // A game abandoned during its reveal may have left any of the five columns framed.
-    clearReveal();
     for (int p = 1; p <= PlayerArray::count; ++p) {
         const auto i = static_cast<size_t>(p - 1);
         score[i]->setText(QString::number(m_model.score(p)));
@@ -474,6 +481,8 @@ void Form1::showReveal(const GameModel::Reveal& reveal) {
     }
 }
 
+// All five columns: a game abandoned during its reveal may have framed more players than the
+// next game has.
 void Form1::clearReveal() {
     for (QLineEdit* box : keuze) {
         setNormalBoxBackground(box);
@@ -521,12 +530,7 @@ void Form1::buildMenus() {
     // One choice: exactly one item is ticked, and choosing the ticked one keeps it.
     auto* intelligence = new QActionGroup(this);
     intelligence->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    const std::pair<QAction*, AnswerChoice> choices[] = {
-        {mnuRandom, AnswerChoice::Random},
-        {mnuyear, AnswerChoice::SameYear},
-        {mnuGenre, AnswerChoice::SameGenre},
-        {mnuyeargenre, AnswerChoice::SameYearAndGenre}};
-    for (const auto& [item, choice] : choices) {
+    for (const auto& [item, choice] : intelligenceItems()) {
         item->setCheckable(true);
         intelligence->addAction(item);
         connect(item, &QAction::triggered, this, [this, choice] { chooseAnswers(choice); });

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class BorderShape;
 class Form5;
@@ -120,6 +121,7 @@ protected:
 private:
     void chooseAnswers(AnswerChoice choice);
     void showIntelligence();
+    std::array<std::pair<QAction*, AnswerChoice>, 4> intelligenceItems() const;
     void applyOptions();
     static QString choiceName(AnswerChoice choice);
     void showGameStart();

@@ -41,6 +41,8 @@ QString savePdfDialog(QWidget* parent) {
         QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
 }
 
+const QSize designSize = twipsSize(6825, 5295);
+
 QString systemTime() {
     // The system's time format, without a time zone.
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
@@ -56,7 +58,7 @@ Form7::Form7(const GameResults& results, QWidget* parent)
     setWindowTitle(QStringLiteral("Results"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsSize(6825, 5295));
+    setFixedSize(designSize);
     askPdfFileName = savePdfDialog;
 
     Label1 = label(this, QStringLiteral("Results"), twipsRect(0, 0, 6855, 615));
@@ -100,8 +102,7 @@ Form7::~Form7() = default;
 
 void Form7::setScale(double factor) {
     m_layout->apply(factor);
-    const QSize design = twipsSize(6825, 5295);
-    setFixedSize(qRound(design.width() * factor), qRound(design.height() * factor));
+    setFixedSize(qRound(designSize.width() * factor), qRound(designSize.height() * factor));
 }
 
 void Form7::changeEvent(QEvent* event) {

@@ -25,14 +25,9 @@ using WizardTest = QuizFixture;
 TEST_F(WizardTest, WizardLeadsFromTheMenuToAGameAndItsResults) {
     form->Form_Load();
     form->show();
-    form->mnuWizard_Click();
-
-    Form2* settings = openWindow<Form2>();
+    Form2* settings = settingsStepWithDemoPlaylist();
     ASSERT_NE(settings, nullptr);
-    settings->showOpenDialog = [](QWidget*, const QString& start) {
-        return start + QStringLiteral("/demo.m3u");
-    };
-    settings->Command1_Click();
+    EXPECT_EQ(openWindow<Form2>(), settings);
     settings->Combo1->setCurrentIndex(0);
     settings->Timer1_Timer();
     settings->cmdNext->click();
@@ -90,17 +85,11 @@ TEST_F(WizardTest, WizardLeadsFromTheMenuToAGameAndItsResults) {
 
 TEST_F(WizardTest, OneSetupAtATimeAndOneInformationWindow) {
     form->show();
-    form->mnuWizard_Click();
-    Form2* settings = quiz->wizard.settingsStep();
+    Form2* settings = settingsStepWithDemoPlaylist();
     ASSERT_NE(settings, nullptr);
     form->mnuWizard_Click();
     EXPECT_EQ(form->findChildren<Form2*>().size(), 1);
     EXPECT_EQ(quiz->wizard.settingsStep(), settings);
-
-    settings->showOpenDialog = [](QWidget*, const QString& start) {
-        return start + QStringLiteral("/demo.m3u");
-    };
-    settings->Command1_Click();
     settings->cmdNext_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Form3* setup = quiz->wizard.playerSetupStep();
