@@ -6,8 +6,11 @@
 #include "WindowPlacement.h"
 
 Quiz::Quiz(SongPlayer& player, Joysticks& joysticks)
-    : model(state, player), router(model, joysticks), form(model), wizard(form, model, joysticks) {
-    connect(&form, &Form1::characterTyped, &router, &AnswerRouter::keyPressed);
+    : model(state, player), router(model), keySets(state), joystickPads(model, joysticks),
+      form(model), wizard(form, model, joysticks) {
+    router.addDevice(keySets);
+    router.addDevice(joystickPads);
+    connect(&form, &Form1::characterTyped, &keySets, &KeySets::keyPressed);
     connect(&form, &Form1::settingsRequested, &wizard, &Wizard::start);
     connect(&model, &GameModel::gameEnded, this, &Quiz::showResults);
 }

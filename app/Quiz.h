@@ -5,6 +5,8 @@
 #include "Form7.h"
 #include "GameModel.h"
 #include "GameState.h"
+#include "JoystickPads.h"
+#include "KeySets.h"
 #include "Wizard.h"
 
 #include <QObject>
@@ -26,6 +28,8 @@ public:
     GameState state;
     GameModel model;
     AnswerRouter router;
+    KeySets keySets;
+    JoystickPads joystickPads;
     Form1 form;
     Wizard wizard;
 

@@ -1,8 +1,9 @@
 // A running game's cost and answer latency, on the real timers.
-//   cpu:     five players (two key sets, three SDL virtual joysticks polled every millisecond),
-//            one question open for 30 s: CPU of the whole process.
+//   cpu:     one question open for 30 s, CPU of the whole process: two players on the key sets,
+//            then five players (two key sets, three owned SDL virtual joysticks).
 //   memory:  resident memory after a 50-question game with real playback (null output).
-//   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers.
+//   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers;
+//            from a joystick button going down to the reveal, one player, 1,000 answers.
 #include "BigScreen.h"
 #include "DemoSongs.h"
 #include "Joysticks.h"
@@ -106,19 +107,25 @@ int main(int argc, char** argv) {
         form.setFullScreenMode(true);
         form.showFullScreen();
     }
-    cycle.launchGame();
-    run(1000);
     const int seconds = quick ? 5 : 30;
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    run(seconds * 1000);
-    const double cpuUsed = cpuSeconds() - cpuBefore;
-    std::printf(
-        "cpu: %.2f%% of one core over %.1f s, one question open, 5 players, 3 joysticks polled, "
-        "%dx%d\n",
-        100.0 * cpuUsed / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, form.width(),
-        form.height());
+    auto measureCpu = [&](int count, const char* what) {
+        players(state, count, 60);
+        cycle.launchGame();
+        run(1000);
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        run(seconds * 1000);
+        const double cpuUsed = cpuSeconds() - cpuBefore;
+        std::printf("cpu: %.2f%% of one core over %.1f s, one question open, %s, %dx%d\n",
+                    100.0 * cpuUsed / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, what,
+                    form.width(), form.height());
+        cycle.gameEnd();
+        if (quiz.resultsWindow())
+            quiz.resultsWindow()->close();
+    };
+    measureCpu(2, "2 players on the key sets");
+    measureCpu(5, "5 players, 3 of them on joysticks");
 
     if (cpuOnly)
         return 0;
@@ -166,6 +173,42 @@ int main(int argc, char** argv) {
     std::sort(latencies.begin(), latencies.end());
     std::printf(
         "latency: key to reveal over %d answers: median %.2f ms, 99th %.2f ms, max %.2f ms\n",
+        answers, latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100],
+        latencies.back());
+
+    // 4. Button latency, one player on joystick 1.
+    state.kb1speler = 0;
+    state.joy1speler = 1;
+    for (int n = 1; n <= 4; ++n)
+        state.spelers(1).knop(n) = QString::number(n - 1);
+    cycle.launchGame();
+    SDL_Joystick* pad = SDL_JoystickOpen(0);
+    latencies.clear();
+    for (int i = 0; i < answers; ++i) {
+        // Somewhere between two looks of the watcher.
+        run(2 + i % 4);
+        QElapsedTimer clock;
+        clock.start();
+        SDL_JoystickSetVirtualButton(pad, i % 4, 1);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (cycle.tmrdelay.isActive())
+                loop.quit();
+        });
+        poll.start(0);
+        loop.exec();
+        latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        SDL_JoystickSetVirtualButton(pad, i % 4, 0);
+        run(joysticks.watchInterval * 2);
+        for (int t = 0; t < 3; ++t)
+            cycle.tmrdelay_Timer();
+        cycle.tmrAntwoordenTonen_Timer();
+    }
+    SDL_JoystickClose(pad);
+    std::sort(latencies.begin(), latencies.end());
+    std::printf(
+        "latency: button to reveal over %d answers: median %.2f ms, 99th %.2f ms, max %.2f ms\n",
         answers, latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100],
         latencies.back());
     player.shutdown();

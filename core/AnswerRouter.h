@@ -1,24 +1,21 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 
+class AnswerDevice;
 class GameModel;
-class JoystickReader;
 
-// Turns typed characters and joystick buttons into players' answers: key set 1 before key set 2,
-// one answer per key set and joystick per question, nothing while the game is paused.
+// Takes the answers the devices report: nothing while the game is paused, one answer per player
+// and question.
 class AnswerRouter final : public QObject {
     Q_OBJECT
 public:
-    AnswerRouter(GameModel& model, JoystickReader& joysticks, QObject* parent = nullptr);
+    explicit AnswerRouter(GameModel& model, QObject* parent = nullptr);
 
-    // Key routing for one typed character.
-    void keyPressed(const QString& character);
-    // One tick of joystick j's polling timer (Timer1 to Timer3).
-    void joystickTick(int joystick);
+    void addDevice(AnswerDevice& device);
+    // Player's answer n (1 to 4) from one of their devices.
+    void take(int player, int answer);
 
 private:
     GameModel& m_model;
-    JoystickReader& m_joysticks;
 };

@@ -13,7 +13,7 @@ namespace {
 QTimer& prepared(QTimer& timer, const char* name, int interval) {
     timer.setObjectName(QString::fromLatin1(name));
     timer.setInterval(interval);
-    // The 1 ms pollers and the 20 ms watcher rely on their intervals being kept.
+    // The 20 ms watcher relies on its interval being kept.
     timer.setTimerType(interval < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
     return timer;
 }
@@ -27,17 +27,17 @@ GameModel::GameModel(GameState& state, SongPlayer& player, QObject* parent)
     prepared(tmrAntwoordenTonen, "tmrAntwoordenTonen", 20);
     const char* names[] = {"Timer1", "Timer2", "Timer3"};
     for (size_t j = 0; j < m_joystickTimers.size(); ++j)
-        prepared(m_joystickTimers[j], names[j], 1);
+        m_joystickTimers[j].setObjectName(QString::fromLatin1(names[j]));
     connect(&tmrKlok, &QTimer::timeout, this, &GameModel::tmrKlok_Timer);
     connect(&tmrdelay, &QTimer::timeout, this, &GameModel::tmrdelay_Timer);
     connect(&tmrAntwoordenTonen, &QTimer::timeout, this, &GameModel::tmrAntwoordenTonen_Timer);
 }
 
-QTimer* GameModel::Timer(int joystick) {
+JoystickTimer* GameModel::Timer(int joystick) {
     return &m_joystickTimers.at(static_cast<size_t>(joystick - 1));
 }
 
-const QTimer* GameModel::Timer(int joystick) const {
+const JoystickTimer* GameModel::Timer(int joystick) const {
     return &m_joystickTimers.at(static_cast<size_t>(joystick - 1));
 }
 
@@ -198,7 +198,7 @@ void GameModel::herbeginnen() {
     terugverbergen();
     if (openNextSong()) {
         m_state.kb1geantwoord = 0;
-        for (QTimer& timer : m_joystickTimers)
+        for (JoystickTimer& timer : m_joystickTimers)
             timer.start();
         resetAnswers();
         nieuwevraag();
@@ -282,7 +282,7 @@ void GameModel::startJoystickTimersOfOwners() {
 }
 
 void GameModel::stopJoystickTimers() {
-    for (QTimer& timer : m_joystickTimers)
+    for (JoystickTimer& timer : m_joystickTimers)
         timer.stop();
 }
 
@@ -343,7 +343,7 @@ void GameModel::gameEnd() {
     tmrKlok.stop();
     tmrAntwoordenTonen.stop();
     tmrdelay.stop();
-    // Nobody can answer any more; the pollers would only burn time.
+    // Nobody can answer any more.
     stopJoystickTimers();
     setPause(false, m_paused);
     emit gameEnded(results());

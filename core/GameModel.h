@@ -4,6 +4,7 @@
 #include "GameResults.h"
 #include "GameState.h"
 #include "Id3v1Tag.h"
+#include "JoystickTimer.h"
 
 #include <QList>
 #include <QObject>
@@ -110,8 +111,8 @@ public:
     QTimer tmrdelay;
     QTimer tmrAntwoordenTonen;
     // While Timer j runs, joystick j may answer.
-    QTimer* Timer(int joystick);
-    const QTimer* Timer(int joystick) const;
+    JoystickTimer* Timer(int joystick);
+    const JoystickTimer* Timer(int joystick) const;
 
 signals:
     // A game began: players, names and genders are in the state; every score is 0.
@@ -145,7 +146,7 @@ private:
 
     GameState& m_state;
     SongPlayer& m_player;
-    std::array<QTimer, 3> m_joystickTimers;
+    std::array<JoystickTimer, 3> m_joystickTimers;
     int m_clock = 0;
     bool m_clockWarning = false;
     std::array<int, PlayerArray::count> m_scores{};

@@ -2,7 +2,9 @@
 
 #include "ButtonDecoding.h"
 
-// The button state of the three joystick slots, as the answer routing reads it.
+#include <functional>
+
+// The button state of the three joystick slots, as the answer devices read it.
 class JoystickReader {
 public:
     virtual ~JoystickReader() = default;
@@ -11,4 +13,9 @@ public:
     // share it by letting only the first of them update.
     virtual void joystickpoll(int slot, bool update = true) = 0;
     virtual const ButtonFlags& buttonflags(int slot) const = 0;
+
+    // While a slot is watched, each change of its buttons reaches the handler soon after it
+    // happens. Nothing is read while no slot is watched.
+    virtual void setWatched(int slot, bool watched) = 0;
+    virtual void setButtonsChangedHandler(std::function<void(int slot)> handler) = 0;
 };

@@ -29,3 +29,21 @@ int16_t& QuizSettings::kbspeler(int keySet) {
 int16_t QuizSettings::kbspeler(int keySet) const {
     return const_cast<QuizSettings*>(this)->kbspeler(keySet);
 }
+
+bool& QuizSettings::usesPhone(int player) {
+    if (player < 1 || player > PlayerArray::count)
+        throw std::out_of_range("player outside 1..5");
+    return phones[static_cast<size_t>(player - 1)];
+}
+
+bool QuizSettings::usesPhone(int player) const {
+    return const_cast<QuizSettings*>(this)->usesPhone(player);
+}
+
+bool QuizSettings::anyPhone() const {
+    for (int p = 1; p <= aantalspelers && p <= PlayerArray::count; ++p) {
+        if (usesPhone(p))
+            return true;
+    }
+    return false;
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 // What the wizard chooses for a quiz: the playlist, its length, the time to answer, and the
@@ -27,6 +28,12 @@ struct QuizSettings {
     int16_t joyspeler(int joystick) const;
     int16_t& kbspeler(int keySet);
     int16_t kbspeler(int keySet) const;
+
+    // Players answering on their phones; any number of players may.
+    std::array<bool, PlayerArray::count> phones{};
+    bool& usesPhone(int player);
+    bool usesPhone(int player) const;
+    bool anyPhone() const;
 };
 
 // The wizard's own counters while players are set up.

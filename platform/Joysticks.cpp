@@ -23,6 +23,44 @@ bool Joysticks::initialiseSubsystem() {
     return started;
 }
 
+Joysticks::Joysticks() {
+    m_watchTimer.setInterval(watchInterval);
+    m_watchTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_watchTimer, &QTimer::timeout, &m_watchTimer, [this] { pollWatched(); });
+}
+
+void Joysticks::setWatched(int slot, bool watched) {
+    slotAt(slot);
+    m_watched[static_cast<size_t>(slot - 1)] = watched;
+    const bool any = m_watched[0] || m_watched[1] || m_watched[2];
+    if (any && !m_watchTimer.isActive())
+        m_watchTimer.start();
+    else if (!any)
+        m_watchTimer.stop();
+}
+
+bool Joysticks::isWatched(int slot) const {
+    slotAt(slot);
+    return m_watched[static_cast<size_t>(slot - 1)];
+}
+
+void Joysticks::setButtonsChangedHandler(std::function<void(int slot)> handler) {
+    m_buttonsChanged = std::move(handler);
+}
+
+void Joysticks::pollWatched() {
+    if (m_sdl)
+        m_sdl->JoystickUpdate();
+    for (int slot = 1; slot <= 3; ++slot) {
+        if (!m_watched[static_cast<size_t>(slot - 1)])
+            continue;
+        const ButtonFlags before = slotAt(slot).buttonflags;
+        joystickpoll(slot, false);
+        if (slotAt(slot).buttonflags != before && m_buttonsChanged)
+            m_buttonsChanged(slot);
+    }
+}
+
 Joysticks::JoystickSlot& Joysticks::slotAt(int slot) {
     if (slot < 1 || slot > 3)
         throw std::out_of_range("joystick slot outside 1..3");
@@ -87,6 +125,8 @@ int32_t Joysticks::joyid(int slot) const {
 }
 
 void Joysticks::closeAll() {
+    m_watched.fill(false);
+    m_watchTimer.stop();
     const SdlLibrary* sdl = SdlLibrary::get();
     for (JoystickSlot& s : m_slots) {
         if (s.device && sdl)

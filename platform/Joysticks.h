@@ -3,8 +3,11 @@
 #include "ButtonDecoding.h"
 #include "JoystickReader.h"
 
+#include <QTimer>
+
 #include <array>
 #include <cstdint>
+#include <functional>
 
 struct _SDL_Joystick;
 struct SdlLibrary;
@@ -13,11 +16,15 @@ struct SdlLibrary;
 // named; ids 0, 1, 2 are the first three joysticks (gamepads included) the system lists.
 class Joysticks final : public JoystickReader {
 public:
+    // How often watched slots are read. SDL offers no wake-up on a button without polling; a
+    // look every 3 ms keeps a press within 5 ms of the reveal at a fraction of the cost of 1 ms.
+    static constexpr int watchInterval = 3;
+
     // Starts SDL's joystick support once (no video, events also while another window has the
     // focus).
     static bool initialiseSubsystem();
 
-    Joysticks() = default;
+    Joysticks();
     Joysticks(const Joysticks&) = delete;
     Joysticks& operator=(const Joysticks&) = delete;
     ~Joysticks() override { closeAll(); }
@@ -34,6 +41,12 @@ public:
     bool isAttached(int slot) const;
     int32_t joyid(int slot) const;
 
+    void setWatched(int slot, bool watched) override;
+    void setButtonsChangedHandler(std::function<void(int slot)> handler) override;
+    bool isWatched(int slot) const;
+    // One look at the watched slots: reports each whose buttons changed since the last look.
+    void pollWatched();
+
     // Lets go of every device (tests).
     void closeAll();
 
@@ -47,5 +60,8 @@ private:
     const JoystickSlot& slotAt(int slot) const;
 
     std::array<JoystickSlot, 3> m_slots{};
+    std::array<bool, 3> m_watched{};
+    std::function<void(int slot)> m_buttonsChanged;
+    QTimer m_watchTimer;
     const SdlLibrary* m_sdl = nullptr;
 };

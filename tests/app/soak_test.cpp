@@ -105,9 +105,8 @@ protected:
                     else
                         pads.press(p - 2, choice[p] - 1);
                 }
+                joysticks.pollWatched();
                 for (int j = 1; j <= 3; ++j) {
-                    if (model->Timer(j)->isActive())
-                        quiz->router.joystickTick(j);
                     for (int b = 0; b < 4; ++b)
                         pads.release(j - 1, b);
                 }

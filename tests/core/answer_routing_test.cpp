@@ -1,6 +1,8 @@
 #include "AnswerRouter.h"
 #include "GameFixture.h"
+#include "JoystickPads.h"
 #include "Joysticks.h"
+#include "KeySets.h"
 #include "VirtualJoysticks.h"
 
 #include <QTimer>
@@ -10,7 +12,11 @@ class AnswerRoutingTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        router = std::make_unique<AnswerRouter>(*model, joysticks);
+        router = std::make_unique<AnswerRouter>(*model);
+        keySets = std::make_unique<KeySets>(state);
+        joystickPads = std::make_unique<JoystickPads>(*model, joysticks);
+        router->addDevice(*keySets);
+        router->addDevice(*joystickPads);
         pad = pads.attach();
         ASSERT_TRUE(joysticks.joystickinit(1, pad));
         startGame(3);
@@ -18,9 +24,13 @@ protected:
         for (int n = 1; n <= 4; ++n)
             state.spelers(3).knop(n) = QString::number(n + 3);
     }
-    void TearDown() override { joysticks.closeAll(); }
+    void TearDown() override {
+        joystickPads.reset();
+        joysticks.closeAll();
+    }
 
-    void tick() { router->joystickTick(1); }
+    // One look of the joystick watcher.
+    void tick() { joysticks.pollWatched(); }
     void closeAndOpenNextQuestion() {
         for (int i = 0; i <= state.antwoordtijd; ++i)
             model->tmrKlok_Timer();
@@ -31,6 +41,8 @@ protected:
     VirtualJoysticks pads;
     Joysticks joysticks;
     std::unique_ptr<AnswerRouter> router;
+    std::unique_ptr<KeySets> keySets;
+    std::unique_ptr<JoystickPads> joystickPads;
     int pad = 0;
 };
 
@@ -54,24 +66,33 @@ TEST_F(AnswerRoutingTest, UnassignedLowerButtonBlocksUntilReleased) {
     EXPECT_EQ(state.spelers(3).gekozenantwoord, 2);
 }
 
-TEST_F(AnswerRoutingTest, HeldButtonAnswersTheNextQuestionAtItsFirstTick) {
+TEST_F(AnswerRoutingTest, HeldButtonAnswersTheNextQuestionAsSoonAsItOpens) {
     pads.press(pad, 4);
     tick();
     ASSERT_EQ(state.spelers(3).gekozenantwoord, 1);
+    EXPECT_FALSE(joysticks.isWatched(1)) << "an answered joystick is not read";
     closeAndOpenNextQuestion();
     ASSERT_EQ(state.vraagnummer, 2);
-    EXPECT_TRUE(model->Timer(1)->isActive());
-    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
-    tick();
+    EXPECT_FALSE(model->Timer(1)->isActive()) << "the held button answered question 2 at once";
     EXPECT_EQ(state.spelers(3).gekozenantwoord, 1);
+}
+
+TEST_F(AnswerRoutingTest, OnlyOwnedJoysticksAreWatchedAndOnlyWhileTheyMayAnswer) {
+    // Joystick 1 is player 3's; nobody owns joysticks 2 and 3.
+    EXPECT_TRUE(model->Timer(1)->isActive());
+    EXPECT_TRUE(joysticks.isWatched(1));
+    EXPECT_FALSE(joysticks.isWatched(2));
+    EXPECT_FALSE(joysticks.isWatched(3));
+    model->gameEnd();
+    EXPECT_FALSE(joysticks.isWatched(1)) << "nothing is read once the game is over";
 }
 
 TEST_F(AnswerRoutingTest, PauseBlocksEveryDeviceAndAHeldButtonAnswersAfterIt) {
     model->mnuPause_Click();
     pads.press(pad, 5);
     tick();
-    router->keyPressed(QStringLiteral("a"));
-    router->keyPressed(QStringLiteral("1"));
+    keySets->keyPressed(QStringLiteral("a"));
+    keySets->keyPressed(QStringLiteral("1"));
     EXPECT_EQ(state.aantalgeantwoord, 0);
     EXPECT_TRUE(model->Timer(1)->isActive());
     model->mnuPause_Click();
@@ -80,17 +101,17 @@ TEST_F(AnswerRoutingTest, PauseBlocksEveryDeviceAndAHeldButtonAnswersAfterIt) {
 }
 
 TEST_F(AnswerRoutingTest, KeysAreCaseSensitiveAndASecondKeyIsIgnored) {
-    router->keyPressed(QStringLiteral("A"));
+    keySets->keyPressed(QStringLiteral("A"));
     EXPECT_EQ(state.spelers(1).gekozenantwoord, 0);
-    router->keyPressed(QStringLiteral("c"));
+    keySets->keyPressed(QStringLiteral("c"));
     EXPECT_EQ(state.spelers(1).gekozenantwoord, 3);
     EXPECT_EQ(state.kb1geantwoord, 1);
-    router->keyPressed(QStringLiteral("d"));
-    router->keyPressed(QStringLiteral("c")); // auto-repeat
+    keySets->keyPressed(QStringLiteral("d"));
+    keySets->keyPressed(QStringLiteral("c")); // auto-repeat
     EXPECT_EQ(state.spelers(1).gekozenantwoord, 3);
     EXPECT_EQ(state.aantalgeantwoord, 1);
     // One character answers for one key set only.
-    router->keyPressed(QStringLiteral("2"));
+    keySets->keyPressed(QStringLiteral("2"));
     EXPECT_EQ(state.spelers(2).gekozenantwoord, 2);
     EXPECT_EQ(state.aantalgeantwoord, 2);
 }
@@ -98,7 +119,7 @@ TEST_F(AnswerRoutingTest, KeysAreCaseSensitiveAndASecondKeyIsIgnored) {
 TEST_F(AnswerRoutingTest, DevicesWithoutOwnerNeverAnswer) {
     state.kb2speler = 0;
     state.joy1speler = 0;
-    router->keyPressed(QStringLiteral("1"));
+    keySets->keyPressed(QStringLiteral("1"));
     pads.press(pad, 4);
     tick();
     EXPECT_EQ(state.aantalgeantwoord, 0);
@@ -111,8 +132,8 @@ TEST_F(AnswerRoutingTest, JoystickUnpluggedMidGameNeverAnswersNorCrashes) {
     for (int i = 0; i < 5; ++i)
         tick();
     EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
-    router->keyPressed(QStringLiteral("a"));
-    router->keyPressed(QStringLiteral("1"));
+    keySets->keyPressed(QStringLiteral("a"));
+    keySets->keyPressed(QStringLiteral("1"));
     closeAndOpenNextQuestion();
     EXPECT_EQ(state.vraagnummer, 2);
     ASSERT_EQ(reveals.size(), 1);
@@ -123,8 +144,8 @@ TEST_F(AnswerRoutingTest, APlayerOnTwoDevicesIsCountedOnce) {
     // Player 1 also owns key set 2 (a setup gone wrong): one answer, counted once.
     state.kb2speler = 1;
     state.spelers(1).knop1 = QStringLiteral("x");
-    router->keyPressed(QStringLiteral("a"));
-    router->keyPressed(QStringLiteral("x"));
+    keySets->keyPressed(QStringLiteral("a"));
+    keySets->keyPressed(QStringLiteral("x"));
     EXPECT_EQ(state.spelers(1).gekozenantwoord, 1);
     EXPECT_EQ(state.aantalgeantwoord, 1);
     EXPECT_TRUE(model->answersOpen()) << "the question waits for the other players";

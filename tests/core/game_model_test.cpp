@@ -226,9 +226,10 @@ TEST_F(GameModelTest, AbandonStopsTheWholeCycleAndPauseStaysOff) {
         answer(p, 1); // into the reveal delay
     const qsizetype songsBefore = player.calls.filter(QStringLiteral("playFile")).size();
     model->abandon();
-    for (QTimer* timer : {&model->tmrKlok, &model->tmrdelay, &model->tmrAntwoordenTonen,
-                          model->Timer(1), model->Timer(2), model->Timer(3)})
+    for (QTimer* timer : {&model->tmrKlok, &model->tmrdelay, &model->tmrAntwoordenTonen})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+    for (int j = 1; j <= 3; ++j)
+        EXPECT_FALSE(model->Timer(j)->isActive()) << j;
     EXPECT_TRUE(player.paused);
     EXPECT_EQ(state.vraagnummer, 1);
     EXPECT_EQ(state.kb1geantwoord, 1);

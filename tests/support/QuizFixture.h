@@ -66,7 +66,7 @@ protected:
     int rightAnswer() { return state().juistantwoord; }
     int wrongAnswer() { return state().juistantwoord == 1 ? 2 : 1; }
     // Player p presses the key of answer n.
-    void key(int p, int n) { quiz->router.keyPressed(state().spelers(p).knop(n)); }
+    void key(int p, int n) { quiz->keySets.keyPressed(state().spelers(p).knop(n)); }
 
     RecordingPlayer player;
     Joysticks joysticks;

@@ -44,7 +44,8 @@ Form6::Form6(QuizSettings& settings, SetupCounters& counters, Joysticks& joystic
         txtknop[k]->hide();
     }
     Timer1 = new QTimer(this);
-    Timer1->setInterval(1);
+    // Read as often as the game reads a joystick: fast enough, and only while capturing.
+    Timer1->setInterval(Joysticks::watchInterval);
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Form6::Timer1_Timer);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,0 +1,74 @@
+#include "PhoneProtocol.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <array>
+
+namespace phone {
+
+int parsePress(const QByteArray& message) {
+    if (message.isEmpty() || message.size() > maximumMessageBytes)
+        return 0;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(message, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return 0;
+    const QJsonObject object = document.object();
+    if (object.size() != 1)
+        return 0;
+    const QJsonValue press = object.value(QLatin1String("press"));
+    if (!press.isDouble())
+        return 0;
+    const double n = press.toDouble();
+    for (int answer = 1; answer <= 4; ++answer) {
+        if (n == answer)
+            return answer;
+    }
+    return 0;
+}
+
+QString newToken() {
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    QString token;
+    for (const quint32 word : words)
+        token += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
+    return token;
+}
+
+bool isTokenShaped(QStringView text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                      (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+           });
+}
+
+QByteArray stateMessage(const PadView& view) {
+    static const char* const phases[] = {"setup", "waiting", "open", "answered", "revealed", "over"};
+    QJsonObject object{
+        {QStringLiteral("phase"), QLatin1String(phases[static_cast<int>(view.phase)])},
+        {QStringLiteral("name"), view.name},
+        {QStringLiteral("score"), view.score},
+        {QStringLiteral("answer"), view.answer},
+        {QStringLiteral("right"), view.right},
+        {QStringLiteral("points"), view.points},
+        {QStringLiteral("question"), view.question},
+        {QStringLiteral("questions"), view.questions},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+bool MessageAllowance::take(qint64 nowMs) {
+    if (m_lastMs >= 0 && nowMs > m_lastMs)
+        m_credit = std::min<double>(burst, m_credit + (nowMs - m_lastMs) * perSecond / 1000.0);
+    m_lastMs = std::max(m_lastMs, nowMs);
+    if (m_credit < 1.0)
+        return false;
+    m_credit -= 1.0;
+    return true;
+}
+
+} // namespace phone

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// What a phone's answer pad and the quiz say to each other over the live channel. The phone
+// sends presses only, {"press":n} with n 1 to 4; the quiz sends the pad's whole view each time it
+// changes. Links carry a random token per player and game.
+namespace phone {
+
+// The largest message a phone may send; anything longer closes its channel.
+inline constexpr qsizetype maximumMessageBytes = 256;
+
+// The answer a phone's message presses (1 to 4), or 0 when it is not exactly a press.
+int parsePress(const QByteArray& message);
+
+// A fresh token: 128 random bits as 32 lowercase hexadecimal digits.
+QString newToken();
+bool isTokenShaped(QStringView text);
+
+// What a player's pad shows.
+struct PadView {
+    enum class Phase { Setup, Waiting, Open, Answered, Revealed, Over };
+    Phase phase = Phase::Waiting;
+    QString name;
+    int score = 0;
+    // Setup: the buttons confirmed so far (0 to 4). Answered and Revealed: the button pressed.
+    int answer = 0;
+    // Revealed: whether it was right and what it scored.
+    bool right = false;
+    int points = 0;
+    int question = 0;
+    int questions = 0;
+};
+QByteArray stateMessage(const PadView& view);
+
+// A phone may send a few messages a second: a burst of a handful, then four a second.
+class MessageAllowance {
+public:
+    static constexpr int burst = 6;
+    static constexpr int perSecond = 4;
+
+    // True when a message arriving at this moment (milliseconds of a steady clock) is allowed.
+    bool take(qint64 nowMs);
+
+private:
+    double m_credit = burst;
+    qint64 m_lastMs = -1;
+};
+
+} // namespace phone
