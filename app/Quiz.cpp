@@ -7,9 +7,11 @@
 
 Quiz::Quiz(SongPlayer& player, Joysticks& joysticks)
     : model(state, player), router(model), keySets(state), joystickPads(model, joysticks),
-      form(model), wizard(form, model, joysticks) {
+      phonePads(model, phones), form(model), wizard(form, model, joysticks) {
     router.addDevice(keySets);
     router.addDevice(joystickPads);
+    router.addDevice(phonePads);
+    wizard.setPhoneServer(&phones);
     connect(&form, &Form1::characterTyped, &keySets, &KeySets::keyPressed);
     connect(&form, &Form1::settingsRequested, &wizard, &Wizard::start);
     connect(&model, &GameModel::gameEnded, this, &Quiz::showResults);

@@ -7,6 +7,8 @@
 #include "GameState.h"
 #include "JoystickPads.h"
 #include "KeySets.h"
+#include "PhonePads.h"
+#include "PhoneServer.h"
 #include "Wizard.h"
 
 #include <QObject>
@@ -27,9 +29,11 @@ public:
 
     GameState state;
     GameModel model;
+    PhoneServer phones;
     AnswerRouter router;
     KeySets keySets;
     JoystickPads joystickPads;
+    PhonePads phonePads;
     Form1 form;
     Wizard wizard;
 

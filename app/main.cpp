@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QHostAddress>
 #include <QSettings>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -24,11 +27,25 @@ int main(int argc, char** argv) {
     const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
                                         QStringLiteral("Fill the screen (F11 switches back)."));
     options.addOption(fullScreen);
+    const QCommandLineOption phoneAddress(
+        QStringLiteral("phone-address"),
+        QStringLiteral("The address phones reach the quiz on (default: this machine's address on "
+                       "the local network)."),
+        QStringLiteral("ADDR"));
+    options.addOption(phoneAddress);
     options.process(application);
+    QHostAddress phoneHost;
+    if (options.isSet(phoneAddress) && !phoneHost.setAddress(options.value(phoneAddress))) {
+        std::fprintf(stderr, "velkora: --phone-address needs an IP address, not \"%s\"\n",
+                     qPrintable(options.value(phoneAddress)));
+        return 2;
+    }
 
     MediaPlayer player;
     Joysticks joysticks;
     Quiz quiz(player, joysticks);
+    if (!phoneHost.isNull())
+        quiz.phones.setAddress(phoneHost);
 
     quiz.form.Form_Load();
     quiz.form.setFullScreenMode(options.isSet(fullScreen) ||

@@ -252,9 +252,15 @@ void PhoneServer::dropChannel(QWebSocket* socket) {
         }
     }
     socket->disconnect(this);
-    if (socket->state() != QAbstractSocket::UnconnectedState)
-        socket->close();
-    socket->deleteLater();
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    // What was sent last (the final score) leaves before the closing handshake; the socket goes
+    // when the phone has answered it, or after a grace period.
+    socket->close();
+    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(2000, socket, &QObject::deleteLater);
 }
 
 void PhoneServer::messageArrived(QWebSocket* socket, const QString& message) {

@@ -95,13 +95,14 @@ Form3::Form3(QuizSettings& settings, SetupCounters& counters, Joysticks& joystic
     optjoy1 = option(Frame3, QStringLiteral("joystick 1"), 4440, 1440, 1320);
     optjoy2 = option(Frame3, QStringLiteral("joystick 2"), 5760, 1440, 1320);
     optjoy3 = option(Frame3, QStringLiteral("joystick 3"), 7200, 1440, 1320);
+    optphone = option(Frame3, QStringLiteral("phone"), 1440, 1740);
     optkeyb->setChecked(true);
     // Explicit groups: the gender options sit inside the player frame too.
     auto* genders = new QButtonGroup(this);
     genders->addButton(optMale);
     genders->addButton(optFemale);
     auto* devices = new QButtonGroup(this);
-    for (QRadioButton* device : {optkeyb, optkeyb2, optjoy1, optjoy2, optjoy3})
+    for (QRadioButton* device : {optkeyb, optkeyb2, optjoy1, optjoy2, optjoy3, optphone})
         devices->addButton(device);
     cmdNext = new QPushButton(QStringLiteral("&Next"), Frame3);
     cmdNext->setGeometry(twipsRect(120, 1920, 1095, 375));
@@ -113,7 +114,7 @@ Form3::Form3(QuizSettings& settings, SetupCounters& counters, Joysticks& joystic
                 return;
             if (joystick != 0)
                 huidigejoystick = joystick;
-            chooseDevice(owner);
+            chooseDevice(&owner);
         });
     };
     onSelect(optkeyb, m_settings.kb1speler, 0);
@@ -121,6 +122,10 @@ Form3::Form3(QuizSettings& settings, SetupCounters& counters, Joysticks& joystic
     onSelect(optjoy1, m_settings.joy1speler, 1);
     onSelect(optjoy2, m_settings.joy2speler, 2);
     onSelect(optjoy3, m_settings.joy3speler, 3);
+    connect(optphone, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chooseDevice(nullptr);
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(50);
@@ -139,18 +144,21 @@ void Form3::Form_Load() {
     m_settings.kb2speler = m_settings.joy1speler = m_settings.joy2speler = 0;
     m_settings.joy3speler = 0;
     m_settings.kb1speler = 1;
+    m_settings.phones = {};
     m_counters.aantalkeyboards = 0;
     m_counters.eerstekeyboardspeler = 0;
 }
 
-void Form3::chooseDevice(int16_t& owner) {
+void Form3::chooseDevice(int16_t* owner) {
     // A player owns one device: the one chosen last.
     for (int16_t* device : {&m_settings.kb1speler, &m_settings.kb2speler, &m_settings.joy1speler,
                             &m_settings.joy2speler, &m_settings.joy3speler}) {
         if (*device == m_counters.huidigespeler)
             *device = 0;
     }
-    owner = m_counters.huidigespeler;
+    m_settings.usesPhone(m_counters.huidigespeler) = owner == nullptr;
+    if (owner)
+        *owner = m_counters.huidigespeler;
 }
 
 void Form3::changeEvent(QEvent* event) {
@@ -160,7 +168,8 @@ void Form3::changeEvent(QEvent* event) {
 }
 
 void Form3::Form_Activate() {
-    int present = 5;
+    // The phones count as present, however many players there are.
+    int present = 5 + PlayerArray::count;
     QRadioButton* joystickOptions[] = {optjoy1, optjoy2, optjoy3};
     for (int slot = 1; slot <= 3; ++slot) {
         if (!m_joysticks.joystickinit(slot, slot - 1)) {
@@ -216,10 +225,14 @@ bool Form3::preselectFreeDevice() {
         if (device.keySet != 0)
             huidigkeyboard = device.keySet;
         device.option->setChecked(true);
-        chooseDevice(device.owner);
+        chooseDevice(&device.owner);
         return true;
     }
-    return false;
+    // Every other device is taken: the phone is always there.
+    huidigejoystick = 0;
+    optphone->setChecked(true);
+    chooseDevice(nullptr);
+    return true;
 }
 
 void Form3::restartSetup() {
@@ -229,6 +242,7 @@ void Form3::restartSetup() {
     m_counters.huidigespeler = 1;
     m_settings.kb2speler = m_settings.joy1speler = m_settings.joy2speler = 0;
     m_settings.joy3speler = 0;
+    m_settings.phones = {};
     optkeyb->setEnabled(true);
     optkeyb2->setEnabled(true);
     for (QRadioButton* joystick : {optjoy1, optjoy2, optjoy3})
@@ -244,7 +258,7 @@ void Form3::restartSetup() {
 }
 
 QRadioButton* Form3::selectedDevice() const {
-    for (QRadioButton* device : {optkeyb, optkeyb2, optjoy1, optjoy2, optjoy3}) {
+    for (QRadioButton* device : {optkeyb, optkeyb2, optjoy1, optjoy2, optjoy3, optphone}) {
         if (device->isChecked())
             return device;
     }
@@ -285,6 +299,9 @@ void Form3::handOver(Form6* controls, bool last) {
         return;
     }
     m_disabledForPlayer = selectedDevice();
+    // The phone stays free for the next players.
+    if (m_disabledForPlayer == optphone)
+        m_disabledForPlayer = nullptr;
     if (m_disabledForPlayer) {
         m_disabledForPlayer->setEnabled(false);
         if (m_disabledForPlayer == optjoy1)
@@ -310,6 +327,8 @@ void Form3::startCapture() {
     if (optkeyb->isChecked() || optkeyb2->isChecked()) {
         m_counters.aantalkeyboards = static_cast<int16_t>(m_counters.aantalkeyboards + 1);
         m_form6->keyboards(m_counters.huidigespeler, huidigkeyboard);
+    } else if (optphone->isChecked()) {
+        m_form6->phones(m_counters.huidigespeler);
     } else {
         m_form6->controlers(m_counters.huidigespeler, huidigejoystick);
     }
@@ -342,5 +361,7 @@ void Form3::nogeen() {
     Frame3->setTitle(QStringLiteral("Player ") + QString::number(m_counters.huidigespeler) +
                      QLatin1Char(':'));
     refreshDevices();
+    // The new player starts on the first free device, and owns it.
+    preselectFreeDevice();
     activateWindow();
 }

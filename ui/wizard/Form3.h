@@ -56,6 +56,8 @@ public:
     QRadioButton* optjoy1 = nullptr;
     QRadioButton* optjoy2 = nullptr;
     QRadioButton* optjoy3 = nullptr;
+    // Any number of players may answer on their phones.
+    QRadioButton* optphone = nullptr;
     QPushButton* cmdNext = nullptr;
     QTimer* Timer1 = nullptr;
 
@@ -71,7 +73,8 @@ protected:
 
 private:
     void Form_Load();
-    void chooseDevice(int16_t& owner);
+    // The player being set up takes the device; no owner for a phone.
+    void chooseDevice(int16_t* owner);
     void startCapture();
     void refreshDevices();
     bool preselectFreeDevice();

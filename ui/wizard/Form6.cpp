@@ -4,14 +4,21 @@
 #include "Artwork.h"
 #include "ButtonDecoding.h"
 #include "Joysticks.h"
+#include "PhoneProtocol.h"
+#include "PhoneServer.h"
+#include "QrCode.h"
 #include "QuizSettings.h"
 #include "Twips.h"
 #include "WindowRole.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTimer>
 
 Form6::Form6(QuizSettings& settings, SetupCounters& counters, Joysticks& joysticks, QWidget* parent)
@@ -54,6 +61,65 @@ Form6::Form6(QuizSettings& settings, SetupCounters& counters, Joysticks& joystic
 void Form6::Form_Activate() {
     aantalknoppen = 0;
     gekozen1 = gekozen2 = gekozen3 = 16;
+    if (m_phoneMode)
+        publishSetup();
+}
+
+void Form6::phones(int16_t spelernr) {
+    aantalknoppen = 0;
+    gekozen1 = gekozen2 = gekozen3 = 16;
+    speler = spelernr;
+    Timer1->stop();
+    metkeyboard = QStringLiteral("nee");
+    m_phoneMode = true;
+    const QUrl link = m_phones ? m_phones->seat(spelernr) : QUrl();
+    const QString text = link.isEmpty()
+                             ? QStringLiteral("The phone server could not start on this machine.")
+                             : link.toString();
+    // Room beside the labels for the code, and below for the link.
+    const QImage code = QrCode::encode(link.toString().toUtf8()).image(4);
+    const int side = link.isEmpty() ? 0 : code.width();
+    const QSize base = twipsSize(4500, 2625);
+    setFixedSize(base.width() + side + 8, std::max(base.height(), side + 8) + 28);
+    qrCode = new QLabel(this);
+    qrCode->setAccessibleName(QStringLiteral("Phone QR code"));
+    qrCode->setGeometry(base.width(), 4, side, side);
+    if (!link.isEmpty())
+        qrCode->setPixmap(QPixmap::fromImage(code));
+    qrCode->show();
+    phoneLink = new QLabel(text, this);
+    phoneLink->setAccessibleName(QStringLiteral("Phone link"));
+    phoneLink->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    phoneLink->setAlignment(Qt::AlignCenter);
+    phoneLink->setGeometry(0, height() - 26, width(), 22);
+    phoneLink->show();
+    if (m_phones)
+        connect(m_phones, &PhoneServer::pressed, this, &Form6::phonePressed,
+                Qt::UniqueConnection);
+    publishSetup();
+}
+
+void Form6::phonePressed(int player, int answer) {
+    if (!m_phoneMode || m_finished || player != speler)
+        return;
+    // The buttons are confirmed in turn, as a key-set player presses four keys.
+    const int next = aantalknoppen + 1;
+    if (answer != next)
+        return;
+    store(next, QString::number(next));
+    publishSetup();
+    if (next == 4)
+        finish();
+}
+
+void Form6::publishSetup() {
+    if (!m_phones)
+        return;
+    phone::PadView view;
+    view.phase = phone::PadView::Phase::Setup;
+    view.name = m_settings.spelers(speler).spelernaam;
+    view.answer = aantalknoppen;
+    m_phones->publish(speler, phone::stateMessage(view));
 }
 
 void Form6::controlers(int16_t spelernr, int16_t invoer) {
@@ -166,7 +232,11 @@ void Form6::changeEvent(QEvent* event) {
 
 void Form6::closeEvent(QCloseEvent* event) {
     Timer1->stop();
-    if (!m_finished)
+    if (!m_finished) {
+        // The player may choose another device; the seat is no longer theirs.
+        if (m_phoneMode && m_phones)
+            m_phones->release(speler);
         emit closedEarly();
+    }
     QWidget::closeEvent(event);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Joysticks;
+class PhoneServer;
 struct QuizSettings;
 struct SetupCounters;
 class QLabel;
@@ -23,10 +24,16 @@ public:
 
     void controlers(int16_t spelernr, int16_t invoer);
     void keyboards(int16_t spelernr, int16_t invoer);
+    // Phone mode: shows the player's link as a QR code and as text; the player confirms by
+    // pressing 1, 2, 3 and 4 in turn on the phone.
+    void phones(int16_t spelernr);
+    void setPhoneServer(PhoneServer* server) { m_phones = server; }
 
     void Form_Activate();
     void Form_KeyPress(const QString& character);
     void Timer1_Timer();
+    // A press from the phone of player `player`.
+    void phonePressed(int player, int answer);
 
     // "ja" when the player being set up is the last one.
     QString laatste = QStringLiteral("nee");
@@ -34,8 +41,12 @@ public:
     std::array<QLabel*, 4> labels{}; // Label1 .. Label4
     std::array<QLineEdit*, 4> txtknop{};
     QTimer* Timer1 = nullptr;
+    // Phone mode only.
+    QLabel* qrCode = nullptr;
+    QLabel* phoneLink = nullptr;
 
     bool finished() const { return m_finished; }
+    bool phoneMode() const { return m_phoneMode; }
 
 signals:
     // The fourth input is stored and the window has closed.
@@ -52,6 +63,7 @@ private:
     void store(int answer, const QString& input);
     bool isFree(const QString& character, int answer) const;
     void finish();
+    void publishSetup();
 
     QuizSettings& m_settings;
     SetupCounters& m_counters;
@@ -64,4 +76,6 @@ private:
     int16_t gekozen2 = 16;
     int16_t gekozen3 = 16;
     bool m_finished = false;
+    bool m_phoneMode = false;
+    PhoneServer* m_phones = nullptr;
 };

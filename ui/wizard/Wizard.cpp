@@ -5,6 +5,7 @@
 #include "Form4.h"
 #include "Form6.h"
 #include "GameModel.h"
+#include "PhoneServer.h"
 #include "WindowPlacement.h"
 
 #include <QGroupBox>
@@ -53,7 +54,11 @@ void Wizard::start() {
     // A new setup starts from the quiz last played (or the defaults of the run).
     m_settings = m_model.state();
     m_counters = SetupCounters{};
+    // Links of an earlier game must not answer in this one.
+    if (m_phones)
+        m_phones->stop();
     m_form2 = new Form2(m_settings, &m_mainWindow);
+    connect(m_form2, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
     connect(m_form2, &Form2::playerSetupRequested, this, &Wizard::showPlayerSetup);
     bringToFront(m_form2, m_mainWindow);
 }
@@ -61,6 +66,7 @@ void Wizard::start() {
 void Wizard::showPlayerSetup() {
     m_counters.huidigespeler = 1;
     m_form3 = new Form3(m_settings, m_counters, m_joysticks, &m_mainWindow);
+    connect(m_form3, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
     connect(m_form3, &Form3::handOverRequested, this, &Wizard::openControls);
     bringToFront(m_form3, m_mainWindow);
     m_form3->Frame2->setEnabled(true);
@@ -68,6 +74,8 @@ void Wizard::showPlayerSetup() {
 
 void Wizard::openControls(bool last) {
     m_form6 = new Form6(m_settings, m_counters, m_joysticks, &m_mainWindow);
+    m_form6->setPhoneServer(m_phones);
+    connect(m_form6, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
     connect(m_form6, &Form6::assignmentDone, this, &Wizard::assignmentDone);
     if (m_mainWindow.isFullScreen())
         centreOnScreenOf(m_form6, m_mainWindow);
@@ -87,6 +95,7 @@ void Wizard::showLoadingWindow() {
     m_form4 = new Form4(m_settings, &m_mainWindow);
     m_form4->setAttribute(Qt::WA_DeleteOnClose);
     m_form4->setWindowModality(Qt::ApplicationModal);
+    connect(m_form4, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
     connect(m_form4, &Form4::startRequested, this, &Wizard::startGame);
     bringToFront(m_form4, m_mainWindow);
 }
@@ -104,5 +113,13 @@ void Wizard::startGame() {
     m_form3 = nullptr;
     m_form6 = nullptr;
     m_form4 = nullptr;
+    m_starting = true;
     m_model.startGame(m_settings, paths, names, tags);
+    m_starting = false;
+}
+
+void Wizard::stepClosed() {
+    // The last step closed without Start!: the phones set up so far have nothing to answer.
+    if (!isOpen() && !m_starting && !m_model.running() && m_phones)
+        m_phones->stop();
 }

@@ -11,6 +11,7 @@
 
 class GameModel;
 class Joysticks;
+class PhoneServer;
 class QWidget;
 
 // The setup of a quiz, from the Wizard menu to Start!: the settings step, the player setup, each
@@ -20,6 +21,9 @@ class Wizard final : public QObject {
     Q_OBJECT
 public:
     Wizard(QWidget& mainWindow, GameModel& model, Joysticks& joysticks, QObject* parent = nullptr);
+
+    // Phones answer through this server; each setup gives its phone players fresh links.
+    void setPhoneServer(PhoneServer* server) { m_phones = server; }
 
     // Opens the settings step; while a setup is under way, brings its open step to the front.
     void start();
@@ -39,6 +43,7 @@ private:
     void showLoadingWindow();
     void startGame();
     QWidget* frontStep() const;
+    void stepClosed();
 
     QWidget& m_mainWindow;
     GameModel& m_model;
@@ -49,4 +54,6 @@ private:
     QPointer<Form3> m_form3;
     QPointer<Form6> m_form6;
     QPointer<Form4> m_form4;
+    PhoneServer* m_phones = nullptr;
+    bool m_starting = false;
 };

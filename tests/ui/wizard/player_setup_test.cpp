@@ -4,6 +4,7 @@
 #include "GameModel.h"
 #include "GameState.h"
 #include "Joysticks.h"
+#include "PhoneServer.h"
 #include "RecordingPlayer.h"
 #include "TestFiles.h"
 #include "VirtualJoysticks.h"
@@ -13,7 +14,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -56,31 +59,27 @@ protected:
     Wizard wizard{mainWindow, model, joysticks};
 };
 
-TEST_F(PlayerSetupTest, WithoutJoysticksAtMostTwoPlayersOnTheKeySets) {
+TEST_F(PlayerSetupTest, WithoutJoysticksThePhonesStillSeatFivePlayers) {
     Form3* form = open();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Player setup"));
     for (QRadioButton* joystick : {form->optjoy1, form->optjoy2, form->optjoy3})
         EXPECT_FALSE(joystick->isEnabled());
-    EXPECT_TRUE(form->playerCount[0]->isEnabled());
-    EXPECT_TRUE(form->playerCount[1]->isEnabled());
-    for (int i = 2; i < 5; ++i)
-        EXPECT_FALSE(form->playerCount[static_cast<size_t>(i)]->isEnabled());
+    EXPECT_TRUE(form->optphone->isEnabled());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(form->playerCount[static_cast<size_t>(i)]->isEnabled());
     EXPECT_TRUE(form->Frame3->isHidden());
     EXPECT_EQ(settings().aantalspelers, 1);
     EXPECT_EQ(settings().kb1speler, 1);
     delete form;
 }
 
-TEST_F(PlayerSetupTest, OneJoystickAllowsThreePlayers) {
+TEST_F(PlayerSetupTest, OneJoystickIsOfferedInItsSlotOnly) {
     VirtualJoysticks pads;
     pads.attach();
     Form3* form = open();
     EXPECT_TRUE(form->optjoy1->isEnabled());
     EXPECT_FALSE(form->optjoy2->isEnabled());
     EXPECT_FALSE(form->optjoy3->isEnabled());
-    EXPECT_TRUE(form->playerCount[2]->isEnabled());
-    EXPECT_FALSE(form->playerCount[3]->isEnabled());
-    EXPECT_FALSE(form->playerCount[4]->isEnabled());
     delete form;
 }
 
@@ -252,28 +251,60 @@ TEST_F(PlayerSetupTest, AJoystickUnpluggedAfterTheCountNeverStrandsTheSetup) {
     pads.unplug(pad);
     keys(form, QStringLiteral("hjkl"));
 
-    // Player 3 has nothing left to answer with: no joystick offered, no Next.
+    // Player 3's joystick is gone: the phone is offered instead.
     EXPECT_FALSE(form->optjoy1->isEnabled());
-    EXPECT_FALSE(form->optjoy1->isChecked());
+    EXPECT_TRUE(form->optphone->isChecked());
     name(form, QStringLiteral("C"));
-    EXPECT_FALSE(form->cmdNext->isEnabled());
-    // The quiz master goes back to the number of players and starts the players again.
-    ASSERT_TRUE(form->Frame2->isEnabled());
-    form->playerCount[1]->click();
-    EXPECT_EQ(settings().aantalspelers, 2);
-    EXPECT_EQ(counters().huidigespeler, 1);
-    EXPECT_EQ(form->Frame3->title(), QStringLiteral("Player 1:"));
-    EXPECT_TRUE(form->optkeyb->isChecked());
-    name(form, QStringLiteral("A"));
+    EXPECT_TRUE(form->cmdNext->isEnabled());
+    EXPECT_TRUE(settings().usesPhone(3));
+    EXPECT_EQ(settings().joy1speler, 0);
+}
+
+TEST_F(PlayerSetupTest, OneKeyboardAndFourPhonesSeatFivePlayers) {
+    PhoneServer phones;
+    phones.setAddress(QHostAddress::LocalHost);
+    wizard.setPhoneServer(&phones);
+    Form3* form = open();
+    form->playerCount[4]->click();
+    name(form, QStringLiteral("Keys"));
     form->cmdNext_Click();
     keys(form, QStringLiteral("asdf"));
-    name(form, QStringLiteral("B"));
-    form->cmdNext_Click();
-    keys(form, QStringLiteral("hjkl"));
+    for (int p = 2; p <= 5; ++p) {
+        form->optphone->click();
+        name(form, QStringLiteral("Phone %1").arg(p));
+        ASSERT_TRUE(form->cmdNext->isEnabled()) << p;
+        form->cmdNext_Click();
+        Form6* controls = wizard.controlsWindow();
+        ASSERT_NE(controls, nullptr);
+        ASSERT_TRUE(controls->phoneMode());
+        const QUrl link(controls->phoneLink->text());
+        EXPECT_EQ(link.host(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(link, phones.link(p));
+        EXPECT_TRUE(link.path().startsWith(QStringLiteral("/p/")));
+        EXPECT_FALSE(controls->qrCode->pixmap().isNull());
+        // Presses out of turn, and other players' presses, confirm nothing.
+        controls->phonePressed(p, 2);
+        controls->phonePressed(p == 2 ? 3 : 2, 1);
+        EXPECT_TRUE(controls->txtknop[0]->isHidden());
+        for (int n = 1; n <= 4; ++n)
+            controls->phonePressed(p, n);
+        EXPECT_TRUE(form->optphone->isEnabled() || p == 5) << "the phone stays free";
+    }
     EXPECT_EQ(loadingWindows(), 1);
     EXPECT_EQ(settings().kb1speler, 1);
-    EXPECT_EQ(settings().kb2speler, 2);
-    EXPECT_EQ(settings().joy1speler, 0);
+    EXPECT_EQ(settings().kb2speler, 0);
+    EXPECT_FALSE(settings().usesPhone(1));
+    for (int p = 2; p <= 5; ++p) {
+        EXPECT_TRUE(settings().usesPhone(p)) << p;
+        EXPECT_EQ(settings().spelers(p).knop4, QStringLiteral("4"));
+    }
+    // Five links, five different tokens.
+    QSet<QString> tokens;
+    for (int p = 2; p <= 5; ++p)
+        tokens.insert(phones.link(p).path());
+    EXPECT_EQ(tokens.size(), 4);
+    EXPECT_TRUE(phones.isListening());
+    wizard.loadingWindow()->close();
 }
 
 TEST_F(PlayerSetupTest, AJoystickUnpluggedWhileChosenGivesWayToAFreeDevice) {

@@ -1,0 +1,105 @@
+#include "PhonePads.h"
+
+#include "PhoneServer.h"
+
+using phone::PadView;
+
+PhonePads::PhonePads(GameModel& model, PhoneServer& server, QObject* parent)
+    : AnswerDevice(parent), m_model(model), m_server(server) {
+    connect(&server, &PhoneServer::pressed, this, &PhonePads::pressed);
+    connect(&model, &GameModel::gameStarted, this, &PhonePads::gameStarted);
+    connect(&model, &GameModel::questionOpened, this, &PhonePads::questionOpened);
+    connect(&model, &GameModel::answerTaken, this, &PhonePads::answerTaken);
+    connect(&model, &GameModel::revealed, this, &PhonePads::revealed);
+    connect(&model, &GameModel::gameEnded, this, &PhonePads::gameEnded);
+}
+
+const PadView& PhonePads::view(int player) const {
+    return m_views.at(static_cast<size_t>(player - 1));
+}
+
+bool PhonePads::isPhonePlayer(int player) const {
+    const GameState& state = m_model.state();
+    return player >= 1 && player <= state.aantalspelers && state.usesPhone(player);
+}
+
+void PhonePads::pressed(int player, int answer) {
+    // Presses during the setup belong to the Controls window.
+    if (m_playing && isPhonePlayer(player))
+        emit answered(player, answer);
+}
+
+void PhonePads::publish(int player) {
+    m_server.publish(player, phone::stateMessage(view(player)));
+}
+
+void PhonePads::gameStarted() {
+    m_playing = true;
+    const GameState& state = m_model.state();
+    for (int p = 1; p <= state.aantalspelers; ++p) {
+        if (!isPhonePlayer(p))
+            continue;
+        PadView& v = m_views[static_cast<size_t>(p - 1)];
+        v = PadView{};
+        v.name = state.spelers(p).spelernaam;
+        v.questions = state.aantalvragen;
+        publish(p);
+    }
+}
+
+void PhonePads::questionOpened(int number) {
+    const GameState& state = m_model.state();
+    for (int p = 1; p <= state.aantalspelers; ++p) {
+        if (!isPhonePlayer(p))
+            continue;
+        PadView& v = m_views[static_cast<size_t>(p - 1)];
+        v.phase = PadView::Phase::Open;
+        v.question = number;
+        v.answer = 0;
+        v.right = false;
+        v.points = 0;
+        v.score = m_model.score(p);
+        publish(p);
+    }
+}
+
+void PhonePads::answerTaken(int player, int answer) {
+    if (!isPhonePlayer(player))
+        return;
+    PadView& v = m_views[static_cast<size_t>(player - 1)];
+    v.phase = PadView::Phase::Answered;
+    v.answer = answer;
+    publish(player);
+}
+
+void PhonePads::revealed(const GameModel::Reveal& reveal) {
+    for (int p = 1; p <= reveal.answers.size(); ++p) {
+        if (!isPhonePlayer(p))
+            continue;
+        const auto i = static_cast<qsizetype>(p - 1);
+        PadView& v = m_views[static_cast<size_t>(p - 1)];
+        v.phase = PadView::Phase::Revealed;
+        v.answer = reveal.answers.at(i);
+        v.right = v.answer != 0 && v.answer == reveal.rightSlot;
+        v.points = reveal.points.at(i);
+        v.score = reveal.scores.at(i);
+        publish(p);
+    }
+}
+
+void PhonePads::gameEnded() {
+    if (!m_playing)
+        return;
+    m_playing = false;
+    const GameState& state = m_model.state();
+    for (int p = 1; p <= state.aantalspelers; ++p) {
+        if (!isPhonePlayer(p))
+            continue;
+        PadView& v = m_views[static_cast<size_t>(p - 1)];
+        v.phase = PadView::Phase::Over;
+        v.score = m_model.score(p);
+        publish(p);
+    }
+    // The final scores are on their way; the channels close behind them.
+    m_server.stop();
+}
