@@ -52,6 +52,12 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
         const QString path = request.url().path();
+        if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+            // Taking the upgrade means writing nothing: the channel server answers it. An
+            // unknown token gets the 404 and the connection closes.
+            const QStringView channelToken = tokenInPath(path, u"/ws/");
+            return !channelToken.isEmpty() && m_phones.playerOfToken(channelToken) != 0;
+        }
         const QStringView token = tokenInPath(path, u"/p/");
         if (request.method() != QHttpServerRequest::Method::Get || token.isEmpty() ||
             m_phones.playerOfToken(token) == 0)

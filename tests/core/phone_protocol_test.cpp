@@ -1,0 +1,91 @@
+#include "PhoneProtocol.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+TEST(PhoneProtocolTest, OnlyAnExactPressOfOneToFourCounts) {
+    const struct {
+        const char* message;
+        int answer;
+    } cases[] = {
+        {R"({"press":1})", 1},
+        {R"({"press":4})", 4},
+        {R"( { "press" : 3 } )", 3},
+        {R"({"press":0})", 0},
+        {R"({"press":5})", 0},
+        {R"({"press":-1})", 0},
+        {R"({"press":2.5})", 0},
+        {R"({"press":"2"})", 0},
+        {R"({"press":true})", 0},
+        {R"({"press":[1]})", 0},
+        {R"({"press":1,"press2":1})", 0},
+        {R"({"Press":1})", 0},
+        {R"([1])", 0},
+        {R"(1)", 0},
+        {R"({"press":1)", 0},
+        {"", 0},
+        {"\xff\xfe{}", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(phone::parsePress(QByteArray(c.message)), c.answer) << c.message;
+    // A press padded beyond the limit is refused, though it parses.
+    const QByteArray padded = QByteArray(R"({"press":1})") + QByteArray(250, ' ');
+    ASSERT_GT(padded.size(), phone::maximumMessageBytes);
+    EXPECT_EQ(phone::parsePress(padded), 0);
+}
+
+TEST(PhoneProtocolTest, TokensAre128RandomBitsInHexAndNothingElseLooksLikeOne) {
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString token = phone::newToken();
+        EXPECT_TRUE(phone::isTokenShaped(token)) << token.toStdString();
+        seen.insert(token);
+    }
+    EXPECT_EQ(seen.size(), 200);
+    for (const char* text : {"", "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef0",
+                             "0123456789ABCDEF0123456789abcdef", "0123456789abcdef0123456789abcdeg",
+                             "../../../../etc/passwd/../../../.."})
+        EXPECT_FALSE(phone::isTokenShaped(QString::fromLatin1(text))) << text;
+}
+
+TEST(PhoneProtocolTest, StateMessagesCarryTheViewAndEscapeNames) {
+    phone::PadView view;
+    view.phase = phone::PadView::Phase::Revealed;
+    view.name = QStringLiteral("Ann \"<b>\"");
+    view.score = 42;
+    view.answer = 3;
+    view.right = true;
+    view.points = 17;
+    view.question = 5;
+    view.questions = 10;
+    const QJsonObject object = QJsonDocument::fromJson(phone::stateMessage(view)).object();
+    EXPECT_EQ(object.value(QLatin1String("phase")).toString(), QStringLiteral("revealed"));
+    EXPECT_EQ(object.value(QLatin1String("name")).toString(), view.name);
+    EXPECT_EQ(object.value(QLatin1String("score")).toInt(), 42);
+    EXPECT_EQ(object.value(QLatin1String("answer")).toInt(), 3);
+    EXPECT_TRUE(object.value(QLatin1String("right")).toBool());
+    EXPECT_EQ(object.value(QLatin1String("points")).toInt(), 17);
+    EXPECT_EQ(object.value(QLatin1String("question")).toInt(), 5);
+    EXPECT_EQ(object.value(QLatin1String("questions")).toInt(), 10);
+}
+
+TEST(PhoneProtocolTest, AllowanceLetsABurstThroughThenFourASecond) {
+    phone::MessageAllowance allowance;
+    int allowed = 0;
+    for (int i = 0; i < 20; ++i)
+        allowed += allowance.take(1000) ? 1 : 0;
+    EXPECT_EQ(allowed, phone::MessageAllowance::burst);
+    EXPECT_FALSE(allowance.take(1100));
+    EXPECT_TRUE(allowance.take(1250)) << "a quarter of a second earns one message";
+    EXPECT_FALSE(allowance.take(1260));
+    // A clock that goes back earns nothing.
+    EXPECT_FALSE(allowance.take(500));
+    // A long pause refills the burst, no more.
+    allowed = 0;
+    for (int i = 0; i < 20; ++i)
+        allowed += allowance.take(60000) ? 1 : 0;
+    EXPECT_EQ(allowed, phone::MessageAllowance::burst);
+}

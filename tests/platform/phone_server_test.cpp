@@ -1,0 +1,224 @@
+#include "PhoneServer.h"
+#include "TestFiles.h"
+
+#include <QRandomGenerator>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// An HTTP/1.1 GET on loopback, answered with the status code (0 when nothing came).
+int statusOf(quint16 port, const QByteArray& path, const QByteArray& method = "GET",
+             QByteArray* body = nullptr) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(3000))
+        return 0;
+    socket.write(method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000 && socket.state() == QAbstractSocket::ConnectedState) {
+        QTest::qWait(5);
+        reply += socket.readAll();
+        if (reply.contains("\r\n\r\n") && (reply.startsWith("HTTP/1.1 404") ||
+                                           reply.contains("</html>")))
+            break;
+    }
+    reply += socket.readAll();
+    if (body)
+        *body = reply.mid(reply.indexOf("\r\n\r\n") + 4);
+    return reply.startsWith("HTTP/1.1 ") ? reply.mid(9, 3).toInt() : 0;
+}
+
+// A phone's live channel.
+struct Phone {
+    explicit Phone(const QUrl& url) {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [this](const QString& message) { heard.push_back(message); });
+        socket.open(url);
+    }
+    bool waitOpen() {
+        return waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+    bool waitClosed() {
+        return waitUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; });
+    }
+    QWebSocket socket;
+    std::vector<QString> heard;
+};
+
+QUrl channelOf(const QUrl& link) {
+    QUrl url = link;
+    url.setScheme(QStringLiteral("ws"));
+    url.setPath(link.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
+    return url;
+}
+
+} // namespace
+
+class PhoneServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { server.setAddress(QHostAddress::LocalHost); }
+
+    PhoneServer server;
+    QSignalSpy presses{&server, &PhoneServer::pressed};
+};
+
+TEST_F(PhoneServerTest, ServesTheSeatedPlayersPageAndNothingElse) {
+    EXPECT_FALSE(server.isListening()) << "nobody seated, nothing listens";
+    const QUrl link = server.seat(2);
+    ASSERT_TRUE(server.isListening());
+    EXPECT_EQ(link.host(), QStringLiteral("127.0.0.1"));
+    const quint16 port = server.port();
+    const QByteArray page = link.path().toLatin1();
+    QByteArray body;
+    EXPECT_EQ(statusOf(port, page, "GET", &body), 200);
+    for (const char* name : {"Answer 1", "Answer 2", "Answer 3", "Answer 4"})
+        EXPECT_TRUE(body.contains(name)) << name;
+    const QByteArray token = page.mid(3);
+    const QByteArray wrong = QByteArray(token).replace(0, 1, token.startsWith('0') ? "1" : "0");
+    for (const QByteArray& path :
+         {QByteArray("/"), QByteArray("/p/"), "/p/" + wrong, "/p/" + token.toUpper(),
+          page + "/", page + "/../../etc/passwd", QByteArray("/p/../ws/") + token,
+          "/ws/" + token, QByteArray("/phone/pad.html"), QByteArray("/:/phone/pad.html")})
+        EXPECT_EQ(statusOf(port, path), 404) << path.toStdString();
+    EXPECT_EQ(statusOf(port, page, "POST"), 404);
+    // A released seat's link is dead, and the last release stops the server.
+    const QUrl other = server.seat(3);
+    server.release(2);
+    EXPECT_EQ(statusOf(port, page), 404);
+    EXPECT_EQ(statusOf(port, other.path().toLatin1()), 200);
+    server.release(3);
+    EXPECT_FALSE(server.isListening());
+    EXPECT_EQ(statusOf(port, other.path().toLatin1()), 0);
+}
+
+TEST_F(PhoneServerTest, ATakenPortGivesWayToAFreeOne) {
+    QTcpServer squatter;
+    const bool squatting = squatter.listen(QHostAddress::LocalHost, PhoneServer::preferredPort);
+    const QUrl link = server.seat(1);
+    ASSERT_TRUE(server.isListening());
+    if (squatting) {
+        EXPECT_NE(server.port(), PhoneServer::preferredPort);
+    }
+    EXPECT_EQ(statusOf(server.port(), link.path().toLatin1()), 200);
+}
+
+TEST_F(PhoneServerTest, APhoneHearsItsViewAndItsPressesReachThePlayer) {
+    const QUrl link = server.seat(4);
+    server.publish(4, R"({"phase":"setup"})");
+    Phone phone(channelOf(link));
+    ASSERT_TRUE(phone.waitOpen());
+    ASSERT_TRUE(waitUntil([&] { return phone.heard.size() == size_t(1); }));
+    EXPECT_EQ(phone.heard[0], QStringLiteral(R"({"phase":"setup"})"));
+    EXPECT_TRUE(server.isConnected(4));
+    phone.socket.sendTextMessage(QStringLiteral(R"({"press":3})"));
+    ASSERT_TRUE(waitUntil([&] { return presses.size() == 1; }));
+    EXPECT_EQ(presses.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(presses.at(0).at(1).toInt(), 3);
+    server.publish(4, R"({"phase":"open"})");
+    ASSERT_TRUE(waitUntil([&] { return phone.heard.size() == size_t(2); }));
+}
+
+TEST_F(PhoneServerTest, WrongTokensBadFramesAndFloodsCloseOnlyTheirOwnChannel) {
+    const QUrl link = server.seat(1);
+    const QUrl otherLink = server.seat(2);
+    Phone good(channelOf(otherLink));
+    ASSERT_TRUE(good.waitOpen());
+
+    QUrl wrong = channelOf(link);
+    wrong.setPath(QStringLiteral("/ws/0123456789abcdef0123456789abcdef"));
+    QUrl elsewhere = channelOf(link);
+    elsewhere.setPath(QStringLiteral("/elsewhere"));
+    for (const QUrl& url : {wrong, elsewhere}) {
+        Phone stranger(url);
+        EXPECT_TRUE(stranger.waitClosed()) << url.toString().toStdString();
+    }
+
+    const std::vector<std::function<void(QWebSocket&)>> misdeeds = {
+        [](QWebSocket& s) { s.sendTextMessage(QStringLiteral("hello")); },
+        [](QWebSocket& s) { s.sendTextMessage(QStringLiteral(R"({"press":7})")); },
+        [](QWebSocket& s) { s.sendBinaryMessage(QByteArray(R"({"press":1})")); },
+        [](QWebSocket& s) { s.sendTextMessage(QString(300, QLatin1Char('x'))); },
+        [](QWebSocket& s) { s.sendTextMessage(QString(100000, QLatin1Char('x'))); },
+        [](QWebSocket& s) {
+            for (int i = 0; i < 50; ++i)
+                s.sendTextMessage(QStringLiteral(R"({"press":1})"));
+        },
+    };
+    for (size_t i = 0; i < misdeeds.size(); ++i) {
+        Phone bad(channelOf(link));
+        ASSERT_TRUE(bad.waitOpen()) << i;
+        misdeeds[i](bad.socket);
+        EXPECT_TRUE(bad.waitClosed()) << "misdeed " << i;
+    }
+    // The flood got at most its burst through; the others nothing.
+    EXPECT_LE(presses.size(), phone::MessageAllowance::burst);
+    presses.clear();
+    ASSERT_EQ(good.socket.state(), QAbstractSocket::ConnectedState);
+    good.socket.sendTextMessage(QStringLiteral(R"({"press":2})"));
+    ASSERT_TRUE(waitUntil([&] { return presses.size() == 1; }));
+    EXPECT_EQ(presses.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(PhoneServerTest, ASecondPhoneTakesTheSeatOverAndStopClosesEverything) {
+    const QUrl link = server.seat(5);
+    Phone first(channelOf(link));
+    ASSERT_TRUE(first.waitOpen());
+    Phone second(channelOf(link));
+    ASSERT_TRUE(second.waitOpen());
+    EXPECT_TRUE(first.waitClosed());
+    second.socket.sendTextMessage(QStringLiteral(R"({"press":1})"));
+    ASSERT_TRUE(waitUntil([&] { return presses.size() == 1; }));
+    // The seat survives a dropped connection: the phone comes back on the same link.
+    second.socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return !server.isConnected(5); }));
+    Phone again(channelOf(link));
+    ASSERT_TRUE(again.waitOpen());
+    again.socket.sendTextMessage(QStringLiteral(R"({"press":4})"));
+    ASSERT_TRUE(waitUntil([&] { return presses.size() == 2; }));
+    server.stop();
+    EXPECT_TRUE(again.waitClosed());
+    EXPECT_FALSE(server.isListening());
+    EXPECT_TRUE(server.link(5).isEmpty());
+}
+
+TEST_F(PhoneServerTest, RandomFramesNeverPressNorDisturbAnotherPhone) {
+    const QUrl link = server.seat(1);
+    const QUrl goodLink = server.seat(2);
+    Phone good(channelOf(goodLink));
+    ASSERT_TRUE(good.waitOpen());
+    QRandomGenerator random(1234);
+    const QByteArray alphabet = R"({}[]":,0123456789.-+eEpresPRESS truefalsnul \)";
+    for (int round = 0; round < 40; ++round) {
+        Phone noisy(channelOf(link));
+        ASSERT_TRUE(noisy.waitOpen());
+        for (int frame = 0; frame < 3; ++frame) {
+            QByteArray bytes(random.bounded(1, 300), '\0');
+            for (char& c : bytes)
+                c = random.bounded(3) == 0 ? static_cast<char>(random.bounded(256))
+                                           : alphabet.at(random.bounded(alphabet.size()));
+            if (random.bounded(2) == 0)
+                noisy.socket.sendBinaryMessage(bytes);
+            else
+                noisy.socket.sendTextMessage(QString::fromLatin1(bytes));
+        }
+        noisy.waitClosed();
+    }
+    for (const QList<QVariant>& press : presses)
+        EXPECT_EQ(press.at(0).toInt(), 1) << "only the noisy seat's own presses, if any";
+    presses.clear();
+    good.socket.sendTextMessage(QStringLiteral(R"({"press":3})"));
+    ASSERT_TRUE(waitUntil([&] { return presses.size() == 1; }));
+    EXPECT_EQ(presses.at(0).at(1).toInt(), 3);
+}
