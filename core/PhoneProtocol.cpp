@@ -47,7 +47,8 @@ bool isTokenShaped(QStringView text) {
 }
 
 QByteArray stateMessage(const PadView& view) {
-    static const char* const phases[] = {"setup", "waiting", "open", "answered", "revealed", "over"};
+    static const char* const phases[] = {"setup",    "waiting",  "open",
+                                         "answered", "revealed", "over"};
     QJsonObject object{
         {QStringLiteral("phase"), QLatin1String(phases[static_cast<int>(view.phase)])},
         {QStringLiteral("name"), view.name},

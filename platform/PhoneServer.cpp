@@ -63,14 +63,13 @@ protected:
             m_phones.playerOfToken(token) == 0)
             return false;
         QHttpServerResponder responder = makeResponder(request, socket);
-        responder.write(m_page,
-                        {{"Content-Type", "text/html; charset=utf-8"},
-                         {"Cache-Control", "no-store"},
-                         {"Referrer-Policy", "no-referrer"},
-                         {"X-Content-Type-Options", "nosniff"},
-                         {"Content-Security-Policy",
-                          "default-src 'none'; style-src 'unsafe-inline'; "
-                          "script-src 'unsafe-inline'; connect-src 'self'"}});
+        responder.write(m_page, {{"Content-Type", "text/html; charset=utf-8"},
+                                 {"Cache-Control", "no-store"},
+                                 {"Referrer-Policy", "no-referrer"},
+                                 {"X-Content-Type-Options", "nosniff"},
+                                 {"Content-Security-Policy",
+                                  "default-src 'none'; style-src 'unsafe-inline'; "
+                                  "script-src 'unsafe-inline'; connect-src 'self'"}});
         return true;
     }
 

@@ -45,9 +45,10 @@ TEST(PhoneProtocolTest, TokensAre128RandomBitsInHexAndNothingElseLooksLikeOne) {
         seen.insert(token);
     }
     EXPECT_EQ(seen.size(), 200);
-    for (const char* text : {"", "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef0",
-                             "0123456789ABCDEF0123456789abcdef", "0123456789abcdef0123456789abcdeg",
-                             "../../../../etc/passwd/../../../.."})
+    for (const char* text :
+         {"", "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef0",
+          "0123456789ABCDEF0123456789abcdef", "0123456789abcdef0123456789abcdeg",
+          "../../../../etc/passwd/../../../.."})
         EXPECT_FALSE(phone::isTokenShaped(QString::fromLatin1(text))) << text;
 }
 

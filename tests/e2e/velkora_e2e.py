@@ -38,7 +38,8 @@ def start_program(home):
     env["QT_QPA_PLATFORM"] = "xcb"
     env["HOME"] = home
     env.pop("QT_ACCESSIBILITY", None)
-    return subprocess.Popen([PROGRAM], env=env)
+    extra = os.environ.get("VELKORA_E2E_ARGS", "").split()
+    return subprocess.Popen([PROGRAM] + extra, env=env)
 
 
 def wait_for(what, probe, timeout=20.0, interval=0.1):

@@ -1,8 +1,8 @@
 #include "PhoneServer.h"
 #include "TestFiles.h"
 
-#include <QRandomGenerator>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -30,8 +30,8 @@ int statusOf(quint16 port, const QByteArray& path, const QByteArray& method = "G
     while (clock.elapsed() < 3000 && socket.state() == QAbstractSocket::ConnectedState) {
         QTest::qWait(5);
         reply += socket.readAll();
-        if (reply.contains("\r\n\r\n") && (reply.startsWith("HTTP/1.1 404") ||
-                                           reply.contains("</html>")))
+        if (reply.contains("\r\n\r\n") &&
+            (reply.startsWith("HTTP/1.1 404") || reply.contains("</html>")))
             break;
     }
     reply += socket.readAll();
@@ -88,9 +88,9 @@ TEST_F(PhoneServerTest, ServesTheSeatedPlayersPageAndNothingElse) {
     const QByteArray token = page.mid(3);
     const QByteArray wrong = QByteArray(token).replace(0, 1, token.startsWith('0') ? "1" : "0");
     for (const QByteArray& path :
-         {QByteArray("/"), QByteArray("/p/"), "/p/" + wrong, "/p/" + token.toUpper(),
-          page + "/", page + "/../../etc/passwd", QByteArray("/p/../ws/") + token,
-          "/ws/" + token, QByteArray("/phone/pad.html"), QByteArray("/:/phone/pad.html")})
+         {QByteArray("/"), QByteArray("/p/"), "/p/" + wrong, "/p/" + token.toUpper(), page + "/",
+          page + "/../../etc/passwd", QByteArray("/p/../ws/") + token, "/ws/" + token,
+          QByteArray("/phone/pad.html"), QByteArray("/:/phone/pad.html")})
         EXPECT_EQ(statusOf(port, path), 404) << path.toStdString();
     EXPECT_EQ(statusOf(port, page, "POST"), 404);
     // A released seat's link is dead, and the last release stops the server.

@@ -87,15 +87,17 @@ void Form6::phones(int16_t spelernr) {
     if (!link.isEmpty())
         qrCode->setPixmap(QPixmap::fromImage(code));
     qrCode->show();
-    phoneLink = new QLabel(text, this);
+    // Read-only text: the quiz master can copy the link into a message to the guests.
+    phoneLink = new QLineEdit(text, this);
     phoneLink->setAccessibleName(QStringLiteral("Phone link"));
-    phoneLink->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    phoneLink->setReadOnly(true);
+    phoneLink->setFrame(false);
+    phoneLink->setFocusPolicy(Qt::ClickFocus);
     phoneLink->setAlignment(Qt::AlignCenter);
     phoneLink->setGeometry(0, height() - 26, width(), 22);
     phoneLink->show();
     if (m_phones)
-        connect(m_phones, &PhoneServer::pressed, this, &Form6::phonePressed,
-                Qt::UniqueConnection);
+        connect(m_phones, &PhoneServer::pressed, this, &Form6::phonePressed, Qt::UniqueConnection);
     publishSetup();
 }
 

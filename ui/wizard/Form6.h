@@ -43,7 +43,7 @@ public:
     QTimer* Timer1 = nullptr;
     // Phone mode only.
     QLabel* qrCode = nullptr;
-    QLabel* phoneLink = nullptr;
+    QLineEdit* phoneLink = nullptr;
 
     bool finished() const { return m_finished; }
     bool phoneMode() const { return m_phoneMode; }

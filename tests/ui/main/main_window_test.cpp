@@ -65,8 +65,8 @@ TEST_F(MainWindowTest, StartUpShowsTheReleaseMessageBeforeTheWindowWithDefaultsS
         EXPECT_EQ(owner, 0);
     EXPECT_TRUE(form->isIdleLook());
     EXPECT_TRUE(form->Frame1->isHidden());
-    for (QTimer* timer : {&model->tmrKlok, &model->tmrdelay, &model->tmrAntwoordenTonen,
-                          form->tmrslider})
+    for (QTimer* timer :
+         {&model->tmrKlok, &model->tmrdelay, &model->tmrAntwoordenTonen, form->tmrslider})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
     for (int j = 1; j <= 3; ++j)
         EXPECT_FALSE(model->Timer(j)->isActive()) << j;

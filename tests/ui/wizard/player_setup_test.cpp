@@ -12,9 +12,9 @@
 #include "Wizard.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QLabel>
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
