@@ -13,7 +13,7 @@ namespace {
 QTimer& prepared(QTimer& timer, const char* name, int interval) {
     timer.setObjectName(QString::fromLatin1(name));
     timer.setInterval(interval);
-    // The 20 ms watcher relies on its interval being kept.
+    // The clock and the reveal delay count whole seconds.
     timer.setTimerType(interval < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
     return timer;
 }
@@ -24,13 +24,11 @@ GameModel::GameModel(GameState& state, SongPlayer& player, QObject* parent)
     : QObject(parent), m_state(state), m_player(player) {
     prepared(tmrKlok, "tmrKlok", 1000);
     prepared(tmrdelay, "tmrdelay", 1000);
-    prepared(tmrAntwoordenTonen, "tmrAntwoordenTonen", 20);
     const char* names[] = {"Timer1", "Timer2", "Timer3"};
     for (size_t j = 0; j < m_joystickTimers.size(); ++j)
         m_joystickTimers[j].setObjectName(QString::fromLatin1(names[j]));
     connect(&tmrKlok, &QTimer::timeout, this, &GameModel::tmrKlok_Timer);
     connect(&tmrdelay, &QTimer::timeout, this, &GameModel::tmrdelay_Timer);
-    connect(&tmrAntwoordenTonen, &QTimer::timeout, this, &GameModel::tmrAntwoordenTonen_Timer);
 }
 
 JoystickTimer* GameModel::Timer(int joystick) {
@@ -110,7 +108,6 @@ void GameModel::launchGame() {
     id3v1();
     setPause(true, false);
     emit questionOpened(m_state.vraagnummer);
-    tmrAntwoordenTonen.start();
     Timer(1)->start();
     m_state.kb1geantwoord = 0;
     m_state.kb2geantwoord = 0;
@@ -272,6 +269,9 @@ void GameModel::tmrdelay_Timer() {
     }
     if (m_state.vertraging > 0)
         m_state.vertraging = static_cast<int16_t>(m_state.vertraging - 1);
+    // The end of the delay is the watcher's to act on; it need not poll for it.
+    if (m_state.vertraging == 0)
+        tmrAntwoordenTonen_Timer();
 }
 
 void GameModel::startJoystickTimersOfOwners() {
@@ -341,7 +341,6 @@ void GameModel::gameEnd() {
     terugverbergen();
     m_player.pause();
     tmrKlok.stop();
-    tmrAntwoordenTonen.stop();
     tmrdelay.stop();
     // Nobody can answer any more.
     stopJoystickTimers();
@@ -366,7 +365,6 @@ void GameModel::mnuPause_Click() {
 void GameModel::abandon() {
     tmrKlok.stop();
     tmrdelay.stop();
-    tmrAntwoordenTonen.stop();
     stopJoystickTimers();
     m_player.pause();
     m_state.kb1geantwoord = 1;

@@ -63,6 +63,8 @@ public:
 
     void tmrKlok_Timer();
     void tmrdelay_Timer();
+    // The watcher: closes a question once everybody has answered and moves on at the end of the
+    // reveal delay. Each answer and each delay tick calls it; nothing polls.
     void tmrAntwoordenTonen_Timer();
 
     // Records player spelernr's answer (1 to 4) and counts it. False when it is not taken: the
@@ -109,7 +111,6 @@ public:
 
     QTimer tmrKlok;
     QTimer tmrdelay;
-    QTimer tmrAntwoordenTonen;
     // While Timer j runs, joystick j may answer.
     JoystickTimer* Timer(int joystick);
     const JoystickTimer* Timer(int joystick) const;

@@ -2,7 +2,11 @@
 
 #include "SdlLibrary.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 bool Joysticks::initialiseSubsystem() {
     static const bool started = [] {
@@ -30,18 +34,93 @@ Joysticks::Joysticks() {
 }
 
 void Joysticks::setWatched(int slot, bool watched) {
-    slotAt(slot);
+    JoystickSlot& s = slotAt(slot);
     m_watched[static_cast<size_t>(slot - 1)] = watched;
-    const bool any = m_watched[0] || m_watched[1] || m_watched[2];
-    if (any && !m_watchTimer.isActive())
+    if (watched && !s.notifier)
+        openEvents(slot);
+    else if (!watched)
+        closeEvents(s);
+    updateLookTimer();
+}
+
+void Joysticks::updateLookTimer() {
+    bool look = false;
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        look = look || (m_watched[i] && !m_slots[i].notifier);
+    if (look && !m_watchTimer.isActive())
         m_watchTimer.start();
-    else if (!any)
+    else if (!look)
         m_watchTimer.stop();
 }
 
 bool Joysticks::isWatched(int slot) const {
     slotAt(slot);
     return m_watched[static_cast<size_t>(slot - 1)];
+}
+
+bool Joysticks::isEventDriven(int slot) const {
+    return slotAt(slot).notifier != nullptr;
+}
+
+bool Joysticks::openEvents(int slot) {
+    const JoystickSlot& s = slotAt(slot);
+    if (!s.device || !m_sdl || !m_sdl->JoystickPath)
+        return false;
+    const char* path = m_sdl->JoystickPath(s.device);
+    if (!path || std::strncmp(path, "/dev/input/event", 16) != 0)
+        return false;
+    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return descriptor >= 0 && watchDescriptor(slot, descriptor);
+}
+
+bool Joysticks::watchDescriptor(int slot, int descriptor) {
+    JoystickSlot& s = slotAt(slot);
+    closeEvents(s);
+    if (descriptor < 0)
+        return false;
+    // Draining must never block the user-interface thread.
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    s.events = descriptor;
+    s.notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    QObject::connect(s.notifier.get(), &QSocketNotifier::activated, s.notifier.get(),
+                     [this, slot] { eventsArrived(slot); });
+    updateLookTimer();
+    return true;
+}
+
+void Joysticks::closeEvents(JoystickSlot& s) {
+    s.notifier.reset();
+    if (s.events >= 0)
+        ::close(s.events);
+    s.events = -1;
+}
+
+void Joysticks::eventsArrived(int slot) {
+    JoystickSlot& s = slotAt(slot);
+    // SDL reads the same events from its own descriptor; these are only the wake-up.
+    std::array<char, 24 * 64> drained{};
+    ssize_t got = 0;
+    while ((got = ::read(s.events, drained.data(), drained.size())) > 0) {
+    }
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+        // Unplugged: from now on the looks notice it and read no buttons. The notifier goes once
+        // its signal has returned.
+        s.notifier->setEnabled(false);
+        QTimer::singleShot(0, &m_watchTimer, [this, slot] {
+            closeEvents(slotAt(slot));
+            updateLookTimer();
+        });
+    }
+    if (m_sdl)
+        m_sdl->JoystickUpdate();
+    readAndReport(slot);
+}
+
+void Joysticks::readAndReport(int slot) {
+    const ButtonFlags before = slotAt(slot).buttonflags;
+    joystickpoll(slot, false);
+    if (slotAt(slot).buttonflags != before && m_buttonsChanged)
+        m_buttonsChanged(slot);
 }
 
 void Joysticks::setButtonsChangedHandler(std::function<void(int slot)> handler) {
@@ -52,12 +131,8 @@ void Joysticks::pollWatched() {
     if (m_sdl)
         m_sdl->JoystickUpdate();
     for (int slot = 1; slot <= 3; ++slot) {
-        if (!m_watched[static_cast<size_t>(slot - 1)])
-            continue;
-        const ButtonFlags before = slotAt(slot).buttonflags;
-        joystickpoll(slot, false);
-        if (slotAt(slot).buttonflags != before && m_buttonsChanged)
-            m_buttonsChanged(slot);
+        if (m_watched[static_cast<size_t>(slot - 1)] && !slotAt(slot).notifier)
+            readAndReport(slot);
     }
 }
 
@@ -75,6 +150,7 @@ bool Joysticks::joystickinit(int slot, int32_t deviceId) {
     JoystickSlot& s = slotAt(slot);
     const SdlLibrary* sdl = SdlLibrary::get();
     s.joyid = deviceId;
+    closeEvents(s);
     if (s.device && sdl) {
         sdl->JoystickClose(s.device);
         s.device = nullptr;
@@ -129,6 +205,7 @@ void Joysticks::closeAll() {
     m_watchTimer.stop();
     const SdlLibrary* sdl = SdlLibrary::get();
     for (JoystickSlot& s : m_slots) {
+        closeEvents(s);
         if (s.device && sdl)
             sdl->JoystickClose(s.device);
         s = JoystickSlot{};

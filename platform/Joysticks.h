@@ -3,11 +3,13 @@
 #include "ButtonDecoding.h"
 #include "JoystickReader.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 struct _SDL_Joystick;
 struct SdlLibrary;
@@ -16,8 +18,9 @@ struct SdlLibrary;
 // named; ids 0, 1, 2 are the first three joysticks (gamepads included) the system lists.
 class Joysticks final : public JoystickReader {
 public:
-    // How often watched slots are read. SDL offers no wake-up on a button without polling; a
-    // look every 3 ms keeps a press within 5 ms of the reveal at a fraction of the cost of 1 ms.
+    // A watched joystick with a kernel input device wakes the program only when it has news. One
+    // without (SDL's virtual joysticks) is looked at every 3 ms: a press reaches the reveal within
+    // 5 ms at a third of the cost of a look every millisecond.
     static constexpr int watchInterval = 3;
 
     // Starts SDL's joystick support once (no video, events also while another window has the
@@ -44,6 +47,11 @@ public:
     void setWatched(int slot, bool watched) override;
     void setButtonsChangedHandler(std::function<void(int slot)> handler) override;
     bool isWatched(int slot) const;
+    // True while the slot is watched through its input device rather than looked at.
+    bool isEventDriven(int slot) const;
+    // Watches the slot through this descriptor (taken over): each time it turns readable, its
+    // input is drained and the slot's buttons are read. For devices SDL names no node of (tests).
+    bool watchDescriptor(int slot, int descriptor);
     // One look at the watched slots: reports each whose buttons changed since the last look.
     void pollWatched();
 
@@ -55,9 +63,16 @@ private:
         int32_t joyid = 0;
         _SDL_Joystick* device = nullptr;
         ButtonFlags buttonflags{};
+        int events = -1;
+        std::unique_ptr<QSocketNotifier> notifier;
     };
     JoystickSlot& slotAt(int slot);
     const JoystickSlot& slotAt(int slot) const;
+    bool openEvents(int slot);
+    void closeEvents(JoystickSlot& s);
+    void eventsArrived(int slot);
+    void readAndReport(int slot);
+    void updateLookTimer();
 
     std::array<JoystickSlot, 3> m_slots{};
     std::array<bool, 3> m_watched{};

@@ -10,6 +10,8 @@ bool load(SdlLibrary& sdl) {
     void* handle = sharedlibrary::openFirst({"libSDL2-2.0.so.0", "libSDL2-2.0.so", "libSDL2.so"});
     if (!handle)
         return false;
+    if (!resolve(handle, "SDL_JoystickPath", sdl.JoystickPath))
+        sdl.JoystickPath = nullptr;
     return resolve(handle, "SDL_SetHint", sdl.SetHint) &&
            resolve(handle, "SDL_InitSubSystem", sdl.InitSubSystem) &&
            resolve(handle, "SDL_JoystickEventState", sdl.JoystickEventState) &&

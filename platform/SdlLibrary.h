@@ -15,6 +15,8 @@ struct SdlLibrary {
     decltype(&SDL_JoystickGetAttached) JoystickGetAttached = nullptr;
     decltype(&SDL_JoystickNumButtons) JoystickNumButtons = nullptr;
     decltype(&SDL_JoystickGetButton) JoystickGetButton = nullptr;
+    // SDL 2.24 and later: the device node behind a joystick; nullptr with an older SDL.
+    decltype(&SDL_JoystickPath) JoystickPath = nullptr;
 
     // The loaded library, or nullptr when SDL cannot be found.
     static const SdlLibrary* get();

@@ -19,7 +19,6 @@ TEST_F(GameModelTest, GameStartOpensQuestionOne) {
     EXPECT_EQ(model->clock(), 20);
     EXPECT_FALSE(model->clockWarning());
     EXPECT_TRUE(model->tmrKlok.isActive());
-    EXPECT_TRUE(model->tmrAntwoordenTonen.isActive());
     EXPECT_TRUE(model->Timer(1)->isActive());
     EXPECT_FALSE(model->Timer(2)->isActive());
     EXPECT_TRUE(model->pauseEnabled());
@@ -116,9 +115,8 @@ TEST_F(GameModelTest, ThreeDelayTicksThenTheNextQuestionOpensClean) {
     model->tmrdelay_Timer();
     model->tmrAntwoordenTonen_Timer();
     EXPECT_EQ(state.vraagnummer, 1) << "still in the delay";
+    // The third tick ends the delay, and the watcher acts on it at once.
     model->tmrdelay_Timer();
-    EXPECT_EQ(state.vertraging, 0);
-    model->tmrAntwoordenTonen_Timer();
 
     EXPECT_EQ(state.vraagnummer, 2);
     ASSERT_EQ(opened.count(), 1);
@@ -226,7 +224,7 @@ TEST_F(GameModelTest, AbandonStopsTheWholeCycleAndPauseStaysOff) {
         answer(p, 1); // into the reveal delay
     const qsizetype songsBefore = player.calls.filter(QStringLiteral("playFile")).size();
     model->abandon();
-    for (QTimer* timer : {&model->tmrKlok, &model->tmrdelay, &model->tmrAntwoordenTonen})
+    for (QTimer* timer : {&model->tmrKlok, &model->tmrdelay})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
     for (int j = 1; j <= 3; ++j)
         EXPECT_FALSE(model->Timer(j)->isActive()) << j;
@@ -255,7 +253,6 @@ TEST_F(GameModelTest, SecondFailureOpeningAQuestionEndsTheGameWithTheScoresSoFar
     EXPECT_TRUE(failures[0].contains(QStringLiteral("four different songs")));
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(ended[0].scores, QList<int>{20});
-    EXPECT_FALSE(model->tmrAntwoordenTonen.isActive());
     EXPECT_FALSE(model->tmrKlok.isActive());
     EXPECT_FALSE(model->running());
 }
@@ -274,7 +271,6 @@ TEST_F(GameModelTest, GameEndsAfterTheLastQuestionWithItsResultsAndTheNextGameSt
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(state.vraagnummer, 50) << "no 51st question";
     EXPECT_TRUE(player.paused);
-    EXPECT_FALSE(model->tmrAntwoordenTonen.isActive());
     EXPECT_FALSE(model->tmrKlok.isActive());
     EXPECT_FALSE(model->pauseEnabled());
     EXPECT_FALSE(model->running());

@@ -1,6 +1,11 @@
 #include "ButtonDecoding.h"
 #include "Joysticks.h"
+#include "TestFiles.h"
 #include "VirtualJoysticks.h"
+
+#include <QTest>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +93,58 @@ TEST(Joysticks, UnpluggedJoystickReadsAsNoButtons) {
     sticks.joystickpoll(1);
     sticks.joystickpoll(1);
     EXPECT_EQ(down(sticks.buttonflags(1)), std::vector<int>{});
+}
+
+TEST(Joysticks, WatchingLooksOnlyAtWatchedSlotsAndReportsChangesOnly) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    Joysticks joysticks;
+    ASSERT_TRUE(joysticks.joystickinit(1, pad));
+    std::vector<int> reported;
+    joysticks.setButtonsChangedHandler([&](int slot) { reported.push_back(slot); });
+    pads.press(0, 3);
+    joysticks.pollWatched();
+    EXPECT_TRUE(reported.empty()) << "an unwatched slot is never read";
+    joysticks.setWatched(1, true);
+    EXPECT_FALSE(joysticks.isEventDriven(1)) << "a virtual joystick has no input device";
+    ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 1000)) << "the looks find the press";
+    EXPECT_EQ(reported, std::vector<int>{1});
+    QTest::qWait(20);
+    EXPECT_EQ(reported.size(), 1u) << "a held button is one change";
+    pads.release(0, 3);
+    ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }, 1000));
+    joysticks.setWatched(1, false);
+    pads.press(0, 1);
+    QTest::qWait(20);
+    EXPECT_EQ(reported.size(), 2u);
+    joysticks.closeAll();
+}
+
+TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    Joysticks joysticks;
+    ASSERT_TRUE(joysticks.joystickinit(2, pad));
+    std::vector<int> reported;
+    joysticks.setButtonsChangedHandler([&](int slot) { reported.push_back(slot); });
+    // A pipe stands in for the joystick's kernel input device.
+    int device[2];
+    ASSERT_EQ(::pipe(device), 0);
+    joysticks.setWatched(2, true);
+    ASSERT_TRUE(joysticks.watchDescriptor(2, device[0]));
+    EXPECT_TRUE(joysticks.isEventDriven(2));
+    pads.press(0, 5);
+    QTest::qWait(30);
+    EXPECT_TRUE(reported.empty()) << "without news from the device nothing is read";
+    ASSERT_EQ(::write(device[1], "event", 5), 5);
+    ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 1000));
+    EXPECT_EQ(reported, std::vector<int>{2});
+    EXPECT_TRUE(joysticks.buttonflags(2)[5]);
+    // The device goes away: the slot is looked at again, and still answers.
+    ::close(device[1]);
+    ASSERT_TRUE(waitUntil([&] { return !joysticks.isEventDriven(2); }, 1000));
+    pads.release(0, 5);
+    ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }, 1000));
+    EXPECT_FALSE(joysticks.buttonflags(2)[5]);
+    joysticks.closeAll();
 }

@@ -65,8 +65,7 @@ TEST_F(MainWindowTest, StartUpShowsTheReleaseMessageBeforeTheWindowWithDefaultsS
         EXPECT_EQ(owner, 0);
     EXPECT_TRUE(form->isIdleLook());
     EXPECT_TRUE(form->Frame1->isHidden());
-    for (QTimer* timer :
-         {&model->tmrKlok, &model->tmrdelay, &model->tmrAntwoordenTonen, form->tmrslider})
+    for (QTimer* timer : {&model->tmrKlok, &model->tmrdelay, form->tmrslider})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
     for (int j = 1; j <= 3; ++j)
         EXPECT_FALSE(model->Timer(j)->isActive()) << j;
@@ -92,7 +91,6 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesignInTwips) {
     }
     EXPECT_EQ(model->tmrKlok.interval(), 1000);
     EXPECT_EQ(model->tmrdelay.interval(), 1000);
-    EXPECT_EQ(model->tmrAntwoordenTonen.interval(), 20);
     EXPECT_EQ(form->keuze[0]->accessibleName(), QStringLiteral("Answer 1"));
     EXPECT_EQ(form->Imaget[2]->accessibleName(), QStringLiteral("Player 3 picture"));
     EXPECT_EQ(form->slider1->accessibleName(), QStringLiteral("Volume"));
