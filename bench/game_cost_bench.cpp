@@ -1,9 +1,11 @@
 // A running game's cost and answer latency, on the real timers.
 //   cpu:     one question open for 30 s, CPU of the whole process: two players on the key sets,
-//            then five players (two key sets, three owned SDL virtual joysticks).
+//            then five players (two key sets, three owned SDL virtual joysticks), the joysticks
+//            looked at, then with a stand-in for their input devices.
 //   memory:  resident memory after a 50-question game with real playback (null output).
 //   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers;
-//            from a joystick button going down to the reveal, one player, 1,000 answers.
+//            from a joystick button going down to the reveal, one player, 1,000 answers, with an
+//            input device and looked at.
 #include "BigScreen.h"
 #include "DemoSongs.h"
 #include "Joysticks.h"
@@ -23,9 +25,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -125,7 +129,16 @@ int main(int argc, char** argv) {
             quiz.resultsWindow()->close();
     };
     measureCpu(2, "2 players on the key sets");
-    measureCpu(5, "5 players, 3 of them on joysticks");
+    measureCpu(5, "5 players, 3 of them on joysticks looked at every 3 ms");
+    // A kernel input device makes its descriptor readable when a button moves; SDL's virtual
+    // joysticks have none, so a pipe written at each press stands in for it.
+    std::array<std::array<int, 2>, 3> devices{};
+    for (int j = 0; j < 3; ++j) {
+        if (::pipe(devices[static_cast<size_t>(j)].data()) != 0)
+            return 1;
+        joysticks.watchDescriptor(j + 1, devices[static_cast<size_t>(j)][0]);
+    }
+    measureCpu(5, "5 players, 3 of them on joysticks with an input device");
 
     if (cpuOnly)
         return 0;
@@ -176,41 +189,52 @@ int main(int argc, char** argv) {
         answers, latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100],
         latencies.back());
 
-    // 4. Button latency, one player on joystick 1.
+    // 4. Button latency, one player on joystick 1: with its input device, then looked at.
     state.kb1speler = 0;
     state.joy1speler = 1;
     for (int n = 1; n <= 4; ++n)
         state.spelers(1).knop(n) = QString::number(n - 1);
-    cycle.launchGame();
     SDL_Joystick* pad = SDL_JoystickOpen(0);
-    latencies.clear();
-    for (int i = 0; i < answers; ++i) {
-        // Somewhere between two looks of the watcher.
-        run(2 + i % 4);
-        QElapsedTimer clock;
-        clock.start();
-        SDL_JoystickSetVirtualButton(pad, i % 4, 1);
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (cycle.tmrdelay.isActive())
-                loop.quit();
-        });
-        poll.start(0);
-        loop.exec();
-        latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        SDL_JoystickSetVirtualButton(pad, i % 4, 0);
-        run(joysticks.watchInterval * 2);
-        for (int t = 0; t < 3; ++t)
-            cycle.tmrdelay_Timer();
-        cycle.tmrAntwoordenTonen_Timer();
+    for (const bool withDevice : {true, false}) {
+        if (!withDevice)
+            joysticks.joystickinit(1, 0); // lets go of the stand-in device
+        cycle.launchGame();
+        latencies.clear();
+        for (int i = 0; i < answers; ++i) {
+            // Somewhere between two looks.
+            run(2 + i % 4);
+            QElapsedTimer clock;
+            clock.start();
+            SDL_JoystickSetVirtualButton(pad, i % 4, 1);
+            if (withDevice && ::write(devices[0][1], "e", 1) != 1)
+                return 1;
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (cycle.tmrdelay.isActive())
+                    loop.quit();
+            });
+            poll.start(0);
+            loop.exec();
+            latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            SDL_JoystickSetVirtualButton(pad, i % 4, 0);
+            if (withDevice && ::write(devices[0][1], "e", 1) != 1)
+                return 1;
+            run(joysticks.watchInterval * 2);
+            for (int t = 0; t < 3; ++t)
+                cycle.tmrdelay_Timer();
+        }
+        std::sort(latencies.begin(), latencies.end());
+        std::printf("latency: button to reveal (%s) over %d answers: median %.2f ms, 99th %.2f ms, "
+                    "max %.2f ms\n",
+                    withDevice ? "input device" : "looked at", answers,
+                    latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100],
+                    latencies.back());
+        cycle.gameEnd();
+        if (quiz.resultsWindow())
+            quiz.resultsWindow()->close();
     }
     SDL_JoystickClose(pad);
-    std::sort(latencies.begin(), latencies.end());
-    std::printf(
-        "latency: button to reveal over %d answers: median %.2f ms, 99th %.2f ms, max %.2f ms\n",
-        answers, latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100],
-        latencies.back());
     player.shutdown();
     return 0;
 }

@@ -36,10 +36,11 @@ Joysticks::Joysticks() {
 void Joysticks::setWatched(int slot, bool watched) {
     JoystickSlot& s = slotAt(slot);
     m_watched[static_cast<size_t>(slot - 1)] = watched;
+    // The device stays open between questions; only its wake-ups are switched.
     if (watched && !s.notifier)
         openEvents(slot);
-    else if (!watched)
-        closeEvents(s);
+    if (s.notifier)
+        s.notifier->setEnabled(watched);
     updateLookTimer();
 }
 
@@ -84,6 +85,7 @@ bool Joysticks::watchDescriptor(int slot, int descriptor) {
     s.notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     QObject::connect(s.notifier.get(), &QSocketNotifier::activated, s.notifier.get(),
                      [this, slot] { eventsArrived(slot); });
+    s.notifier->setEnabled(m_watched[static_cast<size_t>(slot - 1)]);
     updateLookTimer();
     return true;
 }

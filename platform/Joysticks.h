@@ -47,7 +47,7 @@ public:
     void setWatched(int slot, bool watched) override;
     void setButtonsChangedHandler(std::function<void(int slot)> handler) override;
     bool isWatched(int slot) const;
-    // True while the slot is watched through its input device rather than looked at.
+    // True while the slot has an input device to wake the program rather than being looked at.
     bool isEventDriven(int slot) const;
     // Watches the slot through this descriptor (taken over): each time it turns readable, its
     // input is drained and the slot's buttons are read. For devices SDL names no node of (tests).

@@ -140,11 +140,21 @@ TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
     ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 1000));
     EXPECT_EQ(reported, std::vector<int>{2});
     EXPECT_TRUE(joysticks.buttonflags(2)[5]);
+    // Between questions the device stays open but wakes nothing; its news waits.
+    joysticks.setWatched(2, false);
+    pads.press(0, 7);
+    ASSERT_EQ(::write(device[1], "event", 5), 5);
+    QTest::qWait(30);
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(joysticks.isEventDriven(2));
+    joysticks.setWatched(2, true);
+    ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }, 1000));
+    EXPECT_TRUE(joysticks.buttonflags(2)[7]);
     // The device goes away: the slot is looked at again, and still answers.
     ::close(device[1]);
     ASSERT_TRUE(waitUntil([&] { return !joysticks.isEventDriven(2); }, 1000));
     pads.release(0, 5);
-    ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return reported.size() == 3; }, 1000));
     EXPECT_FALSE(joysticks.buttonflags(2)[5]);
     joysticks.closeAll();
 }
