@@ -46,6 +46,15 @@ bool isTokenShaped(QStringView text) {
            });
 }
 
+bool sameToken(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    char16_t difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<char16_t>(a[i].unicode() ^ b[i].unicode());
+    return difference == 0;
+}
+
 QByteArray stateMessage(const PadView& view) {
     static const char* const phases[] = {"setup",    "waiting",  "open",
                                          "answered", "revealed", "over"};

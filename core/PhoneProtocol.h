@@ -18,6 +18,8 @@ int parsePress(const QByteArray& message);
 // A fresh token: 128 random bits as 32 lowercase hexadecimal digits.
 QString newToken();
 bool isTokenShaped(QStringView text);
+// Compares in a time that does not depend on where the texts differ.
+bool sameToken(QStringView a, QStringView b);
 
 // What a player's pad shows.
 struct PadView {

@@ -10,6 +10,9 @@
 #include <QTcpServer>
 #include <QWebSocket>
 
+#include <algorithm>
+#include <iterator>
+
 Q_LOGGING_CATEGORY(phoneLog, "velkora.phones")
 
 namespace {
@@ -100,16 +103,23 @@ QHostAddress PhoneServer::address() const {
 }
 
 QHostAddress PhoneServer::lanAddress() {
-    // The first IPv4 address of an interface that is up and not the loopback: the one the
-    // phones on the same Wi-Fi can reach.
+    // The first IPv4 address of an interface that is up, not the loopback and not a bridge for
+    // containers or virtual machines: the one the phones on the same Wi-Fi can reach.
+    static const char* const virtualPrefixes[] = {"docker",  "veth", "virbr", "br-", "vmnet",
+                                                  "vboxnet", "tun",  "tap",   "wg",  "zt"};
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();
         if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
             (flags & QNetworkInterface::IsLoopBack))
             continue;
+        const QString name = interface.name();
+        if (std::any_of(std::begin(virtualPrefixes), std::end(virtualPrefixes),
+                        [&](const char* prefix) { return name.startsWith(QLatin1String(prefix)); }))
+            continue;
         for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
             const QHostAddress ip = entry.ip();
-            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
+            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback() &&
+                !ip.isLinkLocal())
                 return ip;
         }
     }
@@ -205,7 +215,7 @@ int PhoneServer::playerOfToken(QStringView token) const {
     if (!phone::isTokenShaped(token))
         return 0;
     for (auto seat = m_seats.cbegin(); seat != m_seats.cend(); ++seat) {
-        if (seat->token == token)
+        if (phone::sameToken(seat->token, token))
             return seat.key();
     }
     return 0;

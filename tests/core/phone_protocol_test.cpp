@@ -50,6 +50,13 @@ TEST(PhoneProtocolTest, TokensAre128RandomBitsInHexAndNothingElseLooksLikeOne) {
           "0123456789ABCDEF0123456789abcdef", "0123456789abcdef0123456789abcdeg",
           "../../../../etc/passwd/../../../.."})
         EXPECT_FALSE(phone::isTokenShaped(QString::fromLatin1(text))) << text;
+    const QString token = phone::newToken();
+    EXPECT_TRUE(phone::sameToken(token, QString(token)));
+    QString last = token;
+    last[31] = last[31] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    EXPECT_FALSE(phone::sameToken(token, last));
+    EXPECT_FALSE(phone::sameToken(token, token.left(31)));
+    EXPECT_FALSE(phone::sameToken(token, QString()));
 }
 
 TEST(PhoneProtocolTest, StateMessagesCarryTheViewAndEscapeNames) {

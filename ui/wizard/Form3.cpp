@@ -70,10 +70,6 @@ Form3::Form3(QuizSettings& settings, SetupCounters& counters, Joysticks& joystic
             m_settings.aantalspelers = static_cast<int16_t>(i + 1);
             Frame3->show();
         });
-        connect(button, &QRadioButton::clicked, this, [this] {
-            if (m_stranded)
-                restartSetup();
-        });
     }
 
     Frame3 = redFrame(this, QStringLiteral("Player 1:"), twipsRect(360, 840, 8775, 2415));
@@ -198,15 +194,13 @@ void Form3::refreshDevices() {
             option->setEnabled(false);
     }
     const QRadioButton* chosen = selectedDevice();
-    if ((chosen && chosen->isEnabled()) || preselectFreeDevice())
-        return;
-    // Nobody can answer with what is left: the quiz master chooses the number of players again.
-    m_stranded = true;
-    Frame2->setEnabled(true);
+    if (!chosen || !chosen->isEnabled())
+        preselectFreeDevice();
 }
 
-bool Form3::preselectFreeDevice() {
-    // The first free device in the order of the options: key sets, then joysticks.
+void Form3::preselectFreeDevice() {
+    // The first free device in the order of the options: key sets, joysticks, then the phone,
+    // which is always there.
     struct Device {
         QRadioButton* option;
         int16_t& owner;
@@ -226,35 +220,11 @@ bool Form3::preselectFreeDevice() {
             huidigkeyboard = device.keySet;
         device.option->setChecked(true);
         chooseDevice(&device.owner);
-        return true;
+        return;
     }
-    // Every other device is taken: the phone is always there.
     huidigejoystick = 0;
     optphone->setChecked(true);
     chooseDevice(nullptr);
-    return true;
-}
-
-void Form3::restartSetup() {
-    m_stranded = false;
-    m_disabledForPlayer = nullptr;
-    m_counters = SetupCounters{};
-    m_counters.huidigespeler = 1;
-    m_settings.kb2speler = m_settings.joy1speler = m_settings.joy2speler = 0;
-    m_settings.joy3speler = 0;
-    m_settings.phones = {};
-    optkeyb->setEnabled(true);
-    optkeyb2->setEnabled(true);
-    for (QRadioButton* joystick : {optjoy1, optjoy2, optjoy3})
-        joystick->setEnabled(true);
-    Form_Activate();
-    huidigejoystick = 0;
-    huidigkeyboard = 0;
-    optkeyb->setChecked(true);
-    m_settings.kb1speler = 1;
-    Frame3->setTitle(QStringLiteral("Player 1:"));
-    txtname->clear();
-    Frame3->show();
 }
 
 QRadioButton* Form3::selectedDevice() const {

@@ -77,8 +77,7 @@ private:
     void chooseDevice(int16_t* owner);
     void startCapture();
     void refreshDevices();
-    bool preselectFreeDevice();
-    void restartSetup();
+    void preselectFreeDevice();
     QRadioButton* selectedDevice() const;
 
     QuizSettings& m_settings;
@@ -87,6 +86,4 @@ private:
     QPointer<Form6> m_form6;
     QRadioButton* m_disabledForPlayer = nullptr;
     bool m_lastHandedOver = false;
-    // No device is left for the player being set up.
-    bool m_stranded = false;
 };
