@@ -6,7 +6,7 @@
 
 JoystickPads::JoystickPads(GameModel& model, JoystickReader& joysticks, QObject* parent)
     : AnswerDevice(parent), m_model(model), m_joysticks(joysticks) {
-    m_joysticks.setButtonsChangedHandler([this](int joystick) { buttonsChanged(joystick); });
+    m_listener = m_joysticks.addButtonsListener([this](int joystick) { buttonsChanged(joystick); });
     for (int j = 1; j <= 3; ++j) {
         connect(model.Timer(j), &JoystickTimer::activeChanged, this,
                 [this, j] { updateWatching(j); });
@@ -32,7 +32,7 @@ void JoystickPads::readHeldButtons() {
 }
 
 JoystickPads::~JoystickPads() {
-    m_joysticks.setButtonsChangedHandler({});
+    m_joysticks.removeButtonsListener(m_listener);
     for (int j = 1; j <= 3; ++j)
         m_joysticks.setWatched(j, false);
 }

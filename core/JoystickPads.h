@@ -22,4 +22,5 @@ private:
 
     GameModel& m_model;
     JoystickReader& m_joysticks;
+    int m_listener = 0;
 };

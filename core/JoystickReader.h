@@ -14,8 +14,10 @@ public:
     virtual void joystickpoll(int slot, bool update = true) = 0;
     virtual const ButtonFlags& buttonflags(int slot) const = 0;
 
-    // While a slot is watched, each change of its buttons reaches the handler soon after it
+    // While a slot is watched, each change of its buttons reaches the listeners soon after it
     // happens. Nothing is read while no slot is watched.
     virtual void setWatched(int slot, bool watched) = 0;
-    virtual void setButtonsChangedHandler(std::function<void(int slot)> handler) = 0;
+    // Returns an id for removeButtonsListener.
+    virtual int addButtonsListener(std::function<void(int slot)> listener) = 0;
+    virtual void removeButtonsListener(int id) = 0;
 };

@@ -121,12 +121,21 @@ void Joysticks::eventsArrived(int slot) {
 void Joysticks::readAndReport(int slot) {
     const ButtonFlags before = slotAt(slot).buttonflags;
     joystickpoll(slot, false);
-    if (slotAt(slot).buttonflags != before && m_buttonsChanged)
-        m_buttonsChanged(slot);
+    if (slotAt(slot).buttonflags == before)
+        return;
+    // A listener may remove itself (a window that closes on the fourth button).
+    const auto listeners = m_listeners;
+    for (const auto& listener : listeners)
+        listener.second(slot);
 }
 
-void Joysticks::setButtonsChangedHandler(std::function<void(int slot)> handler) {
-    m_buttonsChanged = std::move(handler);
+int Joysticks::addButtonsListener(std::function<void(int slot)> listener) {
+    m_listeners.emplace_back(++m_lastListener, std::move(listener));
+    return m_lastListener;
+}
+
+void Joysticks::removeButtonsListener(int id) {
+    std::erase_if(m_listeners, [id](const auto& listener) { return listener.first == id; });
 }
 
 void Joysticks::pollWatched() {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct _SDL_Joystick;
 struct SdlLibrary;
@@ -45,7 +47,8 @@ public:
     int32_t joyid(int slot) const;
 
     void setWatched(int slot, bool watched) override;
-    void setButtonsChangedHandler(std::function<void(int slot)> handler) override;
+    int addButtonsListener(std::function<void(int slot)> listener) override;
+    void removeButtonsListener(int id) override;
     bool isWatched(int slot) const;
     // True while the slot has an input device to wake the program rather than being looked at.
     bool isEventDriven(int slot) const;
@@ -76,7 +79,8 @@ private:
 
     std::array<JoystickSlot, 3> m_slots{};
     std::array<bool, 3> m_watched{};
-    std::function<void(int slot)> m_buttonsChanged;
+    std::vector<std::pair<int, std::function<void(int slot)>>> m_listeners;
+    int m_lastListener = 0;
     QTimer m_watchTimer;
     const SdlLibrary* m_sdl = nullptr;
 };

@@ -101,7 +101,7 @@ TEST(Joysticks, WatchingLooksOnlyAtWatchedSlotsAndReportsChangesOnly) {
     Joysticks joysticks;
     ASSERT_TRUE(joysticks.joystickinit(1, pad));
     std::vector<int> reported;
-    joysticks.setButtonsChangedHandler([&](int slot) { reported.push_back(slot); });
+    joysticks.addButtonsListener([&](int slot) { reported.push_back(slot); });
     pads.press(0, 3);
     joysticks.pollWatched();
     EXPECT_TRUE(reported.empty()) << "an unwatched slot is never read";
@@ -126,7 +126,7 @@ TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
     Joysticks joysticks;
     ASSERT_TRUE(joysticks.joystickinit(2, pad));
     std::vector<int> reported;
-    joysticks.setButtonsChangedHandler([&](int slot) { reported.push_back(slot); });
+    joysticks.addButtonsListener([&](int slot) { reported.push_back(slot); });
     // A pipe stands in for the joystick's kernel input device.
     int device[2];
     ASSERT_EQ(::pipe(device), 0);

@@ -3,6 +3,7 @@
 
 #include "Artwork.h"
 #include "ButtonDecoding.h"
+#include "JoystickTimer.h"
 #include "Joysticks.h"
 #include "PhoneProtocol.h"
 #include "PhoneServer.h"
@@ -50,11 +51,18 @@ Form6::Form6(QuizSettings& settings, SetupCounters& counters, Joysticks& joystic
         txtknop[k]->setFocusPolicy(Qt::NoFocus);
         txtknop[k]->hide();
     }
-    Timer1 = new QTimer(this);
-    // Read as often as the game reads a joystick: fast enough, and only while capturing.
-    Timer1->setInterval(Joysticks::watchInterval);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &Form6::Timer1_Timer);
+    // The capture reads the joystick as the game does: only while it runs, and when the
+    // joystick has news.
+    Timer1 = new JoystickTimer(this);
+    connect(Timer1, &JoystickTimer::activeChanged, this, [this](bool active) {
+        m_joysticks.setWatched(joysticknr, active);
+        if (active)
+            Timer1_Timer(); // a button held from before counts at once
+    });
+    m_listener = m_joysticks.addButtonsListener([this](int slot) {
+        if (Timer1->isActive() && slot == joysticknr)
+            Timer1_Timer();
+    });
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -130,6 +138,7 @@ void Form6::controlers(int16_t spelernr, int16_t invoer) {
     speler = spelernr;
     if (invoer != 0) {
         metkeyboard = QStringLiteral("nee");
+        Timer1->stop();
         joysticknr = invoer;
         Timer1->start();
     } else {
@@ -207,6 +216,17 @@ void Form6::Timer1_Timer() {
         gekozen3 = static_cast<int16_t>(b);
     else
         finish();
+    // Another button held with this one is taken next, without waiting for a change.
+    if (!m_finished)
+        QTimer::singleShot(0, this, [this] {
+            if (Timer1->isActive())
+                Timer1_Timer();
+        });
+}
+
+Form6::~Form6() {
+    Timer1->stop();
+    m_joysticks.removeButtonsListener(m_listener);
 }
 
 void Form6::finish() {

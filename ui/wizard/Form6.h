@@ -1,6 +1,8 @@
 // Form6: the Controls window, one player's answer keys or buttons.
 #pragma once
 
+#include "JoystickTimer.h"
+
 #include <QWidget>
 
 #include <array>
@@ -12,7 +14,6 @@ struct QuizSettings;
 struct SetupCounters;
 class QLabel;
 class QLineEdit;
-class QTimer;
 
 // The button assignment window: one player presses the four keys or joystick buttons that will
 // stand for answers 1 to 4.
@@ -21,6 +22,7 @@ class Form6 final : public QWidget {
 public:
     Form6(QuizSettings& settings, SetupCounters& counters, Joysticks& joysticks,
           QWidget* parent = nullptr);
+    ~Form6() override;
 
     void controlers(int16_t spelernr, int16_t invoer);
     void keyboards(int16_t spelernr, int16_t invoer);
@@ -40,7 +42,7 @@ public:
 
     std::array<QLabel*, 4> labels{}; // Label1 .. Label4
     std::array<QLineEdit*, 4> txtknop{};
-    QTimer* Timer1 = nullptr;
+    JoystickTimer* Timer1 = nullptr;
     // Phone mode only.
     QLabel* qrCode = nullptr;
     QLineEdit* phoneLink = nullptr;
@@ -77,5 +79,6 @@ private:
     int16_t gekozen3 = 16;
     bool m_finished = false;
     bool m_phoneMode = false;
+    int m_listener = 0;
     PhoneServer* m_phones = nullptr;
 };

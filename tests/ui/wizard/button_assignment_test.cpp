@@ -7,11 +7,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 class ButtonAssignmentTest : public ::testing::Test {
 protected:
@@ -21,7 +24,7 @@ protected:
         QObject::connect(form, &Form6::assignmentDone, form, [this] { ++done; });
     }
     void TearDown() override {
-        delete form;
+        delete form.data();
         joysticks.closeAll();
     }
 
@@ -34,7 +37,8 @@ protected:
     QuizSettings settings;
     SetupCounters counters;
     Joysticks joysticks;
-    Form6* form = nullptr;
+    // A finished window deletes itself once events run.
+    QPointer<Form6> form;
     int done = 0;
 };
 
@@ -151,4 +155,36 @@ TEST_F(ButtonAssignmentTest, ActivationRestartsTheCaptureAtAnswerOne) {
     EXPECT_EQ(player(1).knop1, QStringLiteral("x"));
     EXPECT_EQ(player(1).knop2, QStringLiteral("b"));
     EXPECT_FALSE(form->txtknop[1]->isHidden()) << "labels and texts stay until overwritten";
+}
+
+TEST_F(ButtonAssignmentTest, JoystickCaptureWakesOnTheDeviceAndStopsWatchingWhenDone) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    ASSERT_TRUE(joysticks.joystickinit(3, pad));
+    // A pipe stands in for the joystick's kernel input device.
+    int device[2];
+    ASSERT_EQ(::pipe(device), 0);
+    ASSERT_TRUE(joysticks.watchDescriptor(3, device[0]));
+    form->laatste = QStringLiteral("nee");
+    form->controlers(1, 3);
+    EXPECT_TRUE(joysticks.isWatched(3));
+    EXPECT_TRUE(joysticks.isEventDriven(3));
+    auto news = [&] { ASSERT_EQ(::write(device[1], "e", 1), 1); };
+    // Two buttons at once: the lower now, the other right after, with no further news.
+    pads.press(pad, 6);
+    pads.press(pad, 1);
+    news();
+    ASSERT_TRUE(waitUntil([&] { return !player(1).knop2.isEmpty(); }, 2000));
+    EXPECT_EQ(player(1).knop1, QStringLiteral("1"));
+    EXPECT_EQ(player(1).knop2, QStringLiteral("6"));
+    pads.press(pad, 9);
+    news();
+    ASSERT_TRUE(waitUntil([&] { return !player(1).knop3.isEmpty(); }, 2000));
+    pads.press(pad, 3);
+    news();
+    ASSERT_TRUE(waitUntil([&] { return done == 1; }, 2000));
+    EXPECT_EQ(player(1).knop3, QStringLiteral("9"));
+    EXPECT_EQ(player(1).knop4, QStringLiteral("3"));
+    EXPECT_FALSE(joysticks.isWatched(3)) << "nothing is read once the four buttons are taken";
+    ::close(device[1]);
 }
