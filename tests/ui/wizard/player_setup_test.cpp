@@ -323,3 +323,34 @@ TEST_F(PlayerSetupTest, AJoystickUnpluggedWhileChosenGivesWayToAFreeDevice) {
     EXPECT_EQ(settings().joy1speler, 0);
     EXPECT_TRUE(form->cmdNext->isEnabled());
 }
+
+TEST_F(PlayerSetupTest, APhoneSeatLastsOnlyWhileItsPlayerIsSetUp) {
+    PhoneServer phones;
+    phones.setAddress(QHostAddress::LocalHost);
+    wizard.setPhoneServer(&phones);
+    Form3* form = open();
+    form->playerCount[0]->click();
+    form->optphone->click();
+    name(form, QStringLiteral("Pia"));
+    form->cmdNext_Click();
+    const QUrl first = phones.link(1);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(phones.isListening());
+    // The Controls window closed early: the player may take another device, the link is dead.
+    wizard.controlsWindow()->close();
+    EXPECT_FALSE(phones.isSeated(1));
+    EXPECT_FALSE(phones.isListening());
+    form->cmdNext_Click();
+    ASSERT_TRUE(phones.isSeated(1));
+    EXPECT_NE(phones.link(1), first) << "a fresh token";
+    // The phone confirms; the loading window closed without Start! ends the setup and the server.
+    for (int n = 1; n <= 4; ++n)
+        wizard.controlsWindow()->phonePressed(1, n);
+    ASSERT_EQ(loadingWindows(), 1);
+    EXPECT_TRUE(phones.isListening()) << "the seat waits for the game";
+    wizard.loadingWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(wizard.isOpen());
+    EXPECT_FALSE(phones.isListening()) << "an abandoned setup stops the server";
+}

@@ -1,0 +1,129 @@
+#include "AnswerRouter.h"
+#include "GameFixture.h"
+#include "PhonePads.h"
+#include "PhoneServer.h"
+#include "TestFiles.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QWebSocket>
+
+#include <memory>
+#include <vector>
+
+// A game with phone players: the pads follow it over real channels on loopback, and their presses
+// answer for their players only.
+class PhonePadsTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        server.setAddress(QHostAddress::LocalHost);
+        pads = std::make_unique<PhonePads>(*model, server);
+        router = std::make_unique<AnswerRouter>(*model);
+        router->addDevice(*pads);
+        songList(state, 10);
+        players(state, 3, 2, 20);
+        // Player 1 on the keyboard, players 2 and 3 on phones.
+        state.kb2speler = state.joy1speler = 0;
+        state.usesPhone(2) = state.usesPhone(3) = true;
+        for (int p = 2; p <= 3; ++p) {
+            QUrl url = server.seat(p);
+            url.setScheme(QStringLiteral("ws"));
+            url.setPath(url.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
+            auto socket = std::make_unique<QWebSocket>();
+            QObject::connect(socket.get(), &QWebSocket::textMessageReceived, socket.get(),
+                             [this, p](const QString& text) {
+                                 heard[static_cast<size_t>(p)].push_back(
+                                     QJsonDocument::fromJson(text.toUtf8()).object());
+                             });
+            socket->open(url);
+            phones[static_cast<size_t>(p)] = std::move(socket);
+        }
+        ASSERT_TRUE(waitUntil([this] { return server.isConnected(2) && server.isConnected(3); }));
+    }
+
+    QJsonObject last(int p) const {
+        const auto& messages = heard[static_cast<size_t>(p)];
+        return messages.empty() ? QJsonObject() : messages.back();
+    }
+    bool lastPhaseIs(int p, const char* phase) const {
+        return last(p).value(QLatin1String("phase")).toString() == QLatin1String(phase);
+    }
+    void press(int p, int n) {
+        phones[static_cast<size_t>(p)]->sendTextMessage(QStringLiteral(R"({"press":%1})").arg(n));
+    }
+
+    PhoneServer server;
+    std::unique_ptr<PhonePads> pads;
+    std::unique_ptr<AnswerRouter> router;
+    std::array<std::unique_ptr<QWebSocket>, 6> phones;
+    std::array<std::vector<QJsonObject>, 6> heard;
+};
+
+TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScore) {
+    model->launchGame();
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "open") && lastPhaseIs(3, "open"); }));
+    EXPECT_EQ(last(2).value(QLatin1String("name")).toString(), QStringLiteral("P2"));
+    EXPECT_EQ(last(2).value(QLatin1String("question")).toInt(), 1);
+    EXPECT_EQ(last(2).value(QLatin1String("questions")).toInt(), 2);
+
+    const int right = rightAnswer();
+    const int wrong = wrongAnswer();
+    for (int i = 0; i < 3; ++i)
+        model->tmrKlok_Timer(); // 17 seconds left
+    press(2, right);
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "answered"); }));
+    EXPECT_EQ(last(2).value(QLatin1String("answer")).toInt(), right);
+    EXPECT_EQ(state.spelers(2).gekozenantwoord, right);
+    EXPECT_TRUE(lastPhaseIs(3, "open")) << "only the pressing player's pad changes";
+    // A second press of the same player is not taken.
+    press(2, wrong);
+    press(3, wrong);
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(3, "answered"); }));
+    EXPECT_EQ(state.spelers(2).gekozenantwoord, right);
+    EXPECT_EQ(state.aantalgeantwoord, 2);
+
+    // The key-set player answers last: the reveal reaches the phones.
+    model->antwoorden(wrong, 1);
+    ASSERT_TRUE(
+        waitUntil([this] { return lastPhaseIs(2, "revealed") && lastPhaseIs(3, "revealed"); }));
+    EXPECT_TRUE(last(2).value(QLatin1String("right")).toBool());
+    EXPECT_EQ(last(2).value(QLatin1String("points")).toInt(), 17);
+    EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), 17);
+    EXPECT_FALSE(last(3).value(QLatin1String("right")).toBool());
+    EXPECT_EQ(last(3).value(QLatin1String("points")).toInt(), 0);
+
+    finishDelay();
+    ASSERT_TRUE(
+        waitUntil([this] { return last(2).value(QLatin1String("question")).toInt() == 2; }));
+    EXPECT_TRUE(lastPhaseIs(2, "open"));
+    EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), 17);
+    press(2, 1);
+    press(3, 1);
+    ASSERT_TRUE(waitUntil([this] { return state.aantalgeantwoord == 2; }));
+    model->antwoorden(1, 1);
+    finishDelay();
+    ASSERT_EQ(ended.size(), 1);
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "over") && lastPhaseIs(3, "over"); }));
+    EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), model->score(2));
+    EXPECT_FALSE(server.isListening()) << "the server stops with the game";
+}
+
+TEST_F(PhonePadsTest, NoPressCountsWhilePausedOrForAPlayerWhoIsNotOnAPhone) {
+    model->launchGame();
+    model->mnuPause_Click();
+    press(2, 1);
+    ASSERT_TRUE(waitUntil([this] { return !heard[2].empty(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(state.aantalgeantwoord, 0);
+    model->mnuPause_Click();
+    // Player 3 leaves the phones for the keyboard: the seat's presses no longer answer.
+    state.usesPhone(3) = false;
+    press(3, 2);
+    press(2, 2);
+    ASSERT_TRUE(waitUntil([this] { return state.aantalgeantwoord == 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
+    EXPECT_EQ(state.spelers(2).gekozenantwoord, 2);
+}
