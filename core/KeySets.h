@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class GameState;
+struct GameState;
 
 // The two key sets of the one keyboard. A typed character answers for key set 1 before key set 2,
 // once per key set and question.
