@@ -15,4 +15,7 @@ QByteArray mp3WithTag(int frames, int number);
 
 bool write(const QString& path, const QByteArray& bytes);
 
+// The process's resident memory (VmRSS).
+long residentKilobytes();
+
 } // namespace benchfiles

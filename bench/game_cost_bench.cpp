@@ -6,6 +6,7 @@
 //   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers;
 //            from a joystick button going down to the reveal, one player, 1,000 answers, with an
 //            input device and looked at.
+#include "BenchFiles.h"
 #include "BigScreen.h"
 #include "DemoSongs.h"
 #include "Joysticks.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -41,20 +41,30 @@ double cpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
-    return 0;
-}
-
 // Lets the program run on its own timers, as it does in a game.
 void run(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs until the question's answers are revealed (the reveal delay has started).
+void waitForReveal(const GameModel& cycle) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cycle.tmrdelay.isActive())
+            loop.quit();
+    });
+    poll.start(0);
+    loop.exec();
+}
+
+void printLatencies(const char* what, std::vector<double> latencies) {
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("latency: %s over %zu answers: median %.2f ms, 99th %.2f ms, max %.2f ms\n", what,
+                latencies.size(), latencies[latencies.size() / 2],
+                latencies[latencies.size() * 99 / 100], latencies.back());
 }
 
 void players(GameState& state, int count, int16_t seconds) {
@@ -157,7 +167,8 @@ int main(int argc, char** argv) {
         cycle.tmrAntwoordenTonen_Timer();
     }
     run(500);
-    std::printf("memory: %ld MB resident after a 50-question game\n", residentMegabytes());
+    std::printf("memory: %ld MB resident after a 50-question game\n",
+                benchfiles::residentKilobytes() / 1024);
 
     // 3. Answer latency, one player.
     players(state, 1, 60);
@@ -170,24 +181,13 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         typeKey(form, state.spelers(1).knop(1 + i % 4));
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (cycle.tmrdelay.isActive())
-                loop.quit();
-        });
-        poll.start(0);
-        loop.exec();
+        waitForReveal(cycle);
         latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         for (int t = 0; t < 3; ++t)
             cycle.tmrdelay_Timer();
         cycle.tmrAntwoordenTonen_Timer();
     }
-    std::sort(latencies.begin(), latencies.end());
-    std::printf(
-        "latency: key to reveal over %d answers: median %.2f ms, 99th %.2f ms, max %.2f ms\n",
-        answers, latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100],
-        latencies.back());
+    printLatencies("key to reveal", latencies);
 
     // 4. Button latency, one player on joystick 1: with its input device, then looked at.
     state.kb1speler = 0;
@@ -208,14 +208,7 @@ int main(int argc, char** argv) {
             SDL_JoystickSetVirtualButton(pad, i % 4, 1);
             if (withDevice && ::write(devices[0][1], "e", 1) != 1)
                 return 1;
-            QEventLoop loop;
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                if (cycle.tmrdelay.isActive())
-                    loop.quit();
-            });
-            poll.start(0);
-            loop.exec();
+            waitForReveal(cycle);
             latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
             SDL_JoystickSetVirtualButton(pad, i % 4, 0);
             if (withDevice && ::write(devices[0][1], "e", 1) != 1)
@@ -224,12 +217,9 @@ int main(int argc, char** argv) {
             for (int t = 0; t < 3; ++t)
                 cycle.tmrdelay_Timer();
         }
-        std::sort(latencies.begin(), latencies.end());
-        std::printf("latency: button to reveal (%s) over %d answers: median %.2f ms, 99th %.2f ms, "
-                    "max %.2f ms\n",
-                    withDevice ? "input device" : "looked at", answers,
-                    latencies[latencies.size() / 2], latencies[latencies.size() * 99 / 100],
-                    latencies.back());
+        printLatencies(withDevice ? "button to reveal (input device)"
+                                  : "button to reveal (looked at)",
+                       latencies);
         cycle.gameEnd();
         if (quiz.resultsWindow())
             quiz.resultsWindow()->close();

@@ -6,6 +6,7 @@
 //            connected and playing.
 // Usage: phone_bench [--quick]; the phones' side runs as phone_bench --phones PORT TOKEN...
 #include "AnswerRouter.h"
+#include "BenchFiles.h"
 #include "GameModel.h"
 #include "GameState.h"
 #include "PhonePads.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -39,15 +39,6 @@ public:
     void setVolume(int) override {}
     void shutdown() override {}
 };
-
-long residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 // The phones: one channel per token; each presses when a new question opens and reports, one
 // line per press, the milliseconds until its answer was confirmed.
@@ -124,7 +115,7 @@ int main(int argc, char** argv) {
     // Warm up what a game touches before the first reading.
     model.startGame(settings, paths, names);
     model.gameEnd();
-    const long before = residentKilobytes();
+    const long before = benchfiles::residentKilobytes();
 
     QStringList tokens;
     for (int p = 1; p <= players; ++p)
@@ -155,7 +146,7 @@ int main(int argc, char** argv) {
     long during = 0;
     QObject::connect(&model, &GameModel::questionOpened, &model, [&](int number) {
         if (number == questions / 2)
-            during = residentKilobytes();
+            during = benchfiles::residentKilobytes();
     });
     model.startGame(settings, paths, names);
     // The quiz keeps running its event loop while the phones play.

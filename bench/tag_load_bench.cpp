@@ -54,15 +54,6 @@ QByteArray taggedMp3(int number) {
     return header + frames + benchfiles::mp3WithTag(4, number).chopped(128);
 }
 
-long residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 // Counts the loading window's paints and the longest gap between two of them.
 class PaintWatch : public QObject {
 public:
@@ -104,7 +95,7 @@ int main(int argc, char** argv) {
         QStringList listed;
         QStringList names;
         LoadM3U(settings.m3upad, listed, names);
-        const long without = residentKilobytes();
+        const long without = benchfiles::residentKilobytes();
         TagScanner scanner;
         scanner.start(listed);
         while (!scanner.isFinished())
@@ -113,7 +104,7 @@ int main(int argc, char** argv) {
         const std::vector<SongTags> tags = scanner.takeTags();
         const SongIndex index(tags);
         std::printf("memory: tags and index of %zu songs %.1f MB resident\n", tags.size(),
-                    (residentKilobytes() - without) / 1024.0);
+                    (benchfiles::residentKilobytes() - without) / 1024.0);
         return 0;
     }
     // Warm cache for both readers.
@@ -140,7 +131,7 @@ int main(int argc, char** argv) {
     std::vector<double> plain;
     std::vector<double> load;
     std::vector<SongTags> tags;
-    const long before = residentKilobytes();
+    const long before = benchfiles::residentKilobytes();
     qint64 longestGap = 0;
     int paints = 0;
     for (int round = 0; round < 3; ++round) {
@@ -187,7 +178,7 @@ int main(int argc, char** argv) {
     const double plainMicros = plain[1];
     const double loadMicros = load[1];
     const SongIndex index(tags);
-    const long after = residentKilobytes();
+    const long after = benchfiles::residentKilobytes();
 
     randomizeWithSeed(1);
     double slowest = 0;

@@ -151,10 +151,8 @@ bool PhoneServer::listen() {
 }
 
 QUrl PhoneServer::seat(int player) {
-    if (!listen())
-        return {};
-    if (m_seats.contains(player))
-        release(player);
+    // A player seated again gets a new token; the old one's phone is let go.
+    release(player);
     if (!listen())
         return {};
     Seat seat;
@@ -279,22 +277,17 @@ void PhoneServer::dropChannel(QWebSocket* socket) {
 }
 
 void PhoneServer::messageArrived(QWebSocket* socket, const QString& message) {
-    int player = 0;
-    for (auto seat = m_seats.begin(); seat != m_seats.end(); ++seat) {
-        if (seat->socket == socket)
-            player = seat.key();
-    }
-    if (player == 0)
+    const auto seat = std::find_if(m_seats.begin(), m_seats.end(),
+                                   [socket](const Seat& s) { return s.socket == socket; });
+    if (seat == m_seats.end())
         return;
-    Seat& seat = m_seats[player];
-    const QByteArray bytes = message.toUtf8();
-    const int answer = phone::parsePress(bytes);
-    if (answer == 0 || !seat.allowance.take(steadyMs())) {
-        qCDebug(phoneLog) << "player" << player << "sent something else than a press; closed";
+    const int answer = phone::parsePress(message.toUtf8());
+    if (answer == 0 || !seat->allowance.take(steadyMs())) {
+        qCDebug(phoneLog) << "player" << seat.key() << "sent something else than a press; closed";
         dropChannel(socket);
         return;
     }
-    emit pressed(player, answer);
+    emit pressed(seat.key(), answer);
 }
 
 void PhoneServer::publish(int player, const QByteArray& message) {

@@ -9,6 +9,7 @@ import subprocess
 import sys
 import time
 
+import game_reveal as reveal
 import velkora_e2e as e2e
 import wizard_steps as wizard
 
@@ -74,25 +75,6 @@ def setup_players(setup, phones):
             time.sleep(0.3)
 
 
-def read_reveal(main):
-    right = None
-    for n in range(1, 5):
-        if e2e.find(main, name="Answer %d" % n).description == "right answer":
-            right = n
-    if right is None:
-        return None
-    players = {}
-    for p in (1, 2, 3):
-        description = e2e.find(main, name="Player %d picture" % p).description
-        if not description:
-            return None
-        answer = 0 if description == "no answer" else int(description.split()[-1])
-        points = e2e.find(main, name="Player %d points" % p)
-        score = int(e2e.text_of(e2e.find(main, name="Player %d score" % p)))
-        players[p] = (answer, e2e.text_of(points) if points is not None else None, score)
-    return right, players
-
-
 def play(main, phones):
     scores = {1: 0, 2: 0, 3: 0}
     script = random.Random(11)
@@ -106,16 +88,7 @@ def play(main, phones):
         for p in (2, 3):
             phones.ask("press", p, chosen[p])
         e2e.type_text(KEYS[chosen[1] - 1])
-        right, players = e2e.wait_for("the reveal of question %d" % q, lambda: read_reveal(main), 10, 0.05)
-        for p in (1, 2, 3):
-            answer, points, score = players[p]
-            e2e.check(answer == chosen[p], "question %d: player %d answered %d, shown %d" % (q, p, chosen[p], answer))
-            if answer == right:
-                e2e.check(points is not None and points.startswith("+"), "points shown for a right answer")
-                scores[p] += int(points[1:])
-            else:
-                e2e.check(points is None, "no points box for a wrong answer")
-            e2e.check(score == scores[p], "question %d: player %d score %d, expected %d" % (q, p, score, scores[p]))
+        right = reveal.wait_and_check(main, q, chosen, scores)
         if q % 10 == 1:
             for p in (2, 3):
                 pad = e2e.wait_for("pad %d shows the reveal" % p,

@@ -9,34 +9,13 @@ import subprocess
 import sys
 import time
 
+import game_reveal as reveal
 import velkora_e2e as e2e
 import wizard_steps as wizard
 
 QUESTIONS = 50
 KEYS = {1: "asdf", 2: "hjkl"}
 NAMES = {1: "Alice", 2: "Bob"}
-
-
-def read_reveal(main):
-    """The right answer and each player's answer, points box and score, as the reveal shows them."""
-    right = None
-    for n in range(1, 5):
-        box = e2e.find(main, name="Answer %d" % n)
-        if box.description == "right answer":
-            right = n
-    if right is None:
-        return None
-    players = {}
-    for p in (1, 2):
-        picture = e2e.find(main, name="Player %d picture" % p)
-        description = picture.description
-        if not description:
-            return None
-        answer = 0 if description == "no answer" else int(description.split()[-1])
-        points = e2e.find(main, name="Player %d points" % p)
-        score = e2e.find(main, name="Player %d score" % p)
-        players[p] = (answer, e2e.text_of(points) if points is not None else None, int(e2e.text_of(score)))
-    return right, players
 
 
 def play(main):
@@ -47,16 +26,7 @@ def play(main):
         e2e.wait_for(header, lambda: e2e.text_of(e2e.find(main, name="Question")) == header, 15)
         chosen = {p: script.randint(1, 4) for p in (1, 2)}
         e2e.type_text(KEYS[1][chosen[1] - 1] + KEYS[2][chosen[2] - 1])
-        right, players = e2e.wait_for("the reveal of question %d" % q, lambda: read_reveal(main), 10, 0.05)
-        for p in (1, 2):
-            answer, points, score = players[p]
-            e2e.check(answer == chosen[p], "question %d: player %d answered %d, shown %d" % (q, p, chosen[p], answer))
-            if answer == right:
-                e2e.check(points is not None and points.startswith("+"), "points shown for a right answer")
-                scores[p] += int(points[1:])
-            else:
-                e2e.check(points is None, "no points box for a wrong answer")
-            e2e.check(score == scores[p], "question %d: player %d score %d, expected %d" % (q, p, score, scores[p]))
+        reveal.wait_and_check(main, q, chosen, scores)
     e2e.log("played", QUESTIONS, "questions, scores", scores)
     return scores
 
