@@ -1,20 +1,20 @@
 #pragma once
 
-#include "AnswerRouter.h"
-#include "Form1.h"
-#include "Form7.h"
-#include "GameModel.h"
-#include "GameState.h"
-#include "JoystickPads.h"
-#include "KeySets.h"
-#include "PhonePads.h"
-#include "PhoneServer.h"
-#include "Wizard.h"
+#include "core/AnswerRouter.h"
+#include "core/GameModel.h"
+#include "core/GameState.h"
+#include "core/JoystickPads.h"
+#include "core/KeySets.h"
+#include "platform/PhonePads.h"
+#include "platform/PhoneServer.h"
+#include "ui/main/MainWindow.h"
+#include "ui/results/ResultsWindow.h"
+#include "ui/wizard/Wizard.h"
 
 #include <QObject>
 #include <QPointer>
 
-class Joysticks;
+class JoystickReader;
 class SongPlayer;
 
 // The whole quiz wired together: the game state and model, the answer routing, the main window,
@@ -22,10 +22,10 @@ class SongPlayer;
 class Quiz final : public QObject {
     Q_OBJECT
 public:
-    Quiz(SongPlayer& player, Joysticks& joysticks);
+    Quiz(SongPlayer& player, JoystickReader& joysticks);
 
     // The results window of the last game that ended, while it is open.
-    Form7* resultsWindow() const { return m_results; }
+    ResultsWindow* resultsWindow() const { return m_results; }
 
     GameState state;
     GameModel model;
@@ -34,11 +34,11 @@ public:
     KeySets keySets;
     JoystickPads joystickPads;
     PhonePads phonePads;
-    Form1 form;
+    MainWindow mainWindow;
     Wizard wizard;
 
 private:
     void showResults(const GameResults& results);
 
-    QPointer<Form7> m_results;
+    QPointer<ResultsWindow> m_results;
 };

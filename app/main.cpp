@@ -1,8 +1,8 @@
-#include "Artwork.h"
-#include "FontSubstitutions.h"
-#include "Joysticks.h"
-#include "MediaPlayer.h"
-#include "Quiz.h"
+#include "app/Quiz.h"
+#include "platform/FontSubstitutions.h"
+#include "platform/Joysticks.h"
+#include "platform/MediaPlayer.h"
+#include "resources/Artwork.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -47,17 +47,17 @@ int main(int argc, char** argv) {
     if (!phoneHost.isNull())
         quiz.phones.setAddress(phoneHost);
 
-    quiz.form.Form_Load();
-    quiz.form.setFullScreenMode(options.isSet(fullScreen) ||
-                                QSettings().value(QStringLiteral("fullScreen")).toBool());
-    if (quiz.form.isFullScreenMode())
-        quiz.form.showFullScreen();
+    quiz.mainWindow.startUp();
+    quiz.mainWindow.setFullScreenMode(options.isSet(fullScreen) ||
+                                      QSettings().value(QStringLiteral("fullScreen")).toBool());
+    if (quiz.mainWindow.isFullScreenMode())
+        quiz.mainWindow.showFullScreen();
     else
-        quiz.form.show();
-    quiz.form.focusKeyCatcher();
+        quiz.mainWindow.show();
+    quiz.mainWindow.focusKeyCatcher();
     // Joysticks are first needed in the player setup; starting them after the window is up keeps
     // the start quick.
-    QTimer::singleShot(0, &quiz.form, [&player] {
+    QTimer::singleShot(0, &quiz.mainWindow, [&player] {
         Joysticks::initialiseSubsystem();
         player.preload();
     });

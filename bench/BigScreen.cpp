@@ -1,4 +1,4 @@
-#include "BigScreen.h"
+#include "bench/BigScreen.h"
 
 #include <QByteArray>
 #include <QDir>

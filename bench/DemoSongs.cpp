@@ -1,16 +1,16 @@
-#include "DemoSongs.h"
+#include "bench/DemoSongs.h"
 
-#include "DemoPlaylist.h"
-#include "GameState.h"
+#include "core/DemoPlaylist.h"
+#include "core/GameState.h"
 
 #include <QDir>
 
 void useDemoSongs(GameState& state) {
     const QDir demo(demoPlaylistFolder());
-    state.liedpaden.clear();
-    state.liednamen.clear();
+    state.songPaths.clear();
+    state.songNames.clear();
     for (const QString& name : demo.entryList({QStringLiteral("*.wav")})) {
-        state.liedpaden.append(demo.filePath(name));
-        state.liednamen.append(name);
+        state.songPaths.append(demo.filePath(name));
+        state.songNames.append(name);
     }
 }

@@ -6,14 +6,14 @@
 //   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers;
 //            from a joystick button going down to the reveal, one player, 1,000 answers, with an
 //            input device and looked at.
-#include "BenchFiles.h"
-#include "BigScreen.h"
-#include "DemoSongs.h"
-#include "Joysticks.h"
-#include "KeyCatcher.h"
-#include "MediaPlayer.h"
-#include "Quiz.h"
-#include "RandomNumbers.h"
+#include "app/Quiz.h"
+#include "bench/BenchFiles.h"
+#include "bench/BigScreen.h"
+#include "bench/DemoSongs.h"
+#include "core/RandomNumbers.h"
+#include "platform/Joysticks.h"
+#include "platform/MediaPlayer.h"
+#include "ui/main/KeyCatcher.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,7 +53,7 @@ void waitForReveal(const GameModel& cycle) {
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cycle.tmrdelay.isActive())
+        if (cycle.revealDelayTimer.isActive())
             loop.quit();
     });
     poll.start(0);
@@ -68,25 +68,25 @@ void printLatencies(const char* what, std::vector<double> latencies) {
 }
 
 void players(GameState& state, int count, int16_t seconds) {
-    state.aantalspelers = static_cast<int16_t>(count);
-    state.aantalvragen = 50;
-    state.antwoordtijd = seconds;
-    state.maxvraagnummer = 32000;
+    state.playerCount = static_cast<int16_t>(count);
+    state.questionCount = 50;
+    state.secondsToAnswer = seconds;
+    state.lastQuestionNumber = 32000;
     const char* keys[2] = {"asdf", "hjkl"};
     for (int p = 1; p <= count; ++p) {
         for (int n = 1; n <= 4; ++n)
-            state.spelers(p).knop(n) =
+            state.players(p).button(n) =
                 p <= 2 ? QString(QLatin1Char(keys[p - 1][n - 1])) : QString::number(n - 1);
-        state.spelers(p).spelernaam = QStringLiteral("P%1").arg(p);
+        state.players(p).name = QStringLiteral("P%1").arg(p);
     }
-    state.kb1speler = 1;
-    state.kb2speler = count >= 2 ? 2 : 0;
-    state.joy1speler = count >= 3 ? 3 : 0;
-    state.joy2speler = count >= 4 ? 4 : 0;
-    state.joy3speler = count >= 5 ? 5 : 0;
+    state.keySet1Owner = 1;
+    state.keySet2Owner = count >= 2 ? 2 : 0;
+    state.joystick1Owner = count >= 3 ? 3 : 0;
+    state.joystick2Owner = count >= 4 ? 4 : 0;
+    state.joystick3Owner = count >= 5 ? 5 : 0;
 }
 
-void typeKey(Form1& form, const QString& key) {
+void typeKey(MainWindow& form, const QString& key) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
     QApplication::sendEvent(form.Text1, &press);
 }
@@ -106,14 +106,14 @@ int main(int argc, char** argv) {
     Quiz quiz(player, joysticks);
     GameState& state = quiz.state;
     GameModel& cycle = quiz.model;
-    Form1& form = quiz.form;
-    state.maxvraagnummer = 32000;
+    MainWindow& form = quiz.form;
+    state.lastQuestionNumber = 32000;
 
     // 1. CPU with one question open.
     Joysticks::initialiseSubsystem();
     for (int j = 0; j < 3; ++j) {
         const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
-        joysticks.joystickinit(j + 1, index);
+        joysticks.openJoystick(j + 1, index);
     }
     useDemoSongs(state);
     players(state, 5, 60);
@@ -158,13 +158,13 @@ int main(int argc, char** argv) {
     for (int q = 1; q <= 50; ++q) {
         run(40);
         for (int p = 1; p <= 2; ++p)
-            typeKey(form, state.spelers(p).knop(1 + q % 4));
+            typeKey(form, state.players(p).button(1 + q % 4));
         for (int p = 3; p <= 5; ++p)
-            cycle.antwoorden(2, static_cast<int16_t>(p));
-        cycle.tmrAntwoordenTonen_Timer();
+            cycle.submitAnswer(p, 2);
+        cycle.watchQuestion();
         for (int i = 0; i < 3; ++i)
-            cycle.tmrdelay_Timer();
-        cycle.tmrAntwoordenTonen_Timer();
+            cycle.revealDelayTick();
+        cycle.watchQuestion();
     }
     run(500);
     std::printf("memory: %ld MB resident after a 50-question game\n",
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
 
     // 3. Answer latency, one player.
     players(state, 1, 60);
-    state.aantalvragen = 30000;
+    state.questionCount = 30000;
     cycle.launchGame();
     std::vector<double> latencies;
     const int answers = quick ? 100 : 1000;
@@ -180,24 +180,24 @@ int main(int argc, char** argv) {
         run(2);
         QElapsedTimer clock;
         clock.start();
-        typeKey(form, state.spelers(1).knop(1 + i % 4));
+        typeKey(form, state.players(1).button(1 + i % 4));
         waitForReveal(cycle);
         latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         for (int t = 0; t < 3; ++t)
-            cycle.tmrdelay_Timer();
-        cycle.tmrAntwoordenTonen_Timer();
+            cycle.revealDelayTick();
+        cycle.watchQuestion();
     }
     printLatencies("key to reveal", latencies);
 
     // 4. Button latency, one player on joystick 1: with its input device, then looked at.
-    state.kb1speler = 0;
-    state.joy1speler = 1;
+    state.keySet1Owner = 0;
+    state.joystick1Owner = 1;
     for (int n = 1; n <= 4; ++n)
-        state.spelers(1).knop(n) = QString::number(n - 1);
+        state.players(1).button(n) = QString::number(n - 1);
     SDL_Joystick* pad = SDL_JoystickOpen(0);
     for (const bool withDevice : {true, false}) {
         if (!withDevice)
-            joysticks.joystickinit(1, 0); // lets go of the stand-in device
+            joysticks.openJoystick(1, 0); // lets go of the stand-in device
         cycle.launchGame();
         latencies.clear();
         for (int i = 0; i < answers; ++i) {
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
                 return 1;
             run(joysticks.watchInterval * 2);
             for (int t = 0; t < 3; ++t)
-                cycle.tmrdelay_Timer();
+                cycle.revealDelayTick();
         }
         printLatencies(withDevice ? "button to reveal (input device)"
                                   : "button to reveal (looked at)",

@@ -5,13 +5,13 @@
 //   memory:  resident memory of the quiz before the phone server starts and with five phones
 //            connected and playing.
 // Usage: phone_bench [--quick]; the phones' side runs as phone_bench --phones PORT TOKEN...
-#include "AnswerRouter.h"
-#include "BenchFiles.h"
-#include "GameModel.h"
-#include "GameState.h"
-#include "PhonePads.h"
-#include "PhoneServer.h"
-#include "SongPlayer.h"
+#include "bench/BenchFiles.h"
+#include "core/AnswerRouter.h"
+#include "core/GameModel.h"
+#include "core/GameState.h"
+#include "core/SongPlayer.h"
+#include "platform/PhonePads.h"
+#include "platform/PhoneServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -97,10 +97,10 @@ int main(int argc, char** argv) {
     router.addDevice(pads);
 
     QuizSettings settings;
-    settings.aantalspelers = players;
-    settings.aantalvragen = static_cast<int16_t>(questions);
-    settings.antwoordtijd = 20;
-    settings.kb1speler = 0;
+    settings.playerCount = players;
+    settings.questionCount = static_cast<int16_t>(questions);
+    settings.secondsToAnswer = 20;
+    settings.keySet1Owner = 0;
     QStringList paths;
     QStringList names;
     for (int s = 0; s < 12; ++s) {
@@ -108,10 +108,10 @@ int main(int argc, char** argv) {
         names << QStringLiteral("Song %1").arg(s);
     }
     for (int p = 1; p <= players; ++p) {
-        settings.spelers(p).spelernaam = QStringLiteral("Phone %1").arg(p);
+        settings.players(p).name = QStringLiteral("Phone %1").arg(p);
         settings.usesPhone(p) = true;
     }
-    state.maxvraagnummer = 32000;
+    state.lastQuestionNumber = 32000;
     // Warm up what a game touches before the first reading.
     model.startGame(settings, paths, names);
     model.gameEnd();
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     QObject::connect(&model, &GameModel::revealed, &model, [&] {
         QTimer::singleShot(260, &model, [&] {
             for (int t = 0; t < 3 && model.running(); ++t)
-                model.tmrdelay_Timer();
+                model.revealDelayTick();
         });
     });
     long during = 0;

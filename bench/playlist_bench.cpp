@@ -1,6 +1,6 @@
 // Playlist load: our reader against GNOME's playlist parser and against reading the file alone.
-#include "BenchFiles.h"
-#include "LoadM3U.h"
+#include "bench/BenchFiles.h"
+#include "core/PlaylistLoading.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,7 +32,7 @@ void ourReader(benchmark::State& state) {
     QStringList paths;
     QStringList names;
     for (auto _ : state) {
-        if (!LoadM3U(file, paths, names))
+        if (!loadPlaylist(file, paths, names))
             state.SkipWithError("not loaded");
         benchmark::DoNotOptimize(paths.size());
     }

@@ -1,11 +1,11 @@
 // Repaint of the main window when a question opens and when its reveal shows, windowed and in
 // full screen at 3840x2160, in the same run: medians over many repaints, in milliseconds.
-#include "BigScreen.h"
-#include "DemoSongs.h"
-#include "Joysticks.h"
-#include "MediaPlayer.h"
-#include "Quiz.h"
-#include "RandomNumbers.h"
+#include "app/Quiz.h"
+#include "bench/BigScreen.h"
+#include "bench/DemoSongs.h"
+#include "core/RandomNumbers.h"
+#include "platform/Joysticks.h"
+#include "platform/MediaPlayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,13 +30,13 @@ double repaintMilliseconds(QWidget&) {
 }
 
 void players(GameState& state) {
-    state.aantalspelers = 5;
-    state.aantalvragen = 250;
-    state.antwoordtijd = 30;
-    state.maxvraagnummer = 32000;
+    state.playerCount = 5;
+    state.questionCount = 250;
+    state.secondsToAnswer = 30;
+    state.lastQuestionNumber = 32000;
     for (int p = 1; p <= 5; ++p) {
-        state.spelers(p).spelernaam = QStringLiteral("Player %1").arg(p);
-        state.spelers(p).geslacht = p % 2 ? QStringLiteral("male") : QStringLiteral("female");
+        state.players(p).name = QStringLiteral("Player %1").arg(p);
+        state.players(p).gender = p % 2 ? QStringLiteral("male") : QStringLiteral("female");
     }
 }
 
@@ -48,11 +48,11 @@ void measure(const char* mode, Quiz& quiz, int rounds) {
     QApplication::processEvents();
     for (int i = 0; i < rounds; ++i) {
         for (int p = 1; p <= 5; ++p)
-            model.antwoorden(1 + (p + i) % 4, static_cast<int16_t>(p));
+            model.submitAnswer(p, 1 + (p + i) % 4);
         reveal.push_back(repaintMilliseconds(quiz.form));
         for (int t = 0; t < 3; ++t)
-            model.tmrdelay_Timer();
-        model.tmrAntwoordenTonen_Timer();
+            model.revealDelayTick();
+        model.watchQuestion();
         opening.push_back(repaintMilliseconds(quiz.form));
     }
     std::printf(

@@ -1,11 +1,11 @@
-// Song start: from liedspelen to the first audio of the song in libmpv (its playback restart),
-// with mpv's null output; and how long liedspelen itself takes. Prints medians in milliseconds.
-#include "BenchFiles.h"
-#include "DemoSongs.h"
-#include "GameModel.h"
-#include "GameState.h"
-#include "MediaPlayer.h"
-#include "RandomNumbers.h"
+// Song start: from playNextSong to the first audio of the song in libmpv (its playback restart),
+// with mpv's null output; and how long playNextSong itself takes. Prints medians in milliseconds.
+#include "bench/BenchFiles.h"
+#include "bench/DemoSongs.h"
+#include "core/GameModel.h"
+#include "core/GameState.h"
+#include "core/RandomNumbers.h"
+#include "platform/MediaPlayer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -32,7 +32,7 @@ void measure(const char* kind, GameModel& model, MediaPlayer& player, int rounds
         const int before = started;
         QElapsedTimer clock;
         clock.start();
-        model.liedspelen();
+        model.playNextSong();
         inCall.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         QDeadlineTimer deadline(5000);
         while (started == before && !deadline.hasExpired())
@@ -40,10 +40,10 @@ void measure(const char* kind, GameModel& model, MediaPlayer& player, int rounds
                                             5);
         toSound.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
-    std::printf("%s: liedspelen to playback start, median %.2f ms (max %.2f); liedspelen returns "
-                "in %.3f ms\n",
-                kind, median(toSound), *std::max_element(toSound.begin(), toSound.end()),
-                median(inCall));
+    std::printf(
+        "%s: playNextSong to playback start, median %.2f ms (max %.2f); playNextSong returns "
+        "in %.3f ms\n",
+        kind, median(toSound), *std::max_element(toSound.begin(), toSound.end()), median(inCall));
 }
 
 } // namespace
@@ -58,19 +58,19 @@ int main(int argc, char** argv) {
     player.preload();
 
     useDemoSongs(state);
-    state.maxlied = static_cast<int16_t>(state.liedpaden.size() - 1);
+    state.lastSong = static_cast<int16_t>(state.songPaths.size() - 1);
     measure("WAV", model, player, 40);
 
     QTemporaryDir folder;
-    state.liedpaden.clear();
-    state.liednamen.clear();
+    state.songPaths.clear();
+    state.songNames.clear();
     for (int i = 0; i < 10; ++i) {
         const QString path = folder.filePath(QStringLiteral("song%1.mp3").arg(i));
         benchfiles::write(path, benchfiles::mp3WithTag(400, i));
-        state.liedpaden.append(path);
-        state.liednamen.append(path);
+        state.songPaths.append(path);
+        state.songNames.append(path);
     }
-    state.maxlied = 9;
+    state.lastSong = 9;
     measure("MP3", model, player, 40);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Tag reading: our ID3v1 reader against TagLib on 1,000 MP3 files.
 // "tag_bench calls <folder> ours|taglib" reads the folder once, for counting system calls.
-#include "BenchFiles.h"
-#include "Id3v1Tag.h"
+#include "bench/BenchFiles.h"
+#include "core/Id3v1Tag.h"
 
 #include <QCoreApplication>
 #include <QDir>

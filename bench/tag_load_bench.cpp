@@ -1,13 +1,13 @@
 // The load's tag reading against a plain single-threaded TagLib loop, in the same run, over
 // 32,767 MP3 files with ID3v2 tags (title, artist, year, genre); the loading window's repaints
 // meanwhile; the time of a "Look for" draw; the resident memory of the tags.
-#include "AnswerChoice.h"
-#include "BenchFiles.h"
-#include "Form4.h"
-#include "LoadM3U.h"
-#include "QuizSettings.h"
-#include "RandomNumbers.h"
-#include "TagScanner.h"
+#include "bench/BenchFiles.h"
+#include "core/AnswerChoice.h"
+#include "core/PlaylistLoading.h"
+#include "core/QuizSettings.h"
+#include "core/RandomNumbers.h"
+#include "platform/TagScanner.h"
+#include "ui/wizard/LoadingWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,10 +91,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "memory") == 0) {
         // A fresh process: the playlist loaded, then its tags read and indexed.
         QuizSettings settings;
-        settings.m3upad = folder.filePath(QStringLiteral("all.m3u"));
+        settings.playlistPath = folder.filePath(QStringLiteral("all.m3u"));
         QStringList listed;
         QStringList names;
-        LoadM3U(settings.m3upad, listed, names);
+        loadPlaylist(settings.playlistPath, listed, names);
         const long without = benchfiles::residentKilobytes();
         TagScanner scanner;
         scanner.start(listed);
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     clock.start();
 
     QuizSettings settings;
-    settings.m3upad = folder.filePath(QStringLiteral("all.m3u"));
+    settings.playlistPath = folder.filePath(QStringLiteral("all.m3u"));
     PaintWatch watch;
     std::vector<double> plain;
     std::vector<double> load;
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         watch.clock.invalidate();
         watch.longest = 0;
         watch.paints = 0;
-        auto* loading = new Form4(settings);
+        auto* loading = new LoadingWindow(settings);
         loading->Label1->installEventFilter(&watch);
         loading->show();
         loading->Timer1_Timer();

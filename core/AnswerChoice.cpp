@@ -1,4 +1,4 @@
-#include "AnswerChoice.h"
+#include "core/AnswerChoice.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,13 +67,13 @@ bool SongIndex::canServe(AnswerChoice choice) const {
     return false;
 }
 
-void SongIndex::pickFrom(const QList<int>& pool, int s, int maxlied, std::vector<int>& chosen,
+void SongIndex::pickFrom(const QList<int>& pool, int s, int lastSong, std::vector<int>& chosen,
                          const std::function<double()>& random) const {
     // The pool's candidates in random order until three are chosen: a partial shuffle of a copy
     // of the few that qualify.
     std::vector<int> candidates;
     for (const int song : pool) {
-        if (song != s && song <= maxlied &&
+        if (song != s && song <= lastSong &&
             std::find(chosen.begin(), chosen.end(), song) == chosen.end())
             candidates.push_back(song);
     }
@@ -85,14 +85,14 @@ void SongIndex::pickFrom(const QList<int>& pool, int s, int maxlied, std::vector
     }
 }
 
-void SongIndex::nearestInYear(int s, int maxlied, std::vector<int>& chosen,
+void SongIndex::nearestInYear(int s, int lastSong, std::vector<int>& chosen,
                               const std::function<double()>& random) const {
     const int year = m_years[static_cast<size_t>(s)];
     if (year <= 0 || m_sortedYears.empty())
         return;
     // Its own year first (other genres), then outward, the nearer years first; at equal distance
     // the earlier one.
-    pickFrom(m_byYear.value(year), s, maxlied, chosen, random);
+    pickFrom(m_byYear.value(year), s, lastSong, chosen, random);
     const auto here = std::lower_bound(m_sortedYears.begin(), m_sortedYears.end(), year);
     auto below = here;
     auto above = here;
@@ -103,22 +103,22 @@ void SongIndex::nearestInYear(int s, int maxlied, std::vector<int>& chosen,
             below != m_sortedYears.begin() &&
             (above == m_sortedYears.end() || year - *(below - 1) <= *above - year);
         const int next = takeBelow ? *--below : *above++;
-        pickFrom(m_byYear.value(next), s, maxlied, chosen, random);
+        pickFrom(m_byYear.value(next), s, lastSong, chosen, random);
     }
 }
 
-void SongIndex::anywhere(int s, int maxlied, std::vector<int>& chosen,
+void SongIndex::anywhere(int s, int lastSong, std::vector<int>& chosen,
                          const std::function<double()>& random) const {
     // Drawn as the plain draw does: any song but the right one and those already chosen.
-    while (chosen.size() < 3 && maxlied >= 3) {
-        const int song = static_cast<int>((maxlied + 1) * random());
-        if (song != s && song <= maxlied &&
+    while (chosen.size() < 3 && lastSong >= 3) {
+        const int song = static_cast<int>((lastSong + 1) * random());
+        if (song != s && song <= lastSong &&
             std::find(chosen.begin(), chosen.end(), song) == chosen.end())
             chosen.push_back(song);
     }
 }
 
-std::array<int, 3> SongIndex::wrongAnswers(int s, int maxlied, AnswerChoice choice,
+std::array<int, 3> SongIndex::wrongAnswers(int s, int lastSong, AnswerChoice choice,
                                            const std::function<double()>& random) const {
     std::vector<int> chosen;
     chosen.reserve(3);
@@ -127,15 +127,15 @@ std::array<int, 3> SongIndex::wrongAnswers(int s, int maxlied, AnswerChoice choi
     const int year = tagged ? m_years[song] : 0;
     const int genre = tagged ? m_genres[song] : -1;
     if (choice == AnswerChoice::SameYear && year > 0) {
-        pickFrom(m_byYear.value(year), s, maxlied, chosen, random);
-        nearestInYear(s, maxlied, chosen, random);
+        pickFrom(m_byYear.value(year), s, lastSong, chosen, random);
+        nearestInYear(s, lastSong, chosen, random);
     } else if (choice == AnswerChoice::SameGenre && genre >= 0) {
-        pickFrom(m_byGenre.value(genre), s, maxlied, chosen, random);
+        pickFrom(m_byGenre.value(genre), s, lastSong, chosen, random);
     } else if (choice == AnswerChoice::SameYearAndGenre && year > 0 && genre >= 0) {
-        pickFrom(m_byYearAndGenre.value(yearAndGenre(year, genre)), s, maxlied, chosen, random);
-        nearestInYear(s, maxlied, chosen, random);
+        pickFrom(m_byYearAndGenre.value(yearAndGenre(year, genre)), s, lastSong, chosen, random);
+        nearestInYear(s, lastSong, chosen, random);
     }
-    anywhere(s, maxlied, chosen, random);
+    anywhere(s, lastSong, chosen, random);
     return {chosen[0], chosen[1], chosen[2]};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SongTags.h"
+#include "core/SongTags.h"
 
 #include <QHash>
 #include <QList>
@@ -24,19 +24,19 @@ public:
     // A choice can be served when some year (genre; both) is shared by four or more songs.
     bool canServe(AnswerChoice choice) const;
 
-    // Three different wrong songs for the right song s, none of them s, out of 0..maxlied:
+    // Three different wrong songs for the right song s, none of them s, out of 0..lastSong:
     // first the songs that share its year (genre; both); when there are fewer than three, the
     // rest from the songs nearest in year (for the genre, from all songs). random gives
     // 0 <= r < 1.
-    std::array<int, 3> wrongAnswers(int s, int maxlied, AnswerChoice choice,
+    std::array<int, 3> wrongAnswers(int s, int lastSong, AnswerChoice choice,
                                     const std::function<double()>& random) const;
 
 private:
-    void pickFrom(const QList<int>& pool, int s, int maxlied, std::vector<int>& chosen,
+    void pickFrom(const QList<int>& pool, int s, int lastSong, std::vector<int>& chosen,
                   const std::function<double()>& random) const;
-    void nearestInYear(int s, int maxlied, std::vector<int>& chosen,
+    void nearestInYear(int s, int lastSong, std::vector<int>& chosen,
                        const std::function<double()>& random) const;
-    void anywhere(int s, int maxlied, std::vector<int>& chosen,
+    void anywhere(int s, int lastSong, std::vector<int>& chosen,
                   const std::function<double()>& random) const;
 
     std::vector<int16_t> m_years;

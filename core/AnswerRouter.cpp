@@ -1,7 +1,7 @@
-#include "AnswerRouter.h"
+#include "core/AnswerRouter.h"
 
-#include "AnswerDevice.h"
-#include "GameModel.h"
+#include "core/AnswerDevice.h"
+#include "core/GameModel.h"
 
 AnswerRouter::AnswerRouter(GameModel& model, QObject* parent) : QObject(parent), m_model(model) {}
 
@@ -10,7 +10,7 @@ void AnswerRouter::addDevice(AnswerDevice& device) {
 }
 
 void AnswerRouter::take(int player, int answer) {
-    if (m_model.paused() || player < 1 || player > m_model.state().aantalspelers)
+    if (m_model.paused() || player < 1 || player > m_model.state().playerCount)
         return;
-    m_model.antwoorden(answer, static_cast<int16_t>(player));
+    m_model.submitAnswer(player, answer);
 }

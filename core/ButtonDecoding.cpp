@@ -1,6 +1,6 @@
-#include "ButtonDecoding.h"
+#include "core/ButtonDecoding.h"
 
-#include "Player.h"
+#include "core/Player.h"
 
 ButtonFlags buttonFlagsFromBits(uint32_t bits) {
     ButtonFlags flags{};
@@ -34,7 +34,7 @@ int buttonNumber(const QString& text) {
 
 int answerForButton(const Player& player, int button) {
     for (int n = 1; n <= 4; ++n) {
-        if (buttonNumber(player.knop(n)) == button)
+        if (buttonNumber(player.button(n)) == button)
             return n;
     }
     return 0;
@@ -42,7 +42,7 @@ int answerForButton(const Player& player, int button) {
 
 int answerForCharacter(const Player& player, const QString& character) {
     for (int n = 1; n <= 4; ++n) {
-        if (player.knop(n) == character)
+        if (player.button(n) == character)
             return n;
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "DemoPlaylist.h"
+#include "core/DemoPlaylist.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "GameModel.h"
+#include "core/GameModel.h"
 
-#include "RandomNumbers.h"
-#include "SongChoice.h"
-#include "SongDraw.h"
-#include "SongPlayer.h"
+#include "core/RandomNumbers.h"
+#include "core/SongChoice.h"
+#include "core/SongDraw.h"
+#include "core/SongPlayer.h"
 
 #include <algorithm>
 #include <exception>
@@ -22,21 +22,18 @@ QTimer& prepared(QTimer& timer, const char* name, int interval) {
 
 GameModel::GameModel(GameState& state, SongPlayer& player, QObject* parent)
     : QObject(parent), m_state(state), m_player(player) {
-    prepared(tmrKlok, "tmrKlok", 1000);
-    prepared(tmrdelay, "tmrdelay", 1000);
-    const char* names[] = {"Timer1", "Timer2", "Timer3"};
-    for (size_t j = 0; j < m_joystickTimers.size(); ++j)
-        m_joystickTimers[j].setObjectName(QString::fromLatin1(names[j]));
-    connect(&tmrKlok, &QTimer::timeout, this, &GameModel::tmrKlok_Timer);
-    connect(&tmrdelay, &QTimer::timeout, this, &GameModel::tmrdelay_Timer);
+    prepared(m_clockTimer, "clockTimer", 1000);
+    prepared(m_revealDelayTimer, "revealDelayTimer", 1000);
+    connect(&m_clockTimer, &QTimer::timeout, this, &GameModel::clockTick);
+    connect(&m_revealDelayTimer, &QTimer::timeout, this, &GameModel::revealDelayTick);
 }
 
-JoystickTimer* GameModel::Timer(int joystick) {
-    return &m_joystickTimers.at(static_cast<size_t>(joystick - 1));
+int GameModel::answerOf(int player) const {
+    return m_playerAnswers.at(static_cast<size_t>(player - 1));
 }
 
-const JoystickTimer* GameModel::Timer(int joystick) const {
-    return &m_joystickTimers.at(static_cast<size_t>(joystick - 1));
+int GameModel::secondsLeftOf(int player) const {
+    return m_secondsLeft.at(static_cast<size_t>(player - 1));
 }
 
 int GameModel::score(int p) const {
@@ -45,12 +42,10 @@ int GameModel::score(int p) const {
 
 void GameModel::loadDefaults() {
     randomize();
-    m_state.antwoordtijd = 20;
-    m_state.kb1speler = m_state.kb2speler = 0;
-    m_state.joy1speler = m_state.joy2speler = m_state.joy3speler = 0;
-    m_state.kb1geantwoord = m_state.kb2geantwoord = 0;
+    m_state.secondsToAnswer = 20;
+    // Nobody owns a device before the first setup.
+    m_state.playerCount = 0;
     setPause(true, m_paused);
-    m_state.maxvraagnummer = 32000;
 }
 
 void GameModel::setClock(int seconds, bool warning) {
@@ -68,16 +63,15 @@ void GameModel::setPause(bool enabled, bool paused) {
 }
 
 void GameModel::resetAnswers() {
-    m_state.aantalgeantwoord = 0;
-    for (int p = 1; p <= PlayerArray::count; ++p)
-        m_state.spelers(p).gekozenantwoord = 0;
+    m_state.answerCount = 0;
+    m_playerAnswers.fill(0);
 }
 
 void GameModel::startGame(const QuizSettings& settings, const QStringList& paths,
                           const QStringList& names, const std::vector<SongTags>& tags) {
     static_cast<QuizSettings&>(m_state) = settings;
-    m_state.liedpaden = paths;
-    m_state.liednamen = names;
+    m_state.songPaths = paths;
+    m_state.songNames = names;
     m_index = SongIndex(tags);
     emit songsIndexed();
     launchGame();
@@ -89,85 +83,78 @@ void GameModel::setAnswerChoice(AnswerChoice choice) {
 
 void GameModel::launchGame() {
     m_scores.fill(0);
-    m_state.vraagnummer = 1;
+    m_state.questionNumber = 1;
     resetAnswers();
-    m_state.vertraging = -1;
-    tmrdelay.stop();
+    m_state.revealTicksLeft = -1;
+    m_revealDelayTimer.stop();
     // An abandoned game may have left its reveal.
-    terugverbergen();
-    m_state.maxlied = static_cast<int16_t>(m_state.liedpaden.size() - 1);
-    m_deck.reset(m_state.maxlied + 1);
+    clearReveal();
+    m_state.lastSong = static_cast<int>(m_state.songPaths.size()) - 1;
+    m_deck.reset(m_state.lastSong + 1);
     m_running = true;
     emit gameStarted();
     setPause(m_pauseEnabled, false);
-    tmrKlok.start();
-    opstarten();
+    m_clockTimer.start();
+    showFullClock();
     m_revealed = false;
     m_answersOpen = true;
-    liedspelen();
-    id3v1();
+    playNextSong();
+    readSongTag();
     setPause(true, false);
-    emit questionOpened(m_state.vraagnummer);
-    Timer(1)->start();
-    m_state.kb1geantwoord = 0;
-    m_state.kb2geantwoord = 0;
-    if (m_state.joy2speler != 0)
-        Timer(2)->start();
-    if (m_state.joy3speler != 0)
-        Timer(3)->start();
+    emit questionOpened(m_state.questionNumber);
 }
 
-void GameModel::opstarten() {
-    setClock(m_state.antwoordtijd, false);
+void GameModel::showFullClock() {
+    setClock(m_state.secondsToAnswer, false);
 }
 
-void GameModel::klokherstellen() {
-    setClock(m_state.antwoordtijd, false);
-    tmrKlok.start();
+void GameModel::restartClock() {
+    setClock(m_state.secondsToAnswer, false);
+    m_clockTimer.start();
 }
 
-void GameModel::nieuwevraag() {
-    m_state.vraagnummer = static_cast<int16_t>(m_state.vraagnummer + 1);
-    klokherstellen();
+void GameModel::advanceQuestion() {
+    ++m_state.questionNumber;
+    restartClock();
 }
 
-bool GameModel::liedspelen() {
+bool GameModel::playNextSong() {
     const int listSize =
-        static_cast<int>(std::min(m_state.liedpaden.size(), m_state.liednamen.size()));
-    if (!canDraw(m_state.maxlied, listSize))
+        static_cast<int>(std::min(m_state.songPaths.size(), m_state.songNames.size()));
+    if (!canDraw(m_state.lastSong, listSize))
         return false;
     const AnswerChoice choice = m_index.canServe(m_choice) ? m_choice : AnswerChoice::Random;
     SongDraw draw;
     if (!m_noSongTwice && choice == AnswerChoice::Random) {
-        draw = drawQuestion(m_state.maxlied, rnd);
+        draw = drawQuestion(m_state.lastSong, rnd);
     } else {
-        const int s = m_noSongTwice ? m_deck.draw(rnd) : randomIndex(m_state.maxlied, rnd());
-        draw = drawAround(s, m_state.maxlied, rnd);
+        const int s = m_noSongTwice ? m_deck.draw(rnd) : randomIndex(m_state.lastSong, rnd());
+        draw = drawAround(s, m_state.lastSong, rnd);
         if (choice != AnswerChoice::Random) {
-            const std::array<int, 3> wrong = m_index.wrongAnswers(s, m_state.maxlied, choice, rnd);
+            const std::array<int, 3> wrong = m_index.wrongAnswers(s, m_state.lastSong, choice, rnd);
             draw.d1 = wrong[0];
             draw.d2 = wrong[1];
             draw.d3 = wrong[2];
-            draw.slot = slotForFirstWrongAnswer(draw.d1, m_state.maxlied);
+            draw.slot = slotForFirstWrongAnswer(draw.d1, m_state.lastSong);
         }
     }
-    m_state.huidiglied = playablePath(m_state.liedpaden.at(draw.s));
+    m_state.currentSong = playablePath(m_state.songPaths.at(draw.s));
     // Somewhere between 10% and 60% of the song: the well-known intro is no help.
     const int startPercent = m_startSomewhere ? 10 + static_cast<int>(50 * rnd()) : 0;
-    m_player.playFile(m_state.huidiglied, startPercent);
+    m_player.playFile(m_state.currentSong, startPercent);
     const std::array<int, 4> shown = songsBySlot(draw);
     for (size_t slot = 0; slot < shown.size(); ++slot)
-        m_answers[slot] = m_state.liednamen.at(shown[slot]);
-    m_state.juistantwoord = static_cast<int16_t>(draw.slot);
+        m_answers[slot] = m_state.songNames.at(shown[slot]);
+    m_state.rightAnswer = draw.slot;
     return true;
 }
 
-void GameModel::liedstoppen() {
+void GameModel::stopSong() {
     m_player.stop();
 }
 
-void GameModel::id3v1() {
-    const std::optional<Id3v1Tag> tag = readId3v1(m_state.huidiglied);
+void GameModel::readSongTag() {
+    const std::optional<Id3v1Tag> tag = readId3v1(m_state.currentSong);
     if (!tag)
         return;
     m_tag = *tag;
@@ -176,12 +163,12 @@ void GameModel::id3v1() {
 
 bool GameModel::openNextSong() {
     try {
-        if (!liedspelen()) {
+        if (!playNextSong()) {
             m_failure = QStringLiteral("No question can be made: the playlist does not hold four "
                                        "different songs.");
             return false;
         }
-        id3v1();
+        readSongTag();
         return true;
     } catch (const std::exception& error) {
         m_failure = QString::fromLocal8Bit(error.what());
@@ -189,28 +176,23 @@ bool GameModel::openNextSong() {
     }
 }
 
-void GameModel::herbeginnen() {
-    if (m_state.vraagnummer >= m_state.maxvraagnummer)
-        return;
-    terugverbergen();
+void GameModel::openNextQuestion() {
+    clearReveal();
     if (openNextSong()) {
-        m_state.kb1geantwoord = 0;
-        for (JoystickTimer& timer : m_joystickTimers)
-            timer.start();
         resetAnswers();
-        nieuwevraag();
+        advanceQuestion();
         m_revealed = false;
         m_answersOpen = true;
-        emit questionOpened(m_state.vraagnummer);
+        emit questionOpened(m_state.questionNumber);
         return;
     }
     // One recovery pass; a second failure ends the game with the scores so far.
     if (openNextSong()) {
-        nieuwevraag();
+        advanceQuestion();
         resetAnswers();
         m_revealed = false;
         m_answersOpen = true;
-        emit questionOpened(m_state.vraagnummer);
+        emit questionOpened(m_state.questionNumber);
         return;
     }
     emit questionFailed(
@@ -219,161 +201,141 @@ void GameModel::herbeginnen() {
     gameEnd();
 }
 
-void GameModel::tmrKlok_Timer() {
+void GameModel::clockTick() {
     const int v = m_clock;
     if (v != 0) {
         setClock(v - 1, m_clockWarning || v - 1 < 6);
         return;
     }
     // Time-out: the question is closed; it is revealed at the first delay tick.
-    tmrKlok.stop();
+    m_clockTimer.stop();
     m_answersOpen = false;
     setPause(false, m_paused);
-    liedstoppen();
-    m_state.vertraging = 3;
-    tmrdelay.start();
+    stopSong();
+    m_state.revealTicksLeft = 3;
+    m_revealDelayTimer.start();
 }
 
-void GameModel::tmrAntwoordenTonen_Timer() {
-    if (m_answersOpen && m_state.aantalgeantwoord == m_state.aantalspelers &&
-        !tmrdelay.isActive()) {
-        tmrKlok.stop();
+void GameModel::watchQuestion() {
+    if (m_answersOpen && m_state.answerCount == m_state.playerCount &&
+        !m_revealDelayTimer.isActive()) {
+        m_clockTimer.stop();
         m_answersOpen = false;
         reveal();
-        m_state.vertraging = 3;
-        tmrdelay.start();
+        m_state.revealTicksLeft = 3;
+        m_revealDelayTimer.start();
         setPause(false, m_paused);
     }
-    if (m_state.vertraging == 0 && tmrdelay.isActive()) {
-        tmrdelay.stop();
-        m_state.vertraging = -1;
-        if (m_state.vraagnummer == m_state.aantalvragen) {
+    if (m_state.revealTicksLeft == 0 && m_revealDelayTimer.isActive()) {
+        m_revealDelayTimer.stop();
+        m_state.revealTicksLeft = -1;
+        if (m_state.questionNumber == m_state.questionCount) {
             gameEnd();
             return;
         }
         setPause(true, m_paused);
-        terugverbergen();
-        startJoystickTimersOfOwners();
-        if (m_state.kb1speler != 0)
-            m_state.kb1geantwoord = 0;
-        if (m_state.kb2speler != 0)
-            m_state.kb2geantwoord = 0;
-        herbeginnen();
+        clearReveal();
+        openNextQuestion();
     }
 }
 
-void GameModel::tmrdelay_Timer() {
-    if (!m_revealed && m_state.vertraging == 3) {
+void GameModel::revealDelayTick() {
+    if (!m_revealed && m_state.revealTicksLeft == 3) {
         setPause(false, m_paused);
         reveal();
     }
-    if (m_state.vertraging > 0)
-        m_state.vertraging = static_cast<int16_t>(m_state.vertraging - 1);
+    if (m_state.revealTicksLeft > 0)
+        --m_state.revealTicksLeft;
     // The end of the delay is the watcher's to act on; it need not poll for it.
-    if (m_state.vertraging == 0)
-        tmrAntwoordenTonen_Timer();
+    if (m_state.revealTicksLeft == 0)
+        watchQuestion();
 }
 
-void GameModel::startJoystickTimersOfOwners() {
-    for (int j = 1; j <= 3; ++j) {
-        if (m_state.joyspeler(j) != 0)
-            Timer(j)->start();
-    }
-}
-
-void GameModel::stopJoystickTimers() {
-    for (JoystickTimer& timer : m_joystickTimers)
-        timer.stop();
-}
-
-bool GameModel::antwoorden(int antwoord, int16_t spelernr) {
-    Player& player = m_state.spelers(spelernr);
-    if (!m_answersOpen || player.gekozenantwoord != 0 || antwoord < 1 || antwoord > 4)
+bool GameModel::submitAnswer(int player, int answer) {
+    if (player < 1 || player > PlayerArray::count)
         return false;
-    player.gekozenantwoord = static_cast<int16_t>(antwoord);
-    player.resttijd = static_cast<int16_t>(m_clock);
-    m_state.aantalgeantwoord = static_cast<int16_t>(m_state.aantalgeantwoord + 1);
-    emit answerTaken(spelernr, antwoord);
+    const auto p = static_cast<size_t>(player - 1);
+    if (!m_answersOpen || m_playerAnswers[p] != 0 || answer < 1 || answer > 4)
+        return false;
+    m_playerAnswers[p] = answer;
+    m_secondsLeft[p] = m_clock;
+    ++m_state.answerCount;
+    emit answerTaken(player, answer);
     // The last answer need not wait for the watcher's next tick to be revealed.
-    if (m_state.aantalgeantwoord == m_state.aantalspelers)
-        tmrAntwoordenTonen_Timer();
+    if (m_state.answerCount == m_state.playerCount)
+        watchQuestion();
     return true;
 }
 
 void GameModel::reveal() {
-    antwoordentonen();
-    puntentoekennen();
+    revealAnswers();
+    awardPoints();
     m_revealed = true;
 }
 
-void GameModel::antwoordentonen() {
+void GameModel::revealAnswers() {
     QList<int> answers;
-    for (int p = 1; p <= m_state.aantalspelers; ++p)
-        answers.append(m_state.spelers(p).gekozenantwoord);
+    for (int p = 1; p <= m_state.playerCount; ++p)
+        answers.append(answerOf(p));
     emit answersShown(answers);
 }
 
-void GameModel::puntentoekennen() {
+void GameModel::awardPoints() {
     Reveal reveal;
     reveal.rightSlot =
-        m_state.juistantwoord >= 1 && m_state.juistantwoord <= 3 ? m_state.juistantwoord : 4;
-    for (int p = 1; p <= m_state.aantalspelers; ++p) {
-        const Player& player = m_state.spelers(p);
+        m_state.rightAnswer >= 1 && m_state.rightAnswer <= 3 ? m_state.rightAnswer : 4;
+    for (int p = 1; p <= m_state.playerCount; ++p) {
         int points = 0;
-        if (player.gekozenantwoord == m_state.juistantwoord) {
-            points = player.resttijd;
+        if (answerOf(p) == m_state.rightAnswer) {
+            points = secondsLeftOf(p);
             m_scores[static_cast<size_t>(p - 1)] += points;
         }
-        reveal.answers.append(player.gekozenantwoord);
+        reveal.answers.append(answerOf(p));
         reveal.points.append(points);
         reveal.scores.append(score(p));
     }
     emit revealed(reveal);
 }
 
-void GameModel::terugverbergen() {
+void GameModel::clearReveal() {
     emit revealCleared();
 }
 
 void GameModel::gameEnd() {
     m_answersOpen = false;
     m_running = false;
-    terugverbergen();
+    clearReveal();
     m_player.pause();
-    tmrKlok.stop();
-    tmrdelay.stop();
-    // Nobody can answer any more.
-    stopJoystickTimers();
+    m_clockTimer.stop();
+    m_revealDelayTimer.stop();
     setPause(false, m_paused);
     emit gameEnded(results());
 }
 
-void GameModel::mnuPause_Click() {
+void GameModel::togglePause() {
     if (!m_running || !m_pauseEnabled)
         return;
     if (!m_paused) {
         setPause(true, true);
-        tmrKlok.stop();
+        m_clockTimer.stop();
         m_player.pause();
     } else {
         setPause(true, false);
-        tmrKlok.start();
+        m_clockTimer.start();
         m_player.play();
     }
 }
 
 void GameModel::abandon() {
-    tmrKlok.stop();
-    tmrdelay.stop();
-    stopJoystickTimers();
+    m_clockTimer.stop();
+    m_revealDelayTimer.stop();
     m_player.pause();
-    m_state.kb1geantwoord = 1;
-    m_state.kb2geantwoord = 1;
-    m_state.vraagnummer = 1;
+    m_state.questionNumber = 1;
     m_answersOpen = false;
     m_running = false;
     // Resuming would play the abandoned song and score its question behind the wizard.
     setPause(false, false);
+    emit gameAbandoned();
 }
 
 void GameModel::setVolume(int volume) {
@@ -386,11 +348,11 @@ void GameModel::shutdownPlayer() {
 
 GameResults GameModel::results() const {
     GameResults results;
-    results.questions = m_state.aantalvragen;
-    results.secondsToAnswer = m_state.antwoordtijd;
-    results.playlist = m_state.m3upad;
-    for (int p = 1; p <= m_state.aantalspelers && p <= PlayerArray::count; ++p) {
-        results.names.append(m_state.spelers(p).spelernaam);
+    results.questions = m_state.questionCount;
+    results.secondsToAnswer = m_state.secondsToAnswer;
+    results.playlist = m_state.playlistPath;
+    for (int p = 1; p <= m_state.playerCount && p <= PlayerArray::count; ++p) {
+        results.names.append(m_state.players(p).name);
         results.scores.append(score(p));
     }
     return results;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "AnswerChoice.h"
-#include "GameResults.h"
-#include "GameState.h"
-#include "Id3v1Tag.h"
-#include "JoystickTimer.h"
+#include "core/AnswerChoice.h"
+#include "core/GameResults.h"
+#include "core/GameState.h"
+#include "core/Id3v1Tag.h"
 
 #include <QList>
 #include <QObject>
@@ -13,19 +12,18 @@
 #include <QTimer>
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
 class SongPlayer;
 
 // The game: the run of questions with its clock, the watcher that closes a question, the reveal
 // delay, the intake of answers, the reveal and scoring, pause, and the game end. It keeps numbers
-// as numbers and tells its views what changed. Every timer handler is public so that a game can
-// be driven tick by tick.
+// as numbers and tells its views what changed. Every step of the cycle is public so that a game
+// can be driven tick by tick; the timers that run them are its own.
 class GameModel final : public QObject {
     Q_OBJECT
 public:
-    // What a reveal shows, players 1 to aantalspelers at index 0 upwards.
+    // What a reveal shows, players 1 to playerCount at index 0 upwards.
     struct Reveal {
         int rightSlot = 0;  // 1 to 4
         QList<int> answers; // 0 for no answer
@@ -41,43 +39,54 @@ public:
     // Program start: seeds the random generator and sets the defaults of the game state.
     void loadDefaults();
 
-    // Start!: the quiz the wizard set up, with the song list it loaded and the songs' tags (one
+    // Start!: the quiz the setup chose, with the song list it loaded and the songs' tags (one
     // per song, or none); opens question 1.
     void startGame(const QuizSettings& settings, const QStringList& paths, const QStringList& names,
                    const std::vector<SongTags>& tags = {});
     // The same with the settings and songs already in the game state.
     void launchGame();
 
-    void opstarten();
-    void klokherstellen();
-    void nieuwevraag();
-    void herbeginnen();
+    // The clock shows the full time to answer.
+    void showFullClock();
+    void restartClock();
+    // The question number goes up by one and the clock starts again.
+    void advanceQuestion();
+    // Clears the last reveal, draws and plays the next song and opens its question.
+    void openNextQuestion();
 
     // Draws the question's song and three wrong answers, sets the right slot and starts the song.
     // False, changing and playing nothing, when the song list cannot give four different answers.
-    bool liedspelen();
+    bool playNextSong();
     // Stops the song (the clock ran out).
-    void liedstoppen();
+    void stopSong();
     // Reads the tag of the song now playing; the last tag stays when the file has none.
-    void id3v1();
+    void readSongTag();
 
-    void tmrKlok_Timer();
-    void tmrdelay_Timer();
+    // One second of the clock.
+    void clockTick();
+    // One second of the reveal delay.
+    void revealDelayTick();
     // The watcher: closes a question once everybody has answered and moves on at the end of the
     // reveal delay. Each answer and each delay tick calls it; nothing polls.
-    void tmrAntwoordenTonen_Timer();
+    void watchQuestion();
+    bool clockRunning() const { return m_clockTimer.isActive(); }
+    bool revealDelayRunning() const { return m_revealDelayTimer.isActive(); }
 
-    // Records player spelernr's answer (1 to 4) and counts it. False when it is not taken: the
+    // Records the player's answer (1 to 4) and counts it. False when it is not taken: the
     // question is closed, or the player has already answered it. The last answer of a question
     // closes it at once.
-    bool antwoorden(int antwoord, int16_t spelernr);
-    void antwoordentonen();
-    void puntentoekennen();
-    void terugverbergen();
+    bool submitAnswer(int player, int answer);
+    // The player's answer to the running question (1 to 4), 0 for none yet.
+    int answerOf(int player) const;
+    // The seconds the clock showed when the player answered.
+    int secondsLeftOf(int player) const;
+    void revealAnswers();
+    void awardPoints();
+    void clearReveal();
     void gameEnd();
 
     // File, Pause: stops or resumes the clock and the song while a game runs.
-    void mnuPause_Click();
+    void togglePause();
     // Wizard during a game, after Yes: nothing of this game goes on.
     void abandon();
 
@@ -109,23 +118,17 @@ public:
     bool pauseEnabled() const { return m_pauseEnabled; }
     GameResults results() const;
 
-    QTimer tmrKlok;
-    QTimer tmrdelay;
-    // While Timer j runs, joystick j may answer.
-    JoystickTimer* Timer(int joystick);
-    const JoystickTimer* Timer(int joystick) const;
-
 signals:
     // A game began: players, names and genders are in the state; every score is 0.
     void gameStarted();
     // A new song list came with its tags: what the intelligence can serve may have changed.
     void songsIndexed();
-    // A question is open: its number is vraagnummer, its answers are answers().
+    // A question is open: its number is state().questionNumber, its answers are answers().
     void questionOpened(int number);
     void clockChanged(int seconds, bool warning);
     // A player's answer was taken; it stays secret until the reveal.
     void answerTaken(int player, int answer);
-    // The answers of the closed question become visible (players 1 to aantalspelers).
+    // The answers of the closed question become visible (players 1 to playerCount).
     void answersShown(const QList<int>& answers);
     // The right answer and the points: the reveal is complete.
     void revealed(const GameModel::Reveal& reveal);
@@ -135,22 +138,25 @@ signals:
     // The next question could not be opened; the game ends right after.
     void questionFailed(const QString& message);
     void gameEnded(const GameResults& results);
+    // The quiz master left the game for a new setup.
+    void gameAbandoned();
 
 private:
     bool openNextSong();
     void reveal();
     void resetAnswers();
-    void startJoystickTimersOfOwners();
-    void stopJoystickTimers();
     void setClock(int seconds, bool warning);
     void setPause(bool enabled, bool paused);
 
     GameState& m_state;
     SongPlayer& m_player;
-    std::array<JoystickTimer, 3> m_joystickTimers;
+    QTimer m_clockTimer;
+    QTimer m_revealDelayTimer;
     int m_clock = 0;
     bool m_clockWarning = false;
     std::array<int, PlayerArray::count> m_scores{};
+    std::array<int, PlayerArray::count> m_playerAnswers{};
+    std::array<int, PlayerArray::count> m_secondsLeft{};
     std::array<QString, 4> m_answers;
     Id3v1Tag m_tag;
     bool m_answersOpen = false;

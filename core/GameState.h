@@ -1,32 +1,22 @@
 #pragma once
 
-#include "QuizSettings.h"
+#include "core/QuizSettings.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
-
 // The state of a run: the settings of the quiz being played, the song list and the running
 // question. The application owns one and hands it to those who need it.
 struct GameState : QuizSettings {
-    int16_t maxvraagnummer = 0;
-
-    // The key sets' answered flags
-    int16_t kb1geantwoord = 0;
-    int16_t kb2geantwoord = 0;
-
     // Song list
-    QStringList liedpaden;
-    QStringList liednamen;
-    int16_t maxlied = 0;
-    QString huidiglied;
+    QStringList songPaths;
+    QStringList songNames;
+    int lastSong = 0; // index of the last song that can be drawn
+    QString currentSong;
 
     // Running question
-    int16_t vraagnummer = 0;
-    int16_t aantalgeantwoord = 0;
-    int16_t juistantwoord = 0;
-    int16_t vertraging = 0;
-
-    int16_t& kbgeantwoord(int keySet);
+    int questionNumber = 0;
+    int answerCount = 0;
+    int rightAnswer = 0;     // slot 1 to 4
+    int revealTicksLeft = 0; // of the reveal delay; -1 while it does not run
 };

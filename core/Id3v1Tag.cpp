@@ -1,4 +1,4 @@
-#include "Id3v1Tag.h"
+#include "core/Id3v1Tag.h"
 
 #include <QFile>
 

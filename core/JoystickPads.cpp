@@ -1,34 +1,30 @@
-#include "JoystickPads.h"
+#include "core/JoystickPads.h"
 
-#include "ButtonDecoding.h"
-#include "GameModel.h"
-#include "JoystickReader.h"
+#include "core/ButtonDecoding.h"
+#include "core/GameModel.h"
+#include "core/JoystickReader.h"
 
 JoystickPads::JoystickPads(GameModel& model, JoystickReader& joysticks, QObject* parent)
     : AnswerDevice(parent), m_model(model), m_joysticks(joysticks) {
     m_listener = m_joysticks.addButtonsListener([this](int joystick) { buttonsChanged(joystick); });
-    for (int j = 1; j <= 3; ++j) {
-        connect(model.Timer(j), &JoystickTimer::activeChanged, this,
-                [this, j] { updateWatching(j); });
-    }
     // A button held down from before answers as soon as the question opens, or the game goes on
     // after a pause.
-    connect(&model, &GameModel::questionOpened, this, &JoystickPads::readHeldButtons);
+    connect(&model, &GameModel::questionOpened, this, [this] {
+        openForOwners();
+        readHeldButtons();
+    });
     connect(&model, &GameModel::pauseChanged, this, [this] {
         if (!m_model.paused())
             readHeldButtons();
     });
-}
-
-void JoystickPads::readHeldButtons() {
-    for (int j = 1; j <= 3; ++j) {
-        // Owners are set before a game; the watch follows them.
-        updateWatching(j);
-        if (!m_model.Timer(j)->isActive() || m_model.state().joyspeler(j) == 0)
-            continue;
-        m_joysticks.joystickpoll(j);
-        buttonsChanged(j);
-    }
+    connect(&model, &GameModel::answerTaken, this, [this](int player) {
+        for (int j = 1; j <= 3; ++j) {
+            if (m_model.state().joystickOwner(j) == player)
+                setMayAnswer(j, false);
+        }
+    });
+    connect(&model, &GameModel::gameEnded, this, &JoystickPads::closeAll);
+    connect(&model, &GameModel::gameAbandoned, this, &JoystickPads::closeAll);
 }
 
 JoystickPads::~JoystickPads() {
@@ -37,26 +33,45 @@ JoystickPads::~JoystickPads() {
         m_joysticks.setWatched(j, false);
 }
 
-void JoystickPads::updateWatching(int joystick) {
+bool JoystickPads::mayAnswer(int joystick) const {
+    return m_mayAnswer.at(static_cast<size_t>(joystick - 1));
+}
+
+void JoystickPads::setMayAnswer(int joystick, bool may) {
     // A joystick nobody owns answers nothing: no reason to look at it.
-    m_joysticks.setWatched(joystick, m_model.Timer(joystick)->isActive() &&
-                                         m_model.state().joyspeler(joystick) != 0);
+    may = may && m_model.state().joystickOwner(joystick) != 0;
+    m_mayAnswer.at(static_cast<size_t>(joystick - 1)) = may;
+    m_joysticks.setWatched(joystick, may);
+}
+
+void JoystickPads::openForOwners() {
+    for (int j = 1; j <= 3; ++j)
+        setMayAnswer(j, true);
+}
+
+void JoystickPads::closeAll() {
+    for (int j = 1; j <= 3; ++j)
+        setMayAnswer(j, false);
+}
+
+void JoystickPads::readHeldButtons() {
+    for (int j = 1; j <= 3; ++j) {
+        if (!mayAnswer(j))
+            continue;
+        m_joysticks.readButtons(j);
+        buttonsChanged(j);
+    }
 }
 
 void JoystickPads::buttonsChanged(int joystick) {
-    if (!m_model.Timer(joystick)->isActive())
+    if (!mayAnswer(joystick))
         return;
     const GameState& state = m_model.state();
-    const int owner = state.joyspeler(joystick);
-    if (owner == 0)
-        return;
-    const int button = lowestButtonDown(m_joysticks.buttonflags(joystick));
+    const int owner = state.joystickOwner(joystick);
+    const int button = lowestButtonDown(m_joysticks.buttonsDown(joystick));
     if (button == noButton)
         return;
-    const int n = answerForButton(state.spelers(owner), button);
-    if (n == 0)
-        return;
-    emit answered(owner, n);
-    if (state.spelers(owner).gekozenantwoord != 0)
-        m_model.Timer(joystick)->stop();
+    const int n = answerForButton(state.players(owner), button);
+    if (n != 0)
+        emit answered(owner, n);
 }

@@ -1,21 +1,32 @@
-#include "KeySets.h"
+#include "core/KeySets.h"
 
-#include "ButtonDecoding.h"
-#include "GameState.h"
+#include "core/ButtonDecoding.h"
+#include "core/GameModel.h"
 
-KeySets::KeySets(GameState& state, QObject* parent) : AnswerDevice(parent), m_state(state) {}
+KeySets::KeySets(GameModel& model, QObject* parent) : AnswerDevice(parent), m_model(model) {
+    connect(&model, &GameModel::questionOpened, this, [this] { m_answered = {}; });
+    // Refused answers (while paused, say) leave the key set free to answer afterwards.
+    connect(&model, &GameModel::answerTaken, this, [this](int player) {
+        for (int keySet = 1; keySet <= 2; ++keySet) {
+            if (m_model.state().keySetOwner(keySet) == player)
+                m_answered[static_cast<size_t>(keySet - 1)] = true;
+        }
+    });
+    connect(&model, &GameModel::gameAbandoned, this, [this] { m_answered = {true, true}; });
+}
+
+bool KeySets::hasAnswered(int keySet) const {
+    return m_answered.at(static_cast<size_t>(keySet - 1));
+}
 
 void KeySets::keyPressed(const QString& character) {
+    const GameState& state = m_model.state();
     for (int keySet = 1; keySet <= 2; ++keySet) {
-        const int owner = m_state.kbspeler(keySet);
-        if (owner == 0 || m_state.kbgeantwoord(keySet) != 0)
+        const int owner = state.keySetOwner(keySet);
+        if (owner == 0 || hasAnswered(keySet))
             continue;
-        const int n = answerForCharacter(m_state.spelers(owner), character);
-        if (n == 0)
-            continue;
-        emit answered(owner, n);
-        // Refused while paused: the key set may still answer afterwards.
-        if (m_state.spelers(owner).gekozenantwoord != 0)
-            m_state.kbgeantwoord(keySet) = 1;
+        const int n = answerForCharacter(state.players(owner), character);
+        if (n != 0)
+            emit answered(owner, n);
     }
 }

@@ -1,4 +1,4 @@
-#include "PhoneProtocol.h"
+#include "core/PhoneProtocol.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

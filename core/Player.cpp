@@ -1,31 +1,23 @@
-#include "Player.h"
+#include "core/Player.h"
 
 #include <stdexcept>
 
-QString& Player::knop(int n) {
-    switch (n) {
-    case 1:
-        return knop1;
-    case 2:
-        return knop2;
-    case 3:
-        return knop3;
-    case 4:
-        return knop4;
-    }
-    throw std::out_of_range("answer number outside 1..4");
+QString& Player::button(int answer) {
+    if (answer < 1 || answer > 4)
+        throw std::out_of_range("answer number outside 1..4");
+    return buttons[static_cast<size_t>(answer - 1)];
 }
 
-const QString& Player::knop(int n) const {
-    return const_cast<Player*>(this)->knop(n);
+const QString& Player::button(int answer) const {
+    return const_cast<Player*>(this)->button(answer);
 }
 
-Player& PlayerArray::operator()(int p) {
-    if (p < 1 || p > count)
+Player& PlayerArray::operator()(int player) {
+    if (player < 1 || player > count)
         throw std::out_of_range("player number outside 1..5");
-    return m_players[static_cast<size_t>(p - 1)];
+    return m_players[static_cast<size_t>(player - 1)];
 }
 
-const Player& PlayerArray::operator()(int p) const {
-    return const_cast<PlayerArray&>(*this)(p);
+const Player& PlayerArray::operator()(int player) const {
+    return const_cast<PlayerArray&>(*this)(player);
 }

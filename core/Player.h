@@ -1,33 +1,32 @@
 #pragma once
 
+#include "core/InputDevice.h"
+
 #include <QString>
 
 #include <array>
-#include <cstdint>
 
-// One player's record. Field order is part of the design: name, number, gender, the answer of the
-// running question, the seconds left when it was given, and the four answer inputs.
+enum class Gender { Male, Female };
+
+// One player as set up for a quiz: who they are, what they answer with, and the four inputs
+// (typed characters, or joystick button numbers as decimal text) that stand for answers 1 to 4.
 struct Player {
-    QString spelernaam;
-    int16_t spelernummer = 0;
-    QString geslacht;
-    int16_t gekozenantwoord = 0;
-    int16_t resttijd = 0;
-    QString knop1;
-    QString knop2;
-    QString knop3;
-    QString knop4;
+    QString name;
+    int number = 0;
+    Gender gender = Gender::Male;
+    InputDevice device = InputDevice::KeySet1;
+    std::array<QString, 4> buttons;
 
-    // Answer input n (1 to 4).
-    QString& knop(int n);
-    const QString& knop(int n) const;
+    // The input of answer n (1 to 4).
+    QString& button(int answer);
+    const QString& button(int answer) const;
 };
 
-// The five player records, indexed 1 to 5 like the players themselves.
+// The players, indexed 1 to count like the players themselves.
 class PlayerArray {
 public:
-    Player& operator()(int p);
-    const Player& operator()(int p) const;
+    Player& operator()(int player);
+    const Player& operator()(int player) const;
     static constexpr int count = 5;
 
 private:

@@ -1,4 +1,4 @@
-#include "PlaylistParser.h"
+#include "core/PlaylistParser.h"
 
 #include <QStringDecoder>
 #include <QStringView>

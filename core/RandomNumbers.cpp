@@ -1,4 +1,4 @@
-#include "RandomNumbers.h"
+#include "core/RandomNumbers.h"
 
 #include <chrono>
 #include <random>

@@ -1,4 +1,4 @@
-#include "ResultsPage.h"
+#include "core/ResultsPage.h"
 
 QString blanks(qsizetype count) {
     return QString(std::max<qsizetype>(count, 0), QLatin1Char(' '));

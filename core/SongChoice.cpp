@@ -1,4 +1,4 @@
-#include "SongChoice.h"
+#include "core/SongChoice.h"
 
 std::array<int, 4> songsBySlot(const SongDraw& draw) {
     const int wrongOnes[3] = {draw.d1, draw.d2, draw.d3};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SongDraw.h"
+#include "core/SongDraw.h"
 
 #include <QString>
 

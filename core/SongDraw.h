@@ -11,17 +11,17 @@ struct SongDraw {
     int slot = 0; // 1 to 4
 };
 
-// Int((maxlied + 1) * r), r in [0, 1).
-int randomIndex(int maxlied, double r);
+// Int((lastSong + 1) * r), r in [0, 1).
+int randomIndex(int lastSong, double r);
 
 // The slot of the right answer follows where d1 falls in the index range.
-int slotForFirstWrongAnswer(int d1, int maxlied);
+int slotForFirstWrongAnswer(int d1, int lastSong);
 
-// A draw needs four different indexes 0..maxlied, all inside a list of listSize songs.
-bool canDraw(int maxlied, int listSize);
+// A draw needs four different indexes 0..lastSong, all inside a list of listSize songs.
+bool canDraw(int lastSong, int listSize);
 
 // Draws a question; call only when canDraw() holds.
-SongDraw drawQuestion(int maxlied, const std::function<double()>& random);
+SongDraw drawQuestion(int lastSong, const std::function<double()>& random);
 
 // The same draw around a right song chosen otherwise.
-SongDraw drawAround(int s, int maxlied, const std::function<double()>& random);
+SongDraw drawAround(int s, int lastSong, const std::function<double()>& random);

@@ -1,4 +1,4 @@
-#include "FontSubstitutions.h"
+#include "platform/FontSubstitutions.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "Joysticks.h"
+#include "platform/Joysticks.h"
 
-#include "SdlLibrary.h"
+#include "platform/SdlLibrary.h"
 
 #include <cerrno>
 #include <cstring>
@@ -119,9 +119,9 @@ void Joysticks::eventsArrived(int slot) {
 }
 
 void Joysticks::readAndReport(int slot) {
-    const ButtonFlags before = slotAt(slot).buttonflags;
-    joystickpoll(slot, false);
-    if (slotAt(slot).buttonflags == before)
+    const ButtonFlags before = slotAt(slot).buttonsDown;
+    readButtons(slot, false);
+    if (slotAt(slot).buttonsDown == before)
         return;
     // A listener may remove itself (a window that closes on the fourth button).
     const auto listeners = m_listeners;
@@ -157,7 +157,7 @@ const Joysticks::JoystickSlot& Joysticks::slotAt(int slot) const {
     return const_cast<Joysticks*>(this)->slotAt(slot);
 }
 
-bool Joysticks::joystickinit(int slot, int32_t deviceId) {
+bool Joysticks::openJoystick(int slot, int32_t deviceId) {
     JoystickSlot& s = slotAt(slot);
     const SdlLibrary* sdl = SdlLibrary::get();
     s.joyid = deviceId;
@@ -179,24 +179,24 @@ bool Joysticks::joystickinit(int slot, int32_t deviceId) {
     return true;
 }
 
-void Joysticks::joystickpoll(int slot, bool update) {
+void Joysticks::readButtons(int slot, bool update) {
     JoystickSlot& s = slotAt(slot);
     // A slot only holds a device once the library is loaded.
     const SdlLibrary* sdl = m_sdl;
     if (!s.device || !sdl->JoystickGetAttached(s.device)) {
-        s.buttonflags.fill(false);
+        s.buttonsDown.fill(false);
         return;
     }
     if (update)
         sdl->JoystickUpdate();
     const int buttons = sdl->JoystickNumButtons(s.device);
     for (int i = 15; i >= 0; --i)
-        s.buttonflags[static_cast<size_t>(i)] =
+        s.buttonsDown[static_cast<size_t>(i)] =
             i < buttons && sdl->JoystickGetButton(s.device, i) != 0;
 }
 
-const ButtonFlags& Joysticks::buttonflags(int slot) const {
-    return slotAt(slot).buttonflags;
+const ButtonFlags& Joysticks::buttonsDown(int slot) const {
+    return slotAt(slot).buttonsDown;
 }
 
 bool Joysticks::isAttached(int slot) const {

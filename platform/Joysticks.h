@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ButtonDecoding.h"
-#include "JoystickReader.h"
+#include "core/ButtonDecoding.h"
+#include "core/JoystickReader.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -16,7 +16,7 @@
 struct _SDL_Joystick;
 struct SdlLibrary;
 
-// The three joystick slots. Slot s (1 to 3) is bound to the device id its last joystickinit
+// The three joystick slots. Slot s (1 to 3) is bound to the device id its last openJoystick
 // named; ids 0, 1, 2 are the first three joysticks (gamepads included) the system lists.
 class Joysticks final : public JoystickReader {
 public:
@@ -35,15 +35,15 @@ public:
     ~Joysticks() override { closeAll(); }
 
     // Probes the device: true when present. A failure keeps the slot's button flags.
-    bool joystickinit(int slot, int32_t deviceId);
+    bool openJoystick(int slot, int32_t deviceId);
     // Reads buttons 0 to 15 into the slot's flags. An absent or unplugged joystick reads as no
     // buttons down. One update reads every joystick: pollers of the same moment may share it by
     // letting only the first of them update.
-    void joystickpoll(int slot, bool update = true) override;
+    void readButtons(int slot, bool update = true) override;
 
-    const ButtonFlags& buttonflags(int slot) const override;
-    // True while the slot's joystick is set up and still plugged in.
-    bool isAttached(int slot) const;
+    const ButtonFlags& buttonsDown(int slot) const override;
+    bool detect(int slot) override { return openJoystick(slot, slot - 1); }
+    bool isAttached(int slot) const override;
     int32_t joyid(int slot) const;
 
     void setWatched(int slot, bool watched) override;
@@ -65,7 +65,7 @@ private:
     struct JoystickSlot {
         int32_t joyid = 0;
         _SDL_Joystick* device = nullptr;
-        ButtonFlags buttonflags{};
+        ButtonFlags buttonsDown{};
         int events = -1;
         std::unique_ptr<QSocketNotifier> notifier;
     };

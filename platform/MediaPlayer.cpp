@@ -1,9 +1,9 @@
-#include "MediaPlayer.h"
+#include "platform/MediaPlayer.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
-#include "MpvLibrary.h"
+#include "platform/MpvLibrary.h"
 
 #include <algorithm>
 #include <clocale>

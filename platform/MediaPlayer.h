@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SongPlayer.h"
+#include "core/SongPlayer.h"
 
 #include <QLoggingCategory>
 #include <QString>

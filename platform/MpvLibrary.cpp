@@ -1,6 +1,6 @@
-#include "MpvLibrary.h"
+#include "platform/MpvLibrary.h"
 
-#include "SharedLibrary.h"
+#include "platform/SharedLibrary.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "PhonePads.h"
+#include "platform/PhonePads.h"
 
-#include "PhoneServer.h"
+#include "platform/PhoneServer.h"
 
 using phone::PadView;
 
@@ -20,7 +20,7 @@ const PadView& PhonePads::view(int player) const {
 
 bool PhonePads::isPhonePlayer(int player) const {
     const GameState& state = m_model.state();
-    return player >= 1 && player <= state.aantalspelers && state.usesPhone(player);
+    return player >= 1 && player <= state.playerCount && state.usesPhone(player);
 }
 
 void PhonePads::pressed(int player, int answer) {
@@ -36,20 +36,20 @@ void PhonePads::publish(int player) {
 void PhonePads::gameStarted() {
     m_playing = true;
     const GameState& state = m_model.state();
-    for (int p = 1; p <= state.aantalspelers; ++p) {
+    for (int p = 1; p <= state.playerCount; ++p) {
         if (!isPhonePlayer(p))
             continue;
         PadView& v = m_views[static_cast<size_t>(p - 1)];
         v = PadView{};
-        v.name = state.spelers(p).spelernaam;
-        v.questions = state.aantalvragen;
+        v.name = state.players(p).name;
+        v.questions = state.questionCount;
         publish(p);
     }
 }
 
 void PhonePads::questionOpened(int number) {
     const GameState& state = m_model.state();
-    for (int p = 1; p <= state.aantalspelers; ++p) {
+    for (int p = 1; p <= state.playerCount; ++p) {
         if (!isPhonePlayer(p))
             continue;
         PadView& v = m_views[static_cast<size_t>(p - 1)];
@@ -92,7 +92,7 @@ void PhonePads::gameEnded() {
         return;
     m_playing = false;
     const GameState& state = m_model.state();
-    for (int p = 1; p <= state.aantalspelers; ++p) {
+    for (int p = 1; p <= state.playerCount; ++p) {
         if (!isPhonePlayer(p))
             continue;
         PadView& v = m_views[static_cast<size_t>(p - 1)];

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AnswerDevice.h"
-#include "GameModel.h"
-#include "PhoneProtocol.h"
+#include "core/AnswerDevice.h"
+#include "core/GameModel.h"
+#include "core/PhoneProtocol.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "PhoneServer.h"
+#include "platform/PhoneServer.h"
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PhoneProtocol.h"
+#include "core/PhoneProtocol.h"
 
 #include <QByteArray>
 #include <QHash>

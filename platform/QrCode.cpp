@@ -1,4 +1,4 @@
-#include "QrCode.h"
+#include "platform/QrCode.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ResultsPrinter.h"
+#include "platform/ResultsPrinter.h"
 
 #include <QFont>
 #include <QFontMetricsF>

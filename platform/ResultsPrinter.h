@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultsPage.h"
+#include "core/ResultsPage.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "SdlLibrary.h"
+#include "platform/SdlLibrary.h"
 
-#include "SharedLibrary.h"
+#include "platform/SharedLibrary.h"
 
 namespace {
 

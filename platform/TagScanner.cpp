@@ -1,4 +1,4 @@
-#include "TagScanner.h"
+#include "platform/TagScanner.h"
 
 #include <QFile>
 #include <QThread>

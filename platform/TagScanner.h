@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SongTags.h"
+#include "core/SongTags.h"
 
 #include <QObject>
 #include <QStringList>

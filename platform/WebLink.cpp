@@ -1,6 +1,6 @@
-#include "WebLink.h"
+#include "platform/WebLink.h"
 
-#include "WebAddress.h"
+#include "core/WebAddress.h"
 
 #include <QDesktopServices>
 #include <QUrl>

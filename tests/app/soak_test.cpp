@@ -1,14 +1,14 @@
-#include "Form2.h"
-#include "Form3.h"
-#include "Form4.h"
-#include "Form6.h"
-#include "Form7.h"
-#include "QuizFixture.h"
-#include "TestFiles.h"
-#include "VirtualJoysticks.h"
-#include "Wizard.h"
+#include "tests/support/QuizFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/VirtualJoysticks.h"
+#include "ui/results/ResultsWindow.h"
+#include "ui/wizard/ControlsWindow.h"
+#include "ui/wizard/LoadingWindow.h"
+#include "ui/wizard/PlayerSetupStep.h"
+#include "ui/wizard/SettingsStep.h"
+#include "ui/wizard/Wizard.h"
 
-#include "PickList.h"
+#include "ui/wizard/PickList.h"
 #include <QApplication>
 
 #include <QComboBox>
@@ -47,27 +47,27 @@ protected:
     }
 
     void setUpGame() {
-        Form2* settings = settingsStepWithDemoPlaylist();
+        SettingsStep* settings = settingsStepWithDemoPlaylist();
         ASSERT_NE(settings, nullptr);
         settings->Combo1->setCurrentIndex(4); // 250
         settings->Combo2->setCurrentIndex(0); // 10
         settings->Timer1_Timer();
-        settings->cmdNext->click();
+        settings->nextButton->click();
 
-        Form3* setup = openWindow<Form3>();
+        PlayerSetupStep* setup = openWindow<PlayerSetupStep>();
         ASSERT_NE(setup, nullptr);
-        setup->Form_Activate();
+        setup->onActivated();
         ASSERT_TRUE(setup->playerCount[4]->isEnabled());
         setup->playerCount[4]->click();
         for (int p = 1; p <= 5; ++p) {
-            setup->txtname->setText(QStringLiteral("Soak%1").arg(p));
+            setup->nameBox->setText(QStringLiteral("Soak%1").arg(p));
             setup->Timer1_Timer();
-            setup->cmdNext->click();
-            Form6* assignment = setup->assignmentWindow();
+            setup->nextButton->click();
+            ControlsWindow* assignment = setup->assignmentWindow();
             ASSERT_NE(assignment, nullptr);
             if (p <= 2) {
                 for (const QChar c : (p == 1 ? QStringLiteral("asdf") : QStringLiteral("hjkl")))
-                    assignment->Form_KeyPress(QString(c));
+                    assignment->takeCharacter(QString(c));
             } else {
                 const int pad = p - 3;
                 for (int b = 0; b < 4; ++b) {
@@ -77,7 +77,7 @@ protected:
                 }
             }
         }
-        Form4* loading = openWindow<Form4>();
+        LoadingWindow* loading = openWindow<LoadingWindow>();
         ASSERT_NE(loading, nullptr);
         loading->Timer1_Timer();
         loading->Timer1_Timer();
@@ -89,14 +89,14 @@ protected:
     // Plays the running game to its end; returns the points shown per player.
     std::array<int, 5> play(std::mt19937& script) {
         std::array<int, 5> shown{};
-        for (int q = 1; q <= state().aantalvragen; ++q) {
+        for (int q = 1; q <= state().questionCount; ++q) {
             std::array<int, 5> moment{};
             std::array<int, 5> choice{};
             for (int p = 0; p < 5; ++p) {
                 moment[p] = std::uniform_int_distribution<int>(-2, 11)(script);
                 choice[p] = std::uniform_int_distribution<int>(1, 4)(script);
             }
-            for (int second = 0; second <= 11 && !model->tmrdelay.isActive(); ++second) {
+            for (int second = 0; second <= 11 && !model->revealDelayTimer.isActive(); ++second) {
                 for (int p = 0; p < 5; ++p) {
                     if (moment[p] != second)
                         continue;
@@ -110,18 +110,18 @@ protected:
                     for (int b = 0; b < 4; ++b)
                         pads.release(j - 1, b);
                 }
-                model->tmrAntwoordenTonen_Timer();
-                if (!model->tmrdelay.isActive())
-                    model->tmrKlok_Timer();
+                model->watchQuestion();
+                if (!model->revealDelayTimer.isActive())
+                    model->clockTick();
             }
-            model->tmrdelay_Timer();
+            model->revealDelayTick();
             for (int p = 0; p < 5; ++p) {
                 if (!form->bonus[static_cast<size_t>(p)]->isHidden())
                     shown[p] += form->bonus[static_cast<size_t>(p)]->text().mid(1).toInt();
             }
-            model->tmrdelay_Timer();
-            model->tmrdelay_Timer();
-            model->tmrAntwoordenTonen_Timer();
+            model->revealDelayTick();
+            model->revealDelayTick();
+            model->watchQuestion();
         }
         return shown;
     }
@@ -130,17 +130,17 @@ protected:
 };
 
 TEST_F(SoakTest, TwoGamesOf250QuestionsKeepScoresAndMemory) {
-    form->Form_Load();
+    form->startUp();
     std::mt19937 script(77);
     long residentAfterFirst = 0;
     for (int game = 1; game <= 2; ++game) {
         SCOPED_TRACE(game);
         setUpGame();
-        ASSERT_EQ(state().vraagnummer, 1);
+        ASSERT_EQ(state().questionNumber, 1);
         for (int p = 0; p < 5; ++p)
             ASSERT_EQ(form->score[static_cast<size_t>(p)]->text(), QStringLiteral("0"));
         const std::array<int, 5> shown = play(script);
-        Form7* results = openWindow<Form7>();
+        ResultsWindow* results = openWindow<ResultsWindow>();
         ASSERT_NE(results, nullptr);
         int total = 0;
         for (int p = 0; p < 5; ++p) {

@@ -1,6 +1,6 @@
-#include "AnswerChoice.h"
-#include "GameFixture.h"
-#include "SongDraw.h"
+#include "core/AnswerChoice.h"
+#include "core/SongDraw.h"
+#include "tests/support/GameFixture.h"
 
 #include <QSet>
 
@@ -40,7 +40,7 @@ std::vector<SongTags> library() {
 TEST(AnswerChoice, WrongAnswersComeFromTheRightSongsYearGenreOrBothThenTheNearestYears) {
     const std::vector<SongTags> tags = library();
     const SongIndex index(tags);
-    const int maxlied = static_cast<int>(tags.size()) - 1;
+    const int lastSong = static_cast<int>(tags.size()) - 1;
     struct Case {
         const char* label;
         int right;
@@ -69,7 +69,8 @@ TEST(AnswerChoice, WrongAnswersComeFromTheRightSongsYearGenreOrBothThenTheNeares
         SCOPED_TRACE(c.label);
         const auto random = randomSource(7);
         for (int round = 0; round < 200; ++round) {
-            const std::array<int, 3> wrong = index.wrongAnswers(c.right, maxlied, c.choice, random);
+            const std::array<int, 3> wrong =
+                index.wrongAnswers(c.right, lastSong, c.choice, random);
             const QSet<int> drawn(wrong.begin(), wrong.end());
             ASSERT_EQ(drawn.size(), 3);
             ASSERT_FALSE(drawn.contains(c.right));
@@ -81,7 +82,7 @@ TEST(AnswerChoice, WrongAnswersComeFromTheRightSongsYearGenreOrBothThenTheNeares
     const auto random = randomSource(3);
     for (int round = 0; round < 100; ++round) {
         const std::array<int, 3> wrong =
-            index.wrongAnswers(8, maxlied, AnswerChoice::SameYearAndGenre, random);
+            index.wrongAnswers(8, lastSong, AnswerChoice::SameYearAndGenre, random);
         const QSet<int> drawn(wrong.begin(), wrong.end());
         EXPECT_TRUE(drawn.contains(9) && drawn.contains(10));
     }
@@ -189,22 +190,22 @@ TEST_F(IntelligentGameTest, SameYearQuestionsOfAWholeGame) {
         }
     }
     QuizSettings settings;
-    settings.aantalspelers = 1;
-    settings.aantalvragen = 50;
-    settings.antwoordtijd = 10;
-    settings.kb1speler = 1;
-    state.maxvraagnummer = 32000;
+    settings.playerCount = 1;
+    settings.questionCount = 50;
+    settings.secondsToAnswer = 10;
+    settings.keySet1Owner = 1;
+    state.lastQuestionNumber = 32000;
     model->setAnswerChoice(AnswerChoice::SameYear);
     model->setNoSongTwice(true);
     model->startGame(settings, paths, names, tags);
     QSet<QString> rightSongs;
     for (int q = 1; q <= 20; ++q) {
-        ASSERT_EQ(state.vraagnummer, q);
-        const QString right = model->answers()[static_cast<size_t>(state.juistantwoord - 1)];
+        ASSERT_EQ(state.questionNumber, q);
+        const QString right = model->answers()[static_cast<size_t>(state.rightAnswer - 1)];
         for (const QString& answer : model->answers())
             EXPECT_EQ(answer.left(4), right.left(4)) << "question " << q;
         rightSongs.insert(right);
-        model->antwoorden(1, 1);
+        model->submitAnswer(1, 1);
         finishDelay();
     }
     EXPECT_EQ(rightSongs.size(), 20) << "no song twice in twenty questions of twenty songs";
@@ -214,7 +215,7 @@ TEST_F(IntelligentGameTest, StartSomewhereInTheSongPicksTenToSixtyPercent) {
     model->setStartSomewhere(true);
     startGame(1);
     for (int q = 0; q < 30; ++q) {
-        model->antwoorden(1, 1);
+        model->submitAnswer(1, 1);
         finishDelay();
     }
     ASSERT_GE(player.startPercents.size(), 30);

@@ -1,9 +1,9 @@
-#include "AnswerRouter.h"
-#include "GameFixture.h"
-#include "JoystickPads.h"
-#include "Joysticks.h"
-#include "KeySets.h"
-#include "VirtualJoysticks.h"
+#include "core/AnswerRouter.h"
+#include "core/JoystickPads.h"
+#include "core/KeySets.h"
+#include "platform/Joysticks.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/VirtualJoysticks.h"
 
 #include <QTimer>
 
@@ -18,11 +18,11 @@ protected:
         router->addDevice(*keySets);
         router->addDevice(*joystickPads);
         pad = pads.attach();
-        ASSERT_TRUE(joysticks.joystickinit(1, pad));
+        ASSERT_TRUE(joysticks.openJoystick(1, pad));
         startGame(3);
         // Player 3 on joystick 1 answers with buttons 4 to 7.
         for (int n = 1; n <= 4; ++n)
-            state.spelers(3).knop(n) = QString::number(n + 3);
+            state.players(3).button(n) = QString::number(n + 3);
     }
     void TearDown() override {
         joystickPads.reset();
@@ -32,9 +32,9 @@ protected:
     // One look of the joystick watcher.
     void tick() { joysticks.pollWatched(); }
     void closeAndOpenNextQuestion() {
-        for (int i = 0; i <= state.antwoordtijd; ++i)
-            model->tmrKlok_Timer();
-        model->tmrAntwoordenTonen_Timer();
+        for (int i = 0; i <= state.secondsToAnswer; ++i)
+            model->clockTick();
+        model->watchQuestion();
         finishDelay();
     }
 
@@ -50,8 +50,8 @@ TEST_F(AnswerRoutingTest, JoystickAnswersWithItsLowestButtonAndIsShutAfterwards)
     pads.press(pad, 6);
     pads.press(pad, 7);
     tick();
-    EXPECT_EQ(state.spelers(3).gekozenantwoord, 3);
-    EXPECT_EQ(state.aantalgeantwoord, 1);
+    EXPECT_EQ(state.players(3).answer, 3);
+    EXPECT_EQ(state.answerCount, 1);
     EXPECT_FALSE(model->Timer(1)->isActive());
 }
 
@@ -60,21 +60,21 @@ TEST_F(AnswerRoutingTest, UnassignedLowerButtonBlocksUntilReleased) {
     pads.press(pad, 5);
     tick();
     tick();
-    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
+    EXPECT_EQ(state.players(3).answer, 0);
     pads.release(pad, 2);
     tick();
-    EXPECT_EQ(state.spelers(3).gekozenantwoord, 2);
+    EXPECT_EQ(state.players(3).answer, 2);
 }
 
 TEST_F(AnswerRoutingTest, HeldButtonAnswersTheNextQuestionAsSoonAsItOpens) {
     pads.press(pad, 4);
     tick();
-    ASSERT_EQ(state.spelers(3).gekozenantwoord, 1);
+    ASSERT_EQ(state.players(3).answer, 1);
     EXPECT_FALSE(joysticks.isWatched(1)) << "an answered joystick is not read";
     closeAndOpenNextQuestion();
-    ASSERT_EQ(state.vraagnummer, 2);
+    ASSERT_EQ(state.questionNumber, 2);
     EXPECT_FALSE(model->Timer(1)->isActive()) << "the held button answered question 2 at once";
-    EXPECT_EQ(state.spelers(3).gekozenantwoord, 1);
+    EXPECT_EQ(state.players(3).answer, 1);
 }
 
 TEST_F(AnswerRoutingTest, OnlyOwnedJoysticksAreWatchedAndOnlyWhileTheyMayAnswer) {
@@ -88,65 +88,65 @@ TEST_F(AnswerRoutingTest, OnlyOwnedJoysticksAreWatchedAndOnlyWhileTheyMayAnswer)
 }
 
 TEST_F(AnswerRoutingTest, PauseBlocksEveryDeviceAndAHeldButtonAnswersAfterIt) {
-    model->mnuPause_Click();
+    model->togglePause();
     pads.press(pad, 5);
     tick();
     keySets->keyPressed(QStringLiteral("a"));
     keySets->keyPressed(QStringLiteral("1"));
-    EXPECT_EQ(state.aantalgeantwoord, 0);
+    EXPECT_EQ(state.answerCount, 0);
     EXPECT_TRUE(model->Timer(1)->isActive());
-    model->mnuPause_Click();
+    model->togglePause();
     tick();
-    EXPECT_EQ(state.spelers(3).gekozenantwoord, 2);
+    EXPECT_EQ(state.players(3).answer, 2);
 }
 
 TEST_F(AnswerRoutingTest, KeysAreCaseSensitiveAndASecondKeyIsIgnored) {
     keySets->keyPressed(QStringLiteral("A"));
-    EXPECT_EQ(state.spelers(1).gekozenantwoord, 0);
+    EXPECT_EQ(state.players(1).answer, 0);
     keySets->keyPressed(QStringLiteral("c"));
-    EXPECT_EQ(state.spelers(1).gekozenantwoord, 3);
-    EXPECT_EQ(state.kb1geantwoord, 1);
+    EXPECT_EQ(state.players(1).answer, 3);
+    EXPECT_EQ(state.keySet1Answered, 1);
     keySets->keyPressed(QStringLiteral("d"));
     keySets->keyPressed(QStringLiteral("c")); // auto-repeat
-    EXPECT_EQ(state.spelers(1).gekozenantwoord, 3);
-    EXPECT_EQ(state.aantalgeantwoord, 1);
+    EXPECT_EQ(state.players(1).answer, 3);
+    EXPECT_EQ(state.answerCount, 1);
     // One character answers for one key set only.
     keySets->keyPressed(QStringLiteral("2"));
-    EXPECT_EQ(state.spelers(2).gekozenantwoord, 2);
-    EXPECT_EQ(state.aantalgeantwoord, 2);
+    EXPECT_EQ(state.players(2).answer, 2);
+    EXPECT_EQ(state.answerCount, 2);
 }
 
 TEST_F(AnswerRoutingTest, DevicesWithoutOwnerNeverAnswer) {
-    state.kb2speler = 0;
-    state.joy1speler = 0;
+    state.keySet2Owner = 0;
+    state.joystick1Owner = 0;
     keySets->keyPressed(QStringLiteral("1"));
     pads.press(pad, 4);
     tick();
-    EXPECT_EQ(state.aantalgeantwoord, 0);
-    EXPECT_EQ(state.spelers(2).gekozenantwoord, 0);
-    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
+    EXPECT_EQ(state.answerCount, 0);
+    EXPECT_EQ(state.players(2).answer, 0);
+    EXPECT_EQ(state.players(3).answer, 0);
 }
 
 TEST_F(AnswerRoutingTest, JoystickUnpluggedMidGameNeverAnswersNorCrashes) {
     pads.unplug(pad);
     for (int i = 0; i < 5; ++i)
         tick();
-    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
+    EXPECT_EQ(state.players(3).answer, 0);
     keySets->keyPressed(QStringLiteral("a"));
     keySets->keyPressed(QStringLiteral("1"));
     closeAndOpenNextQuestion();
-    EXPECT_EQ(state.vraagnummer, 2);
+    EXPECT_EQ(state.questionNumber, 2);
     ASSERT_EQ(reveals.size(), 1);
     EXPECT_EQ(reveals[0].answers.at(2), 0) << "the unplugged pad never answered";
 }
 
 TEST_F(AnswerRoutingTest, APlayerOnTwoDevicesIsCountedOnce) {
     // Player 1 also owns key set 2 (a setup gone wrong): one answer, counted once.
-    state.kb2speler = 1;
-    state.spelers(1).knop1 = QStringLiteral("x");
+    state.keySet2Owner = 1;
+    state.players(1).knop1 = QStringLiteral("x");
     keySets->keyPressed(QStringLiteral("a"));
     keySets->keyPressed(QStringLiteral("x"));
-    EXPECT_EQ(state.spelers(1).gekozenantwoord, 1);
-    EXPECT_EQ(state.aantalgeantwoord, 1);
+    EXPECT_EQ(state.players(1).answer, 1);
+    EXPECT_EQ(state.answerCount, 1);
     EXPECT_TRUE(model->answersOpen()) << "the question waits for the other players";
 }

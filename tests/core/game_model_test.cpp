@@ -1,10 +1,10 @@
-#include "GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 #include <QSignalSpy>
 
 class GameModelTest : public GameFixture {
 protected:
-    bool answer(int p, int n) { return model->antwoorden(n, static_cast<int16_t>(p)); }
+    bool answer(int p, int n) { return model->submitAnswer(p, n); }
 };
 
 TEST_F(GameModelTest, GameStartOpensQuestionOne) {
@@ -14,11 +14,11 @@ TEST_F(GameModelTest, GameStartOpensQuestionOne) {
     EXPECT_EQ(started.count(), 1);
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(state.vraagnummer, 1);
-    EXPECT_EQ(state.maxlied, 9);
+    EXPECT_EQ(state.questionNumber, 1);
+    EXPECT_EQ(state.lastSong, 9);
     EXPECT_EQ(model->clock(), 20);
     EXPECT_FALSE(model->clockWarning());
-    EXPECT_TRUE(model->tmrKlok.isActive());
+    EXPECT_TRUE(model->clockTimer.isActive());
     EXPECT_TRUE(model->Timer(1)->isActive());
     EXPECT_FALSE(model->Timer(2)->isActive());
     EXPECT_TRUE(model->pauseEnabled());
@@ -30,9 +30,9 @@ TEST_F(GameModelTest, GameStartOpensQuestionOne) {
         EXPECT_EQ(model->score(p), 0);
     // Four different song names, the right one in the right slot.
     const QString playing = player.last().mid(QStringLiteral("playFile ").size());
-    const qsizetype index = state.liedpaden.indexOf(playing);
+    const qsizetype index = state.songPaths.indexOf(playing);
     ASSERT_GE(index, 0);
-    EXPECT_EQ(model->answers()[static_cast<size_t>(rightAnswer() - 1)], state.liednamen.at(index));
+    EXPECT_EQ(model->answers()[static_cast<size_t>(rightAnswer() - 1)], state.songNames.at(index));
     QStringList shown(model->answers().begin(), model->answers().end());
     shown.removeDuplicates();
     EXPECT_EQ(shown.size(), 4);
@@ -42,19 +42,19 @@ TEST_F(GameModelTest, ClockCountsDownWarnsFromFiveAndTimesOutOneTickAfterZero) {
     startGame(1, 50, 20);
     QSignalSpy clockChanges(model.get(), &GameModel::clockChanged);
     for (int expected = 19; expected >= 0; --expected) {
-        model->tmrKlok_Timer();
+        model->clockTick();
         ASSERT_EQ(model->clock(), expected);
         EXPECT_EQ(model->clockWarning(), expected <= 5) << expected;
     }
     EXPECT_EQ(clockChanges.count(), 20);
     EXPECT_EQ(clockChanges.last().at(0).toInt(), 0);
     EXPECT_TRUE(clockChanges.last().at(1).toBool());
-    EXPECT_TRUE(model->tmrKlok.isActive());
-    EXPECT_FALSE(model->tmrdelay.isActive());
-    model->tmrKlok_Timer();
-    EXPECT_FALSE(model->tmrKlok.isActive());
-    EXPECT_TRUE(model->tmrdelay.isActive());
-    EXPECT_EQ(state.vertraging, 3);
+    EXPECT_TRUE(model->clockTimer.isActive());
+    EXPECT_FALSE(model->revealDelayTimer.isActive());
+    model->clockTick();
+    EXPECT_FALSE(model->clockTimer.isActive());
+    EXPECT_TRUE(model->revealDelayTimer.isActive());
+    EXPECT_EQ(state.revealTicksLeft, 3);
     EXPECT_EQ(player.last(), QStringLiteral("stop"));
     // The time-out closes the question and its pause at once.
     EXPECT_FALSE(model->pauseEnabled());
@@ -62,7 +62,7 @@ TEST_F(GameModelTest, ClockCountsDownWarnsFromFiveAndTimesOutOneTickAfterZero) {
 
     // Nobody answered: revealed at the first delay tick, nobody scores.
     QSignalSpy shown(model.get(), &GameModel::answersShown);
-    model->tmrdelay_Timer();
+    model->revealDelayTick();
     ASSERT_EQ(shown.count(), 1);
     EXPECT_EQ(shown.at(0).at(0).value<QList<int>>(), QList<int>{0});
     ASSERT_EQ(reveals.size(), 1);
@@ -75,20 +75,20 @@ TEST_F(GameModelTest, ClockCountsDownWarnsFromFiveAndTimesOutOneTickAfterZero) {
 TEST_F(GameModelTest, LastAnswerClosesTheQuestionAtOnce) {
     startGame(2, 50, 20);
     QSignalSpy taken(model.get(), &GameModel::answerTaken);
-    model->tmrKlok_Timer();
-    model->tmrKlok_Timer(); // 18 left
+    model->clockTick();
+    model->clockTick(); // 18 left
     EXPECT_TRUE(answer(1, rightAnswer()));
-    model->tmrAntwoordenTonen_Timer();
-    EXPECT_TRUE(model->tmrKlok.isActive());
+    model->watchQuestion();
+    EXPECT_TRUE(model->clockTimer.isActive());
     EXPECT_TRUE(reveals.isEmpty()) << "answers stay secret until the reveal";
-    EXPECT_EQ(state.aantalgeantwoord, 1);
+    EXPECT_EQ(state.answerCount, 1);
     EXPECT_TRUE(answer(2, wrongAnswer()));
     ASSERT_EQ(taken.count(), 2);
     EXPECT_EQ(taken.at(1).at(0).toInt(), 2);
     EXPECT_EQ(taken.at(1).at(1).toInt(), wrongAnswer());
     // Revealed by the last answer itself, without waiting for the watcher.
-    EXPECT_FALSE(model->tmrKlok.isActive());
-    EXPECT_TRUE(model->tmrdelay.isActive());
+    EXPECT_FALSE(model->clockTimer.isActive());
+    EXPECT_TRUE(model->revealDelayTimer.isActive());
     EXPECT_FALSE(model->pauseEnabled());
     EXPECT_EQ(model->clock(), 18) << "the clock stops where it stood";
     EXPECT_NE(player.last(), QStringLiteral("stop")) << "the song plays on";
@@ -106,34 +106,34 @@ TEST_F(GameModelTest, LastAnswerClosesTheQuestionAtOnce) {
 TEST_F(GameModelTest, ThreeDelayTicksThenTheNextQuestionOpensClean) {
     startGame(2, 50, 20);
     for (int i = 0; i < 17; ++i)
-        model->tmrKlok_Timer(); // 3 left: warning
+        model->clockTick(); // 3 left: warning
     answer(1, rightAnswer());
     answer(2, rightAnswer());
     QSignalSpy cleared(model.get(), &GameModel::revealCleared);
     QSignalSpy opened(model.get(), &GameModel::questionOpened);
-    model->tmrdelay_Timer();
-    model->tmrdelay_Timer();
-    model->tmrAntwoordenTonen_Timer();
-    EXPECT_EQ(state.vraagnummer, 1) << "still in the delay";
+    model->revealDelayTick();
+    model->revealDelayTick();
+    model->watchQuestion();
+    EXPECT_EQ(state.questionNumber, 1) << "still in the delay";
     // The third tick ends the delay, and the watcher acts on it at once.
-    model->tmrdelay_Timer();
+    model->revealDelayTick();
 
-    EXPECT_EQ(state.vraagnummer, 2);
+    EXPECT_EQ(state.questionNumber, 2);
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toInt(), 2);
     EXPECT_GE(cleared.count(), 1);
-    EXPECT_EQ(state.vertraging, -1);
+    EXPECT_EQ(state.revealTicksLeft, -1);
     EXPECT_EQ(model->clock(), 20);
     EXPECT_FALSE(model->clockWarning());
-    EXPECT_TRUE(model->tmrKlok.isActive());
-    EXPECT_FALSE(model->tmrdelay.isActive());
+    EXPECT_TRUE(model->clockTimer.isActive());
+    EXPECT_FALSE(model->revealDelayTimer.isActive());
     EXPECT_TRUE(model->pauseEnabled());
     EXPECT_TRUE(model->answersOpen());
-    EXPECT_EQ(state.aantalgeantwoord, 0);
-    EXPECT_EQ(state.spelers(1).gekozenantwoord, 0);
-    EXPECT_EQ(state.spelers(2).gekozenantwoord, 0);
-    EXPECT_EQ(state.kb1geantwoord, 0);
-    EXPECT_EQ(state.kb2geantwoord, 0);
+    EXPECT_EQ(state.answerCount, 0);
+    EXPECT_EQ(state.players(1).answer, 0);
+    EXPECT_EQ(state.players(2).answer, 0);
+    EXPECT_EQ(state.keySet1Answered, 0);
+    EXPECT_EQ(state.keySet2Answered, 0);
     EXPECT_EQ(model->score(1), 3);
     EXPECT_EQ(model->score(2), 3);
 }
@@ -144,7 +144,7 @@ TEST_F(GameModelTest, ScoresTheSecondsLeftIncludingZero) {
         reveals.clear();
         startGame(1, 50, 20);
         for (int i = 0; i < ticks; ++i)
-            model->tmrKlok_Timer();
+            model->clockTick();
         answer(1, rightAnswer());
         ASSERT_EQ(reveals.size(), 1);
         EXPECT_EQ(reveals[0].answers, QList<int>{rightAnswer()});
@@ -155,10 +155,10 @@ TEST_F(GameModelTest, ScoresTheSecondsLeftIncludingZero) {
 
 TEST_F(GameModelTest, TwoRightPlayersEarnTheirOwnSeconds) {
     startGame(2, 50, 30);
-    model->tmrKlok_Timer();
+    model->clockTick();
     answer(2, rightAnswer()); // 29 left
     for (int i = 0; i < 10; ++i)
-        model->tmrKlok_Timer();
+        model->clockTick();
     answer(1, rightAnswer()); // 19 left
     EXPECT_EQ(model->score(1), 19);
     EXPECT_EQ(model->score(2), 29);
@@ -167,29 +167,29 @@ TEST_F(GameModelTest, TwoRightPlayersEarnTheirOwnSeconds) {
 TEST_F(GameModelTest, OneAnswerPerPlayerPerQuestionCountedOnce) {
     startGame(2, 50, 20);
     EXPECT_TRUE(answer(1, 2));
-    model->tmrKlok_Timer();
+    model->clockTick();
     EXPECT_FALSE(answer(1, 3));
-    EXPECT_EQ(state.spelers(1).gekozenantwoord, 2);
-    EXPECT_EQ(state.spelers(1).resttijd, 20);
-    EXPECT_EQ(state.aantalgeantwoord, 1) << "a refused answer is not counted";
-    model->tmrAntwoordenTonen_Timer();
-    EXPECT_TRUE(model->tmrKlok.isActive()) << "the question waits for player 2";
+    EXPECT_EQ(state.players(1).answer, 2);
+    EXPECT_EQ(state.players(1).secondsLeft, 20);
+    EXPECT_EQ(state.answerCount, 1) << "a refused answer is not counted";
+    model->watchQuestion();
+    EXPECT_TRUE(model->clockTimer.isActive()) << "the question waits for player 2";
     // Not an answer at all.
     EXPECT_FALSE(answer(2, 0));
     EXPECT_FALSE(answer(2, 5));
-    EXPECT_EQ(state.aantalgeantwoord, 1);
+    EXPECT_EQ(state.answerCount, 1);
 }
 
 TEST_F(GameModelTest, NoAnswerAfterTheTimeOutAndTheQuestionIsStillRevealed) {
     startGame(2, 50, 10);
     answer(1, rightAnswer());
     for (int i = 0; i <= 10; ++i)
-        model->tmrKlok_Timer(); // time-out
+        model->clockTick(); // time-out
     EXPECT_FALSE(answer(2, rightAnswer()));
-    EXPECT_EQ(state.aantalgeantwoord, 1);
-    EXPECT_EQ(state.spelers(2).gekozenantwoord, 0);
-    model->tmrAntwoordenTonen_Timer();
-    model->tmrdelay_Timer();
+    EXPECT_EQ(state.answerCount, 1);
+    EXPECT_EQ(state.players(2).answer, 0);
+    model->watchQuestion();
+    model->revealDelayTick();
     ASSERT_EQ(reveals.size(), 1);
     EXPECT_EQ(reveals[0].answers, (QList<int>{rightAnswer(), 0}));
     EXPECT_EQ(model->score(1), 10);
@@ -198,23 +198,23 @@ TEST_F(GameModelTest, NoAnswerAfterTheTimeOutAndTheQuestionIsStillRevealed) {
 
 TEST_F(GameModelTest, PauseOutsideAGameChangesNothingAndTwicePausesAndResumes) {
     model->loadDefaults();
-    model->mnuPause_Click();
+    model->togglePause();
     EXPECT_FALSE(model->paused());
     EXPECT_TRUE(player.calls.isEmpty());
 
     startGame(1, 50, 20);
     for (int i = 0; i < 4; ++i)
-        model->tmrKlok_Timer();
-    model->mnuPause_Click();
+        model->clockTick();
+    model->togglePause();
     EXPECT_TRUE(model->paused());
-    EXPECT_FALSE(model->tmrKlok.isActive());
+    EXPECT_FALSE(model->clockTimer.isActive());
     EXPECT_EQ(player.last(), QStringLiteral("pause"));
-    model->mnuPause_Click();
+    model->togglePause();
     EXPECT_FALSE(model->paused());
-    EXPECT_TRUE(model->tmrKlok.isActive());
+    EXPECT_TRUE(model->clockTimer.isActive());
     EXPECT_EQ(player.last(), QStringLiteral("play"));
     EXPECT_EQ(model->clock(), 16);
-    model->tmrKlok_Timer();
+    model->clockTick();
     EXPECT_EQ(model->clock(), 15);
 }
 
@@ -224,21 +224,21 @@ TEST_F(GameModelTest, AbandonStopsTheWholeCycleAndPauseStaysOff) {
         answer(p, 1); // into the reveal delay
     const qsizetype songsBefore = player.calls.filter(QStringLiteral("playFile")).size();
     model->abandon();
-    for (QTimer* timer : {&model->tmrKlok, &model->tmrdelay})
+    for (QTimer* timer : {&model->clockTimer, &model->revealDelayTimer})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
     for (int j = 1; j <= 3; ++j)
         EXPECT_FALSE(model->Timer(j)->isActive()) << j;
     EXPECT_TRUE(player.paused);
-    EXPECT_EQ(state.vraagnummer, 1);
-    EXPECT_EQ(state.kb1geantwoord, 1);
-    EXPECT_EQ(state.kb2geantwoord, 1);
+    EXPECT_EQ(state.questionNumber, 1);
+    EXPECT_EQ(state.keySet1Answered, 1);
+    EXPECT_EQ(state.keySet2Answered, 1);
     EXPECT_FALSE(model->answersOpen());
     EXPECT_FALSE(model->running());
     // Pause would resume the abandoned song and clock behind the wizard.
     EXPECT_FALSE(model->pauseEnabled());
-    model->mnuPause_Click();
+    model->togglePause();
     EXPECT_TRUE(player.paused);
-    EXPECT_FALSE(model->tmrKlok.isActive());
+    EXPECT_FALSE(model->clockTimer.isActive());
     EXPECT_EQ(player.calls.filter(QStringLiteral("playFile")).size(), songsBefore)
         << "no song behind the wizard";
 }
@@ -247,31 +247,31 @@ TEST_F(GameModelTest, SecondFailureOpeningAQuestionEndsTheGameWithTheScoresSoFar
     startGame(1, 50, 20);
     answer(1, rightAnswer());
     // The song list breaks down behind the game.
-    state.liedpaden = state.liedpaden.mid(0, 2);
+    state.songPaths = state.songPaths.mid(0, 2);
     finishDelay();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(QStringLiteral("four different songs")));
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(ended[0].scores, QList<int>{20});
-    EXPECT_FALSE(model->tmrKlok.isActive());
+    EXPECT_FALSE(model->clockTimer.isActive());
     EXPECT_FALSE(model->running());
 }
 
 TEST_F(GameModelTest, GameEndsAfterTheLastQuestionWithItsResultsAndTheNextGameStartsClean) {
     startGame(2, 50, 20);
-    state.m3upad = QStringLiteral("/lists/party.m3u");
+    state.playlistPath = QStringLiteral("/lists/party.m3u");
     for (int q = 1; q <= 50; ++q) {
-        ASSERT_EQ(state.vraagnummer, q);
+        ASSERT_EQ(state.questionNumber, q);
         for (int i = 0; i < 16; ++i)
-            model->tmrKlok_Timer(); // warning
+            model->clockTick(); // warning
         answer(1, rightAnswer());
         answer(2, wrongAnswer());
         finishDelay();
     }
     ASSERT_EQ(ended.size(), 1);
-    EXPECT_EQ(state.vraagnummer, 50) << "no 51st question";
+    EXPECT_EQ(state.questionNumber, 50) << "no 51st question";
     EXPECT_TRUE(player.paused);
-    EXPECT_FALSE(model->tmrKlok.isActive());
+    EXPECT_FALSE(model->clockTimer.isActive());
     EXPECT_FALSE(model->pauseEnabled());
     EXPECT_FALSE(model->running());
     EXPECT_TRUE(model->clockWarning());
@@ -283,38 +283,38 @@ TEST_F(GameModelTest, GameEndsAfterTheLastQuestionWithItsResultsAndTheNextGameSt
     EXPECT_EQ(results.scores, (QList<int>{200, 0}));
 
     // A new game: no warning, scores and answers reset, even the fifth player's.
-    state.spelers(5).gekozenantwoord = 3;
+    state.players(5).answer = 3;
     startGame(2, 50, 20);
     EXPECT_FALSE(model->clockWarning());
-    EXPECT_EQ(state.spelers(5).gekozenantwoord, 0);
+    EXPECT_EQ(state.players(5).answer, 0);
     for (int p = 1; p <= 5; ++p)
         EXPECT_EQ(model->score(p), 0);
-    EXPECT_EQ(state.vraagnummer, 1);
+    EXPECT_EQ(state.questionNumber, 1);
     EXPECT_EQ(ended[0].scores, (QList<int>{200, 0})) << "the snapshot keeps the old game";
 }
 
 TEST_F(GameModelTest, StartGameTakesTheWizardsSettingsAndSongs) {
     QuizSettings settings;
     players(state, 0);
-    settings.m3upad = QStringLiteral("/lists/a.m3u");
-    settings.aantalvragen = 100;
-    settings.antwoordtijd = 30;
-    settings.aantalspelers = 1;
-    settings.spelers(1).spelernaam = QStringLiteral("Ann");
-    settings.kb1speler = 1;
+    settings.playlistPath = QStringLiteral("/lists/a.m3u");
+    settings.questionCount = 100;
+    settings.secondsToAnswer = 30;
+    settings.playerCount = 1;
+    settings.players(1).name = QStringLiteral("Ann");
+    settings.keySet1Owner = 1;
     const QStringList paths = {QStringLiteral("/a/0.mp3"), QStringLiteral("/a/1.mp3"),
                                QStringLiteral("/a/2.mp3"), QStringLiteral("/a/3.mp3")};
     const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                QStringLiteral("D")};
-    state.maxvraagnummer = 32000;
+    state.lastQuestionNumber = 32000;
     model->startGame(settings, paths, names);
-    EXPECT_EQ(state.m3upad, settings.m3upad);
-    EXPECT_EQ(state.aantalvragen, 100);
-    EXPECT_EQ(state.aantalspelers, 1);
-    EXPECT_EQ(state.kb1speler, 1);
-    EXPECT_EQ(state.spelers(1).spelernaam, QStringLiteral("Ann"));
-    EXPECT_EQ(state.liedpaden, paths);
-    EXPECT_EQ(state.maxlied, 3);
+    EXPECT_EQ(state.playlistPath, settings.playlistPath);
+    EXPECT_EQ(state.questionCount, 100);
+    EXPECT_EQ(state.playerCount, 1);
+    EXPECT_EQ(state.keySet1Owner, 1);
+    EXPECT_EQ(state.players(1).name, QStringLiteral("Ann"));
+    EXPECT_EQ(state.songPaths, paths);
+    EXPECT_EQ(state.lastSong, 3);
     EXPECT_EQ(model->clock(), 30);
     EXPECT_EQ(model->results().names, QList<QString>{QStringLiteral("Ann")});
 }

@@ -1,6 +1,6 @@
-#include "LoadM3U.h"
-#include "PlaylistParser.h"
-#include "TestFiles.h"
+#include "core/PlaylistLoading.h"
+#include "core/PlaylistParser.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 
@@ -200,25 +200,25 @@ TEST(PlaylistParser, DecodesUtf8WithOrWithoutMarkAndFallsBackToWindows1252) {
               QStringLiteral("Beyonc\u00e9 \u20ac"));
 }
 
-class LoadM3UTest : public ::testing::Test {
+class PlaylistLoadingTest : public ::testing::Test {
 protected:
     ScratchFolder scratch;
 };
 
-TEST_F(LoadM3UTest, LoadsAFileWithByteOrderMarkAndReplacesTheLists) {
+TEST_F(PlaylistLoadingTest, LoadsAFileWithByteOrderMarkAndReplacesTheLists) {
     const QString file =
         scratch.write(QStringLiteral("quiz.m3u"),
                       "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,Caf\xC3\xA9 - Song\r\nsongs\\a.mp3\r\n");
     QStringList paths{QStringLiteral("old")};
     QStringList names{QStringLiteral("old")};
     playlist::Result why;
-    ASSERT_TRUE(LoadM3U(file, paths, names, &why));
+    ASSERT_TRUE(loadPlaylist(file, paths, names, &why));
     EXPECT_EQ(names, QStringList{QStringLiteral("Caf\u00e9 - Song")});
     EXPECT_EQ(paths, QStringList{scratch.folder() + QStringLiteral("/songs/a.mp3")});
     EXPECT_FALSE(why.reported());
 }
 
-TEST_F(LoadM3UTest, SilentRefusalsLeaveTheListsAlone) {
+TEST_F(PlaylistLoadingTest, SilentRefusalsLeaveTheListsAlone) {
     const QString shortFile = scratch.write(QStringLiteral("short.m3u"), "#EXTM3U\r\nx.mp3\r\n");
     const QString noHeader =
         scratch.write(QStringLiteral("text.m3u"), "hello\r\nthis is\r\nnot a\r\nplaylist\r\n");
@@ -226,7 +226,7 @@ TEST_F(LoadM3UTest, SilentRefusalsLeaveTheListsAlone) {
     QStringList names{QStringLiteral("keep")};
     for (const QString& file : {shortFile, noHeader, scratch.path(QStringLiteral("missing.m3u"))}) {
         playlist::Result why;
-        EXPECT_FALSE(LoadM3U(file, paths, names, &why));
+        EXPECT_FALSE(loadPlaylist(file, paths, names, &why));
         EXPECT_FALSE(why.reported());
         EXPECT_EQ(paths, QStringList{QStringLiteral("keep")});
         EXPECT_EQ(names, QStringList{QStringLiteral("keep")});
@@ -234,13 +234,13 @@ TEST_F(LoadM3UTest, SilentRefusalsLeaveTheListsAlone) {
     EXPECT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.m3u"))));
 }
 
-TEST_F(LoadM3UTest, ReportedFailuresShowDescriptionNumberAndCode) {
+TEST_F(PlaylistLoadingTest, ReportedFailuresShowDescriptionNumberAndCode) {
     const QString file =
         scratch.write(QStringLiteral("bad.m3u"), "#EXTM3U\r\nx.mp3\r\nC:\\mp3\\README\r\n");
     QStringList paths{QStringLiteral("keep")};
     QStringList names;
     playlist::Result why;
-    EXPECT_FALSE(LoadM3U(file, paths, names, &why));
+    EXPECT_FALSE(loadPlaylist(file, paths, names, &why));
     ASSERT_TRUE(why.reported());
     EXPECT_TRUE(why.report().contains(QStringLiteral("README")));
     EXPECT_TRUE(why.report().endsWith(QStringLiteral(" Number: 5")));
@@ -248,17 +248,17 @@ TEST_F(LoadM3UTest, ReportedFailuresShowDescriptionNumberAndCode) {
     EXPECT_EQ(why.outcome, Outcome::NameWithoutExtension);
 }
 
-TEST_F(LoadM3UTest, DemoPlaylistLoadsEveryDemoSong) {
+TEST_F(PlaylistLoadingTest, DemoPlaylistLoadsEveryDemoSong) {
     QStringList paths;
     QStringList names;
-    ASSERT_TRUE(LoadM3U(demoFolder() + QStringLiteral("/demo.m3u"), paths, names));
+    ASSERT_TRUE(loadPlaylist(demoFolder() + QStringLiteral("/demo.m3u"), paths, names));
     EXPECT_GE(paths.size(), 12);
     for (const QString& path : paths)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     EXPECT_EQ(names.first(), QStringLiteral("Beethoven - Ode to Joy"));
 }
 
-TEST_F(LoadM3UTest, BadPlaylistFilesAreRefusedAndSaySoWhenAsked) {
+TEST_F(PlaylistLoadingTest, BadPlaylistFilesAreRefusedAndSaySoWhenAsked) {
     QByteArray binary(4096, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>((i * 7919) % 251);
@@ -288,14 +288,14 @@ TEST_F(LoadM3UTest, BadPlaylistFilesAreRefusedAndSaySoWhenAsked) {
         QStringList names;
         playlist::Result why;
         const bool loaded =
-            LoadM3U(scratch.write(QStringLiteral("case.m3u"), c.bytes), paths, names, &why);
+            loadPlaylist(scratch.write(QStringLiteral("case.m3u"), c.bytes), paths, names, &why);
         EXPECT_EQ(loaded, c.outcome == Outcome::Loaded);
         EXPECT_EQ(why.outcome, c.outcome);
         EXPECT_EQ(why.reported(), c.message);
     }
 }
 
-TEST_F(LoadM3UTest, APlaylistTruncatedWhileItLoadsNeverCrashesTheLoad) {
+TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsNeverCrashesTheLoad) {
     QByteArray text = "#EXTM3U\r\n";
     for (int i = 0; i < 20000; ++i)
         text += "#EXTINF:1,Song " + QByteArray::number(i) + "\r\nsongs\\s" + QByteArray::number(i) +
@@ -315,7 +315,7 @@ TEST_F(LoadM3UTest, APlaylistTruncatedWhileItLoadsNeverCrashesTheLoad) {
     for (int i = 0; i < 300; ++i) {
         QStringList paths;
         QStringList names;
-        if (LoadM3U(file, paths, names)) {
+        if (loadPlaylist(file, paths, names)) {
             ++loaded;
             EXPECT_EQ(paths.size(), names.size());
         }
@@ -325,7 +325,7 @@ TEST_F(LoadM3UTest, APlaylistTruncatedWhileItLoadsNeverCrashesTheLoad) {
     SUCCEED() << loaded << " of 300 loads saw a whole enough file";
 }
 
-TEST_F(LoadM3UTest, AHugeFileChosenByMistakeIsNotReadWhole) {
+TEST_F(PlaylistLoadingTest, AHugeFileChosenByMistakeIsNotReadWhole) {
     // Five gigabytes of nothing, costing no disk: refused like any file that is no playlist.
     QFile huge(scratch.path(QStringLiteral("film.m3u")));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
@@ -334,7 +334,7 @@ TEST_F(LoadM3UTest, AHugeFileChosenByMistakeIsNotReadWhole) {
     QStringList paths{QStringLiteral("keep")};
     QStringList names;
     playlist::Result why;
-    EXPECT_FALSE(LoadM3U(huge.fileName(), paths, names, &why));
+    EXPECT_FALSE(loadPlaylist(huge.fileName(), paths, names, &why));
     EXPECT_EQ(why.outcome, Outcome::TooFewLines) << "no line break in the part read";
     EXPECT_EQ(paths, QStringList{QStringLiteral("keep")});
 }

@@ -1,4 +1,4 @@
-#include "ResultsPage.h"
+#include "core/ResultsPage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 #include <random>
 
@@ -11,7 +11,7 @@ TEST_F(GameFixture, ScriptedGameScoresEqualThePointsShown) {
     std::array<int, 5> expectedPoints{};
 
     for (int q = 1; q <= 50; ++q) {
-        ASSERT_EQ(state.vraagnummer, q);
+        ASSERT_EQ(state.questionNumber, q);
         // Each player's moment (seconds into the question) and choice; -1 = no answer.
         std::array<int, 5> moment{};
         std::array<int, 5> choice{};
@@ -19,7 +19,7 @@ TEST_F(GameFixture, ScriptedGameScoresEqualThePointsShown) {
             moment[p] = std::uniform_int_distribution<int>(-3, 22)(script);
             choice[p] = std::uniform_int_distribution<int>(1, 4)(script);
         }
-        const int right = state.juistantwoord;
+        const int right = state.rightAnswer;
         const qsizetype revealsBefore = reveals.size();
         bool closed = false;
         for (int second = 0; second <= 21 && !closed; ++second) {
@@ -27,28 +27,29 @@ TEST_F(GameFixture, ScriptedGameScoresEqualThePointsShown) {
                 if (moment[p] != second)
                     continue;
                 const int secondsLeft = model->clock();
-                if (model->antwoorden(choice[p], static_cast<int16_t>(p + 1)) && choice[p] == right)
+                if (model->submitAnswer(static_cast<int16_t>(p + 1), choice[p]) &&
+                    choice[p] == right)
                     expectedPoints[p] += secondsLeft;
             }
-            model->tmrAntwoordenTonen_Timer();
-            if (model->tmrdelay.isActive()) {
+            model->watchQuestion();
+            if (model->revealDelayTimer.isActive()) {
                 closed = true;
                 break;
             }
-            model->tmrKlok_Timer();
-            closed = model->tmrdelay.isActive();
+            model->clockTick();
+            closed = model->revealDelayTimer.isActive();
         }
         ASSERT_TRUE(closed);
-        model->tmrdelay_Timer(); // reveals a timed-out question
+        model->revealDelayTick(); // reveals a timed-out question
         ASSERT_EQ(reveals.size(), revealsBefore + 1);
         const GameModel::Reveal& reveal = reveals.last();
         for (int p = 0; p < 5; ++p) {
             if (reveal.answers.at(p) == reveal.rightSlot)
                 shownPoints[p] += reveal.points.at(p);
         }
-        model->tmrdelay_Timer();
-        model->tmrdelay_Timer();
-        model->tmrAntwoordenTonen_Timer();
+        model->revealDelayTick();
+        model->revealDelayTick();
+        model->watchQuestion();
     }
     ASSERT_EQ(ended.size(), 1);
     int total = 0;

@@ -1,21 +1,21 @@
-#include "GameModel.h"
-#include "GameState.h"
-#include "RandomNumbers.h"
-#include "RecordingPlayer.h"
-#include "SongChoice.h"
-#include "SongDraw.h"
+#include "core/GameModel.h"
+#include "core/GameState.h"
+#include "core/RandomNumbers.h"
+#include "core/SongChoice.h"
+#include "core/SongDraw.h"
+#include "tests/support/RecordingPlayer.h"
 
 #include <QSet>
 
 #include <gtest/gtest.h>
 
-TEST(SongDraw, SlotFollowsTheFirstWrongAnswerForMaxlied8) {
+TEST(SongDraw, SlotFollowsTheFirstWrongAnswerWithNineSongs) {
     const int expected[9] = {1, 1, 2, 2, 3, 3, 3, 4, 4};
     for (int d1 = 0; d1 <= 8; ++d1)
         EXPECT_EQ(slotForFirstWrongAnswer(d1, 8), expected[d1]) << "d1 = " << d1;
 }
 
-TEST(SongDraw, RandomIndexCoversZeroToMaxlied) {
+TEST(SongDraw, RandomIndexCoversZeroToTheLastSong) {
     EXPECT_EQ(randomIndex(8, 0.0), 0);
     EXPECT_EQ(randomIndex(8, 0.999999), 8);
     EXPECT_EQ(randomIndex(8, 0.5), 4);
@@ -23,7 +23,7 @@ TEST(SongDraw, RandomIndexCoversZeroToMaxlied) {
 
 TEST(SongDraw, FourEntriesNeededForADraw) {
     EXPECT_FALSE(canDraw(2, 3));
-    EXPECT_FALSE(canDraw(3, 3)); // maxlied beyond the list
+    EXPECT_FALSE(canDraw(3, 3)); // lastSong beyond the list
     EXPECT_FALSE(canDraw(0, 0));
     EXPECT_TRUE(canDraw(3, 4));
 }
@@ -33,10 +33,10 @@ protected:
     void SetUp() override { randomizeWithSeed(99); }
     void list(int n) {
         for (int i = 0; i < n; ++i) {
-            state.liedpaden.append(QStringLiteral("/music/%1.wav").arg(i));
-            state.liednamen.append(QStringLiteral("Name %1").arg(i));
+            state.songPaths.append(QStringLiteral("/music/%1.wav").arg(i));
+            state.songNames.append(QStringLiteral("Name %1").arg(i));
         }
-        state.maxlied = static_cast<int16_t>(n - 1);
+        state.lastSong = static_cast<int16_t>(n - 1);
     }
     GameState state;
     RecordingPlayer player;
@@ -48,16 +48,16 @@ TEST_F(SongChoiceTest, RightNameInItsSlotAndThreeDifferentWrongNames) {
     QSet<QString> songsPlayed;
     QSet<int> slotsUsed;
     for (int round = 0; round < 400; ++round) {
-        ASSERT_TRUE(model.liedspelen());
-        const int right = state.juistantwoord;
+        ASSERT_TRUE(model.playNextSong());
+        const int right = state.rightAnswer;
         ASSERT_GE(right, 1);
         ASSERT_LE(right, 4);
         slotsUsed.insert(right);
-        const int song = state.liedpaden.indexOf(state.huidiglied);
+        const int song = state.songPaths.indexOf(state.currentSong);
         ASSERT_GE(song, 0);
-        songsPlayed.insert(state.huidiglied);
-        EXPECT_EQ(player.last(), QStringLiteral("playFile ") + state.huidiglied);
-        EXPECT_EQ(model.answers()[static_cast<size_t>(right - 1)], state.liednamen.at(song));
+        songsPlayed.insert(state.currentSong);
+        EXPECT_EQ(player.last(), QStringLiteral("playFile ") + state.currentSong);
+        EXPECT_EQ(model.answers()[static_cast<size_t>(right - 1)], state.songNames.at(song));
         QSet<QString> texts(model.answers().begin(), model.answers().end());
         EXPECT_EQ(texts.size(), 4);
     }
@@ -67,13 +67,13 @@ TEST_F(SongChoiceTest, RightNameInItsSlotAndThreeDifferentWrongNames) {
 
 TEST_F(SongChoiceTest, TooFewSongsShowAndPlayNothingAndNeverHang) {
     list(3);
-    EXPECT_FALSE(model.liedspelen());
+    EXPECT_FALSE(model.playNextSong());
     EXPECT_TRUE(model.answers()[0].isEmpty());
-    EXPECT_TRUE(state.huidiglied.isEmpty());
+    EXPECT_TRUE(state.currentSong.isEmpty());
     EXPECT_TRUE(player.calls.isEmpty());
-    state.liedpaden.clear();
-    state.liednamen.clear();
-    EXPECT_FALSE(model.liedspelen());
+    state.songPaths.clear();
+    state.songNames.clear();
+    EXPECT_FALSE(model.playNextSong());
 }
 
 TEST(SongChoice, RightSongTakesItsSlotAndTheWrongOnesKeepTheirOrder) {

@@ -1,8 +1,8 @@
-#include "GameModel.h"
-#include "GameState.h"
-#include "Id3v1Tag.h"
-#include "RecordingPlayer.h"
-#include "TestFiles.h"
+#include "core/GameModel.h"
+#include "core/GameState.h"
+#include "core/Id3v1Tag.h"
+#include "tests/support/RecordingPlayer.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -77,10 +77,10 @@ TEST(Id3v1Tag, TagFieldsKeepThePreviousSongsValuesWhenTheFileHasNoTag) {
     QSignalSpy read(&model, &GameModel::tagRead);
     ScratchFolder scratch;
 
-    state.huidiglied = scratch.write(QStringLiteral("tagged.mp3"),
-                                     QByteArray(300, '\0') +
-                                         id3v1Trailer("Song", "Band", "LP", "1980", "Hi", ' '));
-    model.id3v1();
+    state.currentSong = scratch.write(QStringLiteral("tagged.mp3"),
+                                      QByteArray(300, '\0') +
+                                          id3v1Trailer("Song", "Band", "LP", "1980", "Hi", ' '));
+    model.readSongTag();
     EXPECT_EQ(read.count(), 1);
     EXPECT_EQ(model.tag().title, QStringLiteral("Song"));
     EXPECT_EQ(model.tag().artist, QStringLiteral("Band"));
@@ -91,8 +91,8 @@ TEST(Id3v1Tag, TagFieldsKeepThePreviousSongsValuesWhenTheFileHasNoTag) {
     for (const QString& next : {scratch.write(QStringLiteral("plain.mp3"), QByteArray(300, '\1')),
                                 scratch.write(QStringLiteral("tiny.mp3"), QByteArray(10, 'x')),
                                 scratch.path(QStringLiteral("gone.mp3"))}) {
-        state.huidiglied = next;
-        model.id3v1();
+        state.currentSong = next;
+        model.readSongTag();
         EXPECT_EQ(model.tag().title, QStringLiteral("Song"));
         EXPECT_EQ(model.tag().comment, QStringLiteral("Hi"));
     }

@@ -1,6 +1,6 @@
 // Feeds arbitrary frames, at arbitrary moments, to what the phone channel does with a message: the
 // press reader and the message allowance.
-#include "PhoneProtocol.h"
+#include "core/PhoneProtocol.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

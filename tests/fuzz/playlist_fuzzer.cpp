@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the playlist reader, as a playlist in a Windows or a POSIX folder.
-#include "PlaylistParser.h"
+#include "core/PlaylistParser.h"
 
 #include <cstddef>
 #include <cstdint>

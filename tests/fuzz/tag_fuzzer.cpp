@@ -1,5 +1,5 @@
 // Feeds arbitrary trailers to the ID3v1 tag reader.
-#include "Id3v1Tag.h"
+#include "core/Id3v1Tag.h"
 
 #include <cstddef>
 #include <cstdint>

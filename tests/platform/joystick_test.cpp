@@ -1,7 +1,7 @@
-#include "ButtonDecoding.h"
-#include "Joysticks.h"
-#include "TestFiles.h"
-#include "VirtualJoysticks.h"
+#include "core/ButtonDecoding.h"
+#include "platform/Joysticks.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/VirtualJoysticks.h"
 
 #include <QTest>
 
@@ -38,13 +38,13 @@ TEST(ButtonDecoding, LowestButtonSkipsTakenOnes) {
 TEST(Joysticks, PresenceFollowsTheDevicesPluggedIn) {
     VirtualJoysticks pads;
     Joysticks sticks;
-    EXPECT_FALSE(sticks.joystickinit(1, 0));
+    EXPECT_FALSE(sticks.openJoystick(1, 0));
     pads.attach();
     pads.attach();
     // Plugged in while running: found at the next set-up.
-    EXPECT_TRUE(sticks.joystickinit(1, 0));
-    EXPECT_TRUE(sticks.joystickinit(2, 1));
-    EXPECT_FALSE(sticks.joystickinit(3, 2));
+    EXPECT_TRUE(sticks.openJoystick(1, 0));
+    EXPECT_TRUE(sticks.openJoystick(2, 1));
+    EXPECT_FALSE(sticks.openJoystick(3, 2));
     EXPECT_EQ(sticks.joyid(3), 2);
 }
 
@@ -52,54 +52,54 @@ TEST(Joysticks, PollReadsButtonsZeroToFifteenOnly) {
     VirtualJoysticks pads;
     const int pad = pads.attach(20);
     Joysticks sticks;
-    ASSERT_TRUE(sticks.joystickinit(1, pad));
-    sticks.joystickpoll(1);
-    EXPECT_EQ(down(sticks.buttonflags(1)), std::vector<int>{});
+    ASSERT_TRUE(sticks.openJoystick(1, pad));
+    sticks.readButtons(1);
+    EXPECT_EQ(down(sticks.buttonsDown(1)), std::vector<int>{});
 
     pads.press(pad, 0);
     pads.press(pad, 2);
-    sticks.joystickpoll(1);
-    EXPECT_EQ(down(sticks.buttonflags(1)), (std::vector<int>{0, 2}));
+    sticks.readButtons(1);
+    EXPECT_EQ(down(sticks.buttonsDown(1)), (std::vector<int>{0, 2}));
 
     pads.release(pad, 0);
     pads.release(pad, 2);
     pads.press(pad, 16); // button 17
     pads.moveStick(pad, 30000);
-    sticks.joystickpoll(1);
-    EXPECT_EQ(down(sticks.buttonflags(1)), std::vector<int>{});
+    sticks.readButtons(1);
+    EXPECT_EQ(down(sticks.buttonsDown(1)), std::vector<int>{});
 }
 
 TEST(Joysticks, FailedSetUpKeepsTheFlagsAndTakesTheNewId) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
     Joysticks sticks;
-    ASSERT_TRUE(sticks.joystickinit(1, pad));
+    ASSERT_TRUE(sticks.openJoystick(1, pad));
     pads.press(pad, 3);
-    sticks.joystickpoll(1);
-    EXPECT_FALSE(sticks.joystickinit(1, 7));
+    sticks.readButtons(1);
+    EXPECT_FALSE(sticks.openJoystick(1, 7));
     EXPECT_EQ(sticks.joyid(1), 7);
-    EXPECT_EQ(down(sticks.buttonflags(1)), std::vector<int>{3});
+    EXPECT_EQ(down(sticks.buttonsDown(1)), std::vector<int>{3});
 }
 
 TEST(Joysticks, UnpluggedJoystickReadsAsNoButtons) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
     Joysticks sticks;
-    ASSERT_TRUE(sticks.joystickinit(1, pad));
+    ASSERT_TRUE(sticks.openJoystick(1, pad));
     pads.press(pad, 1);
-    sticks.joystickpoll(1);
-    ASSERT_EQ(down(sticks.buttonflags(1)), std::vector<int>{1});
+    sticks.readButtons(1);
+    ASSERT_EQ(down(sticks.buttonsDown(1)), std::vector<int>{1});
     pads.unplug(pad);
-    sticks.joystickpoll(1);
-    sticks.joystickpoll(1);
-    EXPECT_EQ(down(sticks.buttonflags(1)), std::vector<int>{});
+    sticks.readButtons(1);
+    sticks.readButtons(1);
+    EXPECT_EQ(down(sticks.buttonsDown(1)), std::vector<int>{});
 }
 
 TEST(Joysticks, WatchingLooksOnlyAtWatchedSlotsAndReportsChangesOnly) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
     Joysticks joysticks;
-    ASSERT_TRUE(joysticks.joystickinit(1, pad));
+    ASSERT_TRUE(joysticks.openJoystick(1, pad));
     std::vector<int> reported;
     joysticks.addButtonsListener([&](int slot) { reported.push_back(slot); });
     pads.press(0, 3);
@@ -124,7 +124,7 @@ TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
     Joysticks joysticks;
-    ASSERT_TRUE(joysticks.joystickinit(2, pad));
+    ASSERT_TRUE(joysticks.openJoystick(2, pad));
     std::vector<int> reported;
     joysticks.addButtonsListener([&](int slot) { reported.push_back(slot); });
     // A pipe stands in for the joystick's kernel input device.
@@ -139,7 +139,7 @@ TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
     ASSERT_EQ(::write(device[1], "event", 5), 5);
     ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 1000));
     EXPECT_EQ(reported, std::vector<int>{2});
-    EXPECT_TRUE(joysticks.buttonflags(2)[5]);
+    EXPECT_TRUE(joysticks.buttonsDown(2)[5]);
     // Between questions the device stays open but wakes nothing; its news waits.
     joysticks.setWatched(2, false);
     pads.press(0, 7);
@@ -149,12 +149,12 @@ TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
     EXPECT_TRUE(joysticks.isEventDriven(2));
     joysticks.setWatched(2, true);
     ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }, 1000));
-    EXPECT_TRUE(joysticks.buttonflags(2)[7]);
+    EXPECT_TRUE(joysticks.buttonsDown(2)[7]);
     // The device goes away: the slot is looked at again, and still answers.
     ::close(device[1]);
     ASSERT_TRUE(waitUntil([&] { return !joysticks.isEventDriven(2); }, 1000));
     pads.release(0, 5);
     ASSERT_TRUE(waitUntil([&] { return reported.size() == 3; }, 1000));
-    EXPECT_FALSE(joysticks.buttonflags(2)[5]);
+    EXPECT_FALSE(joysticks.buttonsDown(2)[5]);
     joysticks.closeAll();
 }

@@ -1,8 +1,8 @@
-#include "AnswerRouter.h"
-#include "GameFixture.h"
-#include "PhonePads.h"
-#include "PhoneServer.h"
-#include "TestFiles.h"
+#include "core/AnswerRouter.h"
+#include "platform/PhonePads.h"
+#include "platform/PhoneServer.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,7 +25,7 @@ protected:
         songList(state, 10);
         players(state, 3, 2, 20);
         // Player 1 on the keyboard, players 2 and 3 on phones.
-        state.kb2speler = state.joy1speler = 0;
+        state.keySet2Owner = state.joystick1Owner = 0;
         state.usesPhone(2) = state.usesPhone(3) = true;
         for (int p = 2; p <= 3; ++p) {
             QUrl url = server.seat(p);
@@ -71,21 +71,21 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScore) {
     const int right = rightAnswer();
     const int wrong = wrongAnswer();
     for (int i = 0; i < 3; ++i)
-        model->tmrKlok_Timer(); // 17 seconds left
+        model->clockTick(); // 17 seconds left
     press(2, right);
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "answered"); }));
     EXPECT_EQ(last(2).value(QLatin1String("answer")).toInt(), right);
-    EXPECT_EQ(state.spelers(2).gekozenantwoord, right);
+    EXPECT_EQ(state.players(2).answer, right);
     EXPECT_TRUE(lastPhaseIs(3, "open")) << "only the pressing player's pad changes";
     // A second press of the same player is not taken.
     press(2, wrong);
     press(3, wrong);
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(3, "answered"); }));
-    EXPECT_EQ(state.spelers(2).gekozenantwoord, right);
-    EXPECT_EQ(state.aantalgeantwoord, 2);
+    EXPECT_EQ(state.players(2).answer, right);
+    EXPECT_EQ(state.answerCount, 2);
 
     // The key-set player answers last: the reveal reaches the phones.
-    model->antwoorden(wrong, 1);
+    model->submitAnswer(1, wrong);
     ASSERT_TRUE(
         waitUntil([this] { return lastPhaseIs(2, "revealed") && lastPhaseIs(3, "revealed"); }));
     EXPECT_TRUE(last(2).value(QLatin1String("right")).toBool());
@@ -101,8 +101,8 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScore) {
     EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), 17);
     press(2, 1);
     press(3, 1);
-    ASSERT_TRUE(waitUntil([this] { return state.aantalgeantwoord == 2; }));
-    model->antwoorden(1, 1);
+    ASSERT_TRUE(waitUntil([this] { return state.answerCount == 2; }));
+    model->submitAnswer(1, 1);
     finishDelay();
     ASSERT_EQ(ended.size(), 1);
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "over") && lastPhaseIs(3, "over"); }));
@@ -112,18 +112,18 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScore) {
 
 TEST_F(PhonePadsTest, NoPressCountsWhilePausedOrForAPlayerWhoIsNotOnAPhone) {
     model->launchGame();
-    model->mnuPause_Click();
+    model->togglePause();
     press(2, 1);
     ASSERT_TRUE(waitUntil([this] { return !heard[2].empty(); }));
     QTest::qWait(50);
-    EXPECT_EQ(state.aantalgeantwoord, 0);
-    model->mnuPause_Click();
+    EXPECT_EQ(state.answerCount, 0);
+    model->togglePause();
     // Player 3 leaves the phones for the keyboard: the seat's presses no longer answer.
     state.usesPhone(3) = false;
     press(3, 2);
     press(2, 2);
-    ASSERT_TRUE(waitUntil([this] { return state.aantalgeantwoord == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return state.answerCount == 1; }));
     QTest::qWait(50);
-    EXPECT_EQ(state.spelers(3).gekozenantwoord, 0);
-    EXPECT_EQ(state.spelers(2).gekozenantwoord, 2);
+    EXPECT_EQ(state.players(3).answer, 0);
+    EXPECT_EQ(state.players(2).answer, 2);
 }

@@ -1,5 +1,5 @@
-#include "PhoneServer.h"
-#include "TestFiles.h"
+#include "platform/PhoneServer.h"
+#include "tests/support/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
-#include "MediaPlayer.h"
-#include "TestFiles.h"
+#include "platform/MediaPlayer.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "GameModel.h"
-#include "GameState.h"
-#include "RandomNumbers.h"
-#include "RecordingPlayer.h"
+#include "core/GameModel.h"
+#include "core/GameState.h"
+#include "core/RandomNumbers.h"
+#include "tests/support/RecordingPlayer.h"
 
 #include <QList>
 #include <QSignalSpy>
@@ -30,37 +30,37 @@ protected:
 public:
     // A song list of n entries named "Song 0".."Song n-1" with missing files (silent questions).
     static void songList(GameState& state, int n) {
-        state.liedpaden.clear();
-        state.liednamen.clear();
+        state.songPaths.clear();
+        state.songNames.clear();
         for (int i = 0; i < n; ++i) {
-            state.liedpaden.append(QStringLiteral("/nonexistent/song%1.wav").arg(i));
-            state.liednamen.append(QStringLiteral("Song %1").arg(i));
+            state.songPaths.append(QStringLiteral("/nonexistent/song%1.wav").arg(i));
+            state.songNames.append(QStringLiteral("Song %1").arg(i));
         }
     }
 
     // Players 1..n on the two key sets and joysticks, keys "a".."d" for key set 1, "1".."4" for
     // key set 2, buttons 0..3 on joysticks.
     static void players(GameState& state, int n, int16_t questions = 50, int16_t seconds = 20) {
-        state.aantalspelers = static_cast<int16_t>(n);
-        state.aantalvragen = questions;
-        state.antwoordtijd = seconds;
-        state.maxvraagnummer = 32000;
+        state.playerCount = static_cast<int16_t>(n);
+        state.questionCount = questions;
+        state.secondsToAnswer = seconds;
+        state.lastQuestionNumber = 32000;
         const char* keys[2][4] = {{"a", "b", "c", "d"}, {"1", "2", "3", "4"}};
         for (int p = 1; p <= n; ++p) {
-            Player& player = state.spelers(p);
-            player.spelernaam = QStringLiteral("P%1").arg(p);
-            player.spelernummer = static_cast<int16_t>(p);
-            player.geslacht = p % 2 ? QStringLiteral("male") : QStringLiteral("female");
+            Player& player = state.players(p);
+            player.name = QStringLiteral("P%1").arg(p);
+            player.number = static_cast<int16_t>(p);
+            player.gender = p % 2 ? QStringLiteral("male") : QStringLiteral("female");
             for (int k = 1; k <= 4; ++k) {
-                player.knop(k) =
+                player.button(k) =
                     p <= 2 ? QString::fromLatin1(keys[p - 1][k - 1]) : QString::number(k - 1);
             }
         }
-        state.kb1speler = n >= 1 ? 1 : 0;
-        state.kb2speler = n >= 2 ? 2 : 0;
-        state.joy1speler = n >= 3 ? 3 : 0;
-        state.joy2speler = n >= 4 ? 4 : 0;
-        state.joy3speler = n >= 5 ? 5 : 0;
+        state.keySet1Owner = n >= 1 ? 1 : 0;
+        state.keySet2Owner = n >= 2 ? 2 : 0;
+        state.joystick1Owner = n >= 3 ? 3 : 0;
+        state.joystick2Owner = n >= 4 ? 4 : 0;
+        state.joystick3Owner = n >= 5 ? 5 : 0;
     }
 
 protected:
@@ -73,13 +73,13 @@ protected:
     // Runs the reveal delay to its end: three delay ticks and the watcher's next tick.
     void finishDelay() {
         for (int i = 0; i < 3; ++i)
-            model->tmrdelay_Timer();
-        model->tmrAntwoordenTonen_Timer();
+            model->revealDelayTick();
+        model->watchQuestion();
     }
 
     // The slot of the right answer and of a wrong one in the running question.
-    int rightAnswer() const { return state.juistantwoord; }
-    int wrongAnswer() const { return state.juistantwoord == 1 ? 2 : 1; }
+    int rightAnswer() const { return state.rightAnswer; }
+    int wrongAnswer() const { return state.rightAnswer == 1 ? 2 : 1; }
 
     GameState state;
     RecordingPlayer player;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "GameFixture.h"
-#include "Joysticks.h"
-#include "MessageBoxes.h"
-#include "Quiz.h"
-#include "RandomNumbers.h"
-#include "RecordingPlayer.h"
-#include "WindowHelpers.h"
+#include "app/Quiz.h"
+#include "core/RandomNumbers.h"
+#include "platform/Joysticks.h"
+#include "platform/MessageBoxes.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/RecordingPlayer.h"
+#include "tests/support/WindowHelpers.h"
 
 #include <QList>
 
@@ -46,14 +46,14 @@ protected:
     // Runs the reveal delay to its end: three delay ticks and the watcher's next tick.
     void finishDelay() {
         for (int i = 0; i < 3; ++i)
-            model->tmrdelay_Timer();
-        model->tmrAntwoordenTonen_Timer();
+            model->revealDelayTick();
+        model->watchQuestion();
     }
 
     // Wizard, then the demo playlist chosen in the settings step that opens.
-    Form2* settingsStepWithDemoPlaylist() {
-        form->mnuWizard_Click();
-        Form2* settings = quiz->wizard.settingsStep();
+    SettingsStep* settingsStepWithDemoPlaylist() {
+        form->openWizard();
+        SettingsStep* settings = quiz->wizard.settingsStep();
         if (settings) {
             settings->showOpenDialog = [](QWidget*, const QString& start) {
                 return start + QStringLiteral("/demo.m3u");
@@ -63,15 +63,15 @@ protected:
         return settings;
     }
 
-    int rightAnswer() { return state().juistantwoord; }
-    int wrongAnswer() { return state().juistantwoord == 1 ? 2 : 1; }
+    int rightAnswer() { return state().rightAnswer; }
+    int wrongAnswer() { return state().rightAnswer == 1 ? 2 : 1; }
     // Player p presses the key of answer n.
-    void key(int p, int n) { quiz->keySets.keyPressed(state().spelers(p).knop(n)); }
+    void key(int p, int n) { quiz->keySets.keyPressed(state().players(p).button(n)); }
 
     RecordingPlayer player;
     Joysticks joysticks;
     std::unique_ptr<Quiz> quiz;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
     GameModel* model = nullptr;
     QList<messagebox::Request> boxes;
     bool answerYes = true;

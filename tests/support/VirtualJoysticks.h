@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Joysticks.h"
+#include "platform/Joysticks.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "FontSubstitutions.h"
+#include "platform/FontSubstitutions.h"
 
 #include <QApplication>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "WindowHelpers.h"
+#include "tests/support/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>

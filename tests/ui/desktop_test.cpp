@@ -1,14 +1,14 @@
-#include "Form2.h"
-#include "Form3.h"
-#include "Form4.h"
-#include "Form5.h"
-#include "Form6.h"
-#include "Form7.h"
-#include "Joysticks.h"
-#include "QuizFixture.h"
-#include "TestFiles.h"
-#include "WebAddress.h"
-#include "WebLink.h"
+#include "core/WebAddress.h"
+#include "platform/Joysticks.h"
+#include "platform/WebLink.h"
+#include "tests/support/QuizFixture.h"
+#include "tests/support/TestFiles.h"
+#include "ui/info/InfoWindow.h"
+#include "ui/results/ResultsWindow.h"
+#include "ui/wizard/ControlsWindow.h"
+#include "ui/wizard/LoadingWindow.h"
+#include "ui/wizard/PlayerSetupStep.h"
+#include "ui/wizard/SettingsStep.h"
 
 #include <QAccessible>
 #include <QDesktopServices>
@@ -58,9 +58,9 @@ TEST_F(DesktopTest, LogoAndCreditLineOpenTheWebSite) {
 TEST_F(DesktopTest, OnlyTheInfoAndAssignmentWindowsCanBeClosedFromTheTitleBar) {
     QuizSettings quizSettings;
     SetupCounters counters;
-    auto* settings = new Form2(quizSettings, form);
-    auto* loading = new Form4(quizSettings, form);
-    auto* results = new Form7(GameResults{}, form);
+    auto* settings = new SettingsStep(quizSettings, form);
+    auto* loading = new LoadingWindow(quizSettings, form);
+    auto* results = new ResultsWindow(GameResults{}, form);
     for (QWidget* window : {static_cast<QWidget*>(settings), static_cast<QWidget*>(loading),
                             static_cast<QWidget*>(results)}) {
         window->show();
@@ -68,21 +68,21 @@ TEST_F(DesktopTest, OnlyTheInfoAndAssignmentWindowsCanBeClosedFromTheTitleBar) {
         EXPECT_TRUE(window->isVisible());
     }
     // The loading window removes the command at every activation, harmlessly.
-    loading->Form_Activate();
-    loading->Form_Activate();
+    loading->onActivated();
+    loading->onActivated();
     EXPECT_FALSE(windowManagerClose(loading));
 
-    auto* info = new Form5(form);
+    auto* info = new InfoWindow(form);
     info->show();
     EXPECT_TRUE(windowManagerClose(info));
-    auto* assignment = new Form6(quizSettings, counters, joysticks, form);
+    auto* assignment = new ControlsWindow(quizSettings, counters, joysticks, form);
     assignment->show();
     EXPECT_TRUE(windowManagerClose(assignment));
 }
 
 TEST_F(DesktopTest, InfoWindowShowsTheReleaseNotesAndTheTeam) {
-    form->mnuInfo_Click();
-    Form5* info = form->findChild<Form5*>();
+    form->showInfo();
+    InfoWindow* info = form->findChild<InfoWindow*>();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->windowTitle(), QStringLiteral("Info"));
     const QStringList lines = info->Text3->toPlainText().split(QLatin1Char('\n'));
@@ -108,12 +108,12 @@ TEST_F(DesktopTest, EveryWindowIsAnnouncedAsAWindowByItsTitle) {
     QuizSettings quizSettings;
     SetupCounters counters;
     const QList<QWidget*> windows = {
-        new Form2(quizSettings, form),
-        new Form3(quizSettings, counters, joysticks, form),
-        new Form6(quizSettings, counters, joysticks, form),
-        new Form4(quizSettings, form),
-        new Form7(GameResults{}, form),
-        new Form5(form),
+        new SettingsStep(quizSettings, form),
+        new PlayerSetupStep(quizSettings, counters, joysticks, form),
+        new ControlsWindow(quizSettings, counters, joysticks, form),
+        new LoadingWindow(quizSettings, form),
+        new ResultsWindow(GameResults{}, form),
+        new InfoWindow(form),
     };
     for (QWidget* window : windows) {
         window->show();

@@ -1,6 +1,6 @@
-#include "BoxColours.h"
+#include "ui/common/BoxColours.h"
 
-#include "Colours.h"
+#include "ui/common/Colours.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "ScaledLayout.h"
+#include "ui/common/ScaledLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "WindowRole.h"
+#include "ui/common/WindowRole.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>

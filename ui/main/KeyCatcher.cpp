@@ -1,4 +1,4 @@
-#include "KeyCatcher.h"
+#include "ui/main/KeyCatcher.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

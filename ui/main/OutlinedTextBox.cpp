@@ -1,4 +1,4 @@
-#include "OutlinedTextBox.h"
+#include "ui/main/OutlinedTextBox.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "PickList.h"
+#include "ui/wizard/PickList.h"
 
 #include <QAccessibleWidget>
 

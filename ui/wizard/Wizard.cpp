@@ -1,14 +1,13 @@
-#include "Wizard.h"
+#include "ui/wizard/Wizard.h"
 
-#include "Form2.h"
-#include "Form3.h"
-#include "Form4.h"
-#include "Form6.h"
-#include "GameModel.h"
-#include "PhoneServer.h"
-#include "WindowPlacement.h"
-
-#include <QGroupBox>
+#include "core/GameModel.h"
+#include "core/SongList.h"
+#include "platform/PhoneServer.h"
+#include "ui/common/WindowPlacement.h"
+#include "ui/wizard/ControlsWindow.h"
+#include "ui/wizard/LoadingWindow.h"
+#include "ui/wizard/PlayerSetupStep.h"
+#include "ui/wizard/SettingsStep.h"
 
 namespace {
 
@@ -23,13 +22,17 @@ void bringToFront(QWidget* window, const QWidget& mainWindow) {
 
 } // namespace
 
-Wizard::Wizard(QWidget& mainWindow, GameModel& model, Joysticks& joysticks, QObject* parent)
-    : QObject(parent), m_mainWindow(mainWindow), m_model(model), m_joysticks(joysticks) {}
+Wizard::Wizard(QWidget& mainWindow, GameModel& model, JoystickReader& joysticks, QObject* parent)
+    : QObject(parent), m_mainWindow(mainWindow), m_model(model), m_joysticks(joysticks) {
+    connect(&m_setup, &QuizSetup::captureStarted, this, &Wizard::openControls);
+    connect(&m_setup, &QuizSetup::playersComplete, this, &Wizard::showLoadingWindow);
+}
 
 QWidget* Wizard::frontStep() const {
     // The later steps lie over the earlier ones; the player setup waits hidden behind the last
     // player's Controls window.
-    const std::initializer_list<QWidget*> steps{m_form4, m_form6, m_form3, m_form2};
+    const std::initializer_list<QWidget*> steps{m_loadingWindow, m_controlsWindow,
+                                                m_playerSetupStep, m_settingsStep};
     for (QWidget* step : steps) {
         if (step && !step->isHidden())
             return step;
@@ -42,7 +45,7 @@ QWidget* Wizard::frontStep() const {
 }
 
 bool Wizard::isOpen() const {
-    return m_form2 || m_form3 || m_form6 || m_form4;
+    return m_settingsStep || m_playerSetupStep || m_controlsWindow || m_loadingWindow;
 }
 
 void Wizard::start() {
@@ -52,69 +55,52 @@ void Wizard::start() {
         return;
     }
     // A new setup starts from the quiz last played (or the defaults of the run).
-    m_settings = m_model.state();
-    m_counters = SetupCounters{};
+    m_setup.begin(m_model.state());
     // Links of an earlier game must not answer in this one.
     if (m_phones)
         m_phones->stop();
-    m_form2 = new Form2(m_settings, &m_mainWindow);
-    connect(m_form2, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
-    connect(m_form2, &Form2::playerSetupRequested, this, &Wizard::showPlayerSetup);
-    bringToFront(m_form2, m_mainWindow);
+    m_settingsStep = new SettingsStep(m_setup, &m_mainWindow);
+    connect(m_settingsStep, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
+    connect(m_settingsStep, &SettingsStep::playerSetupRequested, this, &Wizard::showPlayerSetup);
+    bringToFront(m_settingsStep, m_mainWindow);
 }
 
 void Wizard::showPlayerSetup() {
-    m_counters.huidigespeler = 1;
-    m_form3 = new Form3(m_settings, m_counters, m_joysticks, &m_mainWindow);
-    connect(m_form3, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
-    connect(m_form3, &Form3::handOverRequested, this, &Wizard::openControls);
-    bringToFront(m_form3, m_mainWindow);
-    m_form3->Frame2->setEnabled(true);
+    m_playerSetupStep = new PlayerSetupStep(m_setup, m_joysticks, &m_mainWindow);
+    connect(m_playerSetupStep, &QObject::destroyed, this, &Wizard::stepClosed,
+            Qt::QueuedConnection);
+    bringToFront(m_playerSetupStep, m_mainWindow);
 }
 
-void Wizard::openControls(bool last) {
-    m_form6 = new Form6(m_settings, m_counters, m_joysticks, &m_mainWindow);
-    m_form6->setPhoneServer(m_phones);
-    connect(m_form6, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
-    connect(m_form6, &Form6::assignmentDone, this, &Wizard::assignmentDone);
-    if (m_mainWindow.isFullScreen())
-        centreOnScreenOf(m_form6, m_mainWindow);
-    m_form3->handOver(m_form6, last);
-}
-
-void Wizard::assignmentDone() {
-    if (m_form6 && m_form6->laatste == QLatin1String("ja")) {
-        showLoadingWindow();
-        return;
-    }
-    if (m_form3)
-        m_form3->nogeen();
+void Wizard::openControls() {
+    m_controlsWindow = new ControlsWindow(m_setup, m_joysticks, m_phones, &m_mainWindow);
+    connect(m_controlsWindow, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
+    bringToFront(m_controlsWindow, m_mainWindow);
 }
 
 void Wizard::showLoadingWindow() {
-    m_form4 = new Form4(m_settings, &m_mainWindow);
-    m_form4->setAttribute(Qt::WA_DeleteOnClose);
-    m_form4->setWindowModality(Qt::ApplicationModal);
-    connect(m_form4, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
-    connect(m_form4, &Form4::startRequested, this, &Wizard::startGame);
-    bringToFront(m_form4, m_mainWindow);
+    m_loadingWindow = new LoadingWindow(m_setup, &m_mainWindow);
+    m_loadingWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_loadingWindow->setWindowModality(Qt::ApplicationModal);
+    connect(m_loadingWindow, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
+    connect(m_loadingWindow, &LoadingWindow::startRequested, this, &Wizard::startGame);
+    bringToFront(m_loadingWindow, m_mainWindow);
 }
 
-void Wizard::startGame() {
-    const QStringList paths = m_form4->liedpaden;
-    const QStringList names = m_form4->liednamen;
-    const std::vector<SongTags> tags = m_form4->tags;
+void Wizard::startGame(const SongList& songs) {
+    const SongList chosen = songs;
     // The setup is over: no step of it may linger, even one waiting to be deleted.
-    for (QWidget* step : std::initializer_list<QWidget*>{m_form2, m_form3, m_form6, m_form4}) {
+    for (QWidget* step : std::initializer_list<QWidget*>{m_settingsStep, m_playerSetupStep,
+                                                         m_controlsWindow, m_loadingWindow}) {
         if (step)
             step->close();
     }
-    m_form2 = nullptr;
-    m_form3 = nullptr;
-    m_form6 = nullptr;
-    m_form4 = nullptr;
+    m_settingsStep = nullptr;
+    m_playerSetupStep = nullptr;
+    m_controlsWindow = nullptr;
+    m_loadingWindow = nullptr;
     m_starting = true;
-    m_model.startGame(m_settings, paths, names, tags);
+    m_model.startGame(m_setup.settings(), chosen.paths, chosen.names, chosen.tags);
     m_starting = false;
 }
 

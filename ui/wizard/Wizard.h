@@ -1,26 +1,29 @@
 #pragma once
 
-#include "Form2.h"
-#include "Form3.h"
-#include "Form4.h"
-#include "Form6.h"
-#include "QuizSettings.h"
+#include "core/QuizSetup.h"
 
 #include <QObject>
 #include <QPointer>
 
+class ControlsWindow;
 class GameModel;
-class Joysticks;
+class JoystickReader;
+class LoadingWindow;
 class PhoneServer;
+class PlayerSetupStep;
+class SettingsStep;
+struct SongList;
 class QWidget;
 
 // The setup of a quiz, from the Wizard menu to Start!: the settings step, the player setup, each
-// player's Controls window and the loading window. It carries the quiz settings from step to step
-// and starts the game through the model. One setup at a time.
+// player's Controls window and the loading window, all views of one quiz setup. The wizard opens
+// and closes them as the setup moves on, and starts the game through the model. One setup at a
+// time.
 class Wizard final : public QObject {
     Q_OBJECT
 public:
-    Wizard(QWidget& mainWindow, GameModel& model, Joysticks& joysticks, QObject* parent = nullptr);
+    Wizard(QWidget& mainWindow, GameModel& model, JoystickReader& joysticks,
+           QObject* parent = nullptr);
 
     // Phones answer through this server; each setup gives its phone players fresh links.
     void setPhoneServer(PhoneServer* server) { m_phones = server; }
@@ -29,31 +32,25 @@ public:
     void start();
     bool isOpen() const;
 
-    const QuizSettings& settings() const { return m_settings; }
-    const SetupCounters& counters() const { return m_counters; }
-    Form2* settingsStep() const { return m_form2; }
-    Form3* playerSetupStep() const { return m_form3; }
-    Form6* controlsWindow() const { return m_form6; }
-    Form4* loadingWindow() const { return m_form4; }
+    const QuizSetup& setup() const { return m_setup; }
+    // The step on screen, or the one waiting behind it; null when no setup is open.
+    QWidget* frontStep() const;
 
 private:
     void showPlayerSetup();
-    void openControls(bool last);
-    void assignmentDone();
+    void openControls();
     void showLoadingWindow();
-    void startGame();
-    QWidget* frontStep() const;
+    void startGame(const SongList& songs);
     void stepClosed();
 
     QWidget& m_mainWindow;
     GameModel& m_model;
-    Joysticks& m_joysticks;
-    QuizSettings m_settings;
-    SetupCounters m_counters;
-    QPointer<Form2> m_form2;
-    QPointer<Form3> m_form3;
-    QPointer<Form6> m_form6;
-    QPointer<Form4> m_form4;
+    JoystickReader& m_joysticks;
+    QuizSetup m_setup;
+    QPointer<SettingsStep> m_settingsStep;
+    QPointer<PlayerSetupStep> m_playerSetupStep;
+    QPointer<ControlsWindow> m_controlsWindow;
+    QPointer<LoadingWindow> m_loadingWindow;
     PhoneServer* m_phones = nullptr;
     bool m_starting = false;
 };

@@ -1,7 +1,7 @@
-#include "BorderShape.h"
-#include "Form7.h"
-#include "KeyCatcher.h"
-#include "QuizFixture.h"
+#include "tests/support/QuizFixture.h"
+#include "ui/main/AnswerFrame.h"
+#include "ui/main/KeyCatcher.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -23,16 +23,17 @@ struct Element {
 };
 
 // The window's elements as the party sees them.
-std::vector<Element> elements(Form1* form) {
-    std::vector<QWidget*> widgets = {form->txtklok, form->txthoofd, form->slider1, form->Image1};
+std::vector<Element> elements(MainWindow* form) {
+    std::vector<QWidget*> widgets = {form->clockBox, form->questionBox, form->volumeSlider,
+                                     form->Image1};
     for (size_t i = 0; i < 4; ++i) {
-        widgets.push_back(form->keuze[i]);
+        widgets.push_back(form->answerBoxes[i]);
         widgets.push_back(form->answerNumbers[i]);
     }
     for (size_t i = 0; i < 5; ++i) {
         for (QWidget* w :
              {static_cast<QWidget*>(form->naam[i]), static_cast<QWidget*>(form->border[i]),
-              static_cast<QWidget*>(form->Imaget[i]), static_cast<QWidget*>(form->bonus[i]),
+              static_cast<QWidget*>(form->pictures[i]), static_cast<QWidget*>(form->bonus[i]),
               static_cast<QWidget*>(form->score[i])})
             widgets.push_back(w);
     }
@@ -55,7 +56,7 @@ protected:
 TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
     startGame(5);
     for (int p = 1; p <= 5; ++p)
-        model->antwoorden(p % 4 + 1, static_cast<int16_t>(p)); // the reveal shows every frame
+        model->submitAnswer(p, p % 4 + 1); // the reveal shows every frame
     const std::vector<Element> design = elements(form);
     form->setFullScreenMode(true);
     for (const QSize screen : {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)}) {
@@ -87,19 +88,19 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
             }
         }
         // The pictures are drawn at their new size, not stretched, in the screen's device pixels.
-        const qreal ratio = form->Imaget[0]->pixmap().devicePixelRatio();
+        const qreal ratio = form->pictures[0]->pixmap().devicePixelRatio();
         EXPECT_EQ(ratio, qApp->devicePixelRatio());
-        EXPECT_EQ(form->Imaget[0]->pixmap().size() / ratio, form->Imaget[0]->size());
+        EXPECT_EQ(form->pictures[0]->pixmap().size() / ratio, form->pictures[0]->size());
         // No text is cut off: the letters shown fit their boxes.
-        for (QLineEdit* box : {form->txthoofd, form->txtklok, form->keuze[0], form->score[0],
-                               form->naam[0], form->bonus[0]}) {
+        for (QLineEdit* box : {form->questionBox, form->clockBox, form->answerBoxes[0],
+                               form->score[0], form->naam[0], form->bonus[0]}) {
             const QRect letters = QFontMetrics(box->font()).tightBoundingRect(box->text());
             EXPECT_LE(letters.height(), box->height()) << box->accessibleName().toStdString();
             EXPECT_LE(letters.width(), box->width()) << box->accessibleName().toStdString();
         }
-        EXPECT_LE(QFontMetrics(form->txthoofd->font())
+        EXPECT_LE(QFontMetrics(form->questionBox->font())
                       .horizontalAdvance(QStringLiteral("250 ~ What artist/song?")),
-                  form->txthoofd->width());
+                  form->questionBox->width());
         EXPECT_EQ(form->Image1->pixmap().size() / form->Image1->pixmap().devicePixelRatio(),
                   form->Image1->size());
     }
@@ -110,12 +111,12 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
 }
 
 TEST_F(FullScreenTest, TheMenuItemComesLastTicksWithF11AndIsRemembered) {
-    const QList<QAction*> items = form->mnuEdit->actions();
+    const QList<QAction*> items = form->optionsMenu->actions();
     ASSERT_FALSE(items.isEmpty());
-    EXPECT_EQ(items.last(), form->mnuFullScreen);
-    EXPECT_EQ(form->mnuFullScreen->text(), QStringLiteral("Full screen"));
-    EXPECT_EQ(form->mnuFullScreen->shortcut(), QKeySequence(Qt::Key_F11));
-    EXPECT_FALSE(form->mnuFullScreen->isChecked());
+    EXPECT_EQ(items.last(), form->fullScreenItem);
+    EXPECT_EQ(form->fullScreenItem->text(), QStringLiteral("Full screen"));
+    EXPECT_EQ(form->fullScreenItem->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_FALSE(form->fullScreenItem->isChecked());
 
     form->show();
     form->activateWindow();
@@ -123,19 +124,19 @@ TEST_F(FullScreenTest, TheMenuItemComesLastTicksWithF11AndIsRemembered) {
     form->focusKeyCatcher();
     QTest::keyClick(form->Text1, Qt::Key_F11);
     EXPECT_TRUE(form->isFullScreenMode());
-    EXPECT_TRUE(form->mnuFullScreen->isChecked());
+    EXPECT_TRUE(form->fullScreenItem->isChecked());
     EXPECT_TRUE(QSettings().value(QStringLiteral("fullScreen")).toBool());
     QTest::keyClick(form->Text1, Qt::Key_Escape);
     EXPECT_TRUE(form->isFullScreenMode()) << "a stray Escape changes nothing";
-    form->mnuFullScreen->trigger();
+    form->fullScreenItem->trigger();
     EXPECT_FALSE(form->isFullScreenMode());
-    EXPECT_FALSE(form->mnuFullScreen->isChecked());
+    EXPECT_FALSE(form->fullScreenItem->isChecked());
     EXPECT_FALSE(QSettings().value(QStringLiteral("fullScreen")).toBool());
 }
 
 TEST_F(FullScreenTest, ThePointsHaveADarkOutlineOverThePicture) {
     startGame(1);
-    model->antwoorden(rightAnswer(), 1);
+    model->submitAnswer(1, rightAnswer());
     form->show();
     QLineEdit* points = form->bonus[0];
     ASSERT_FALSE(points->isHidden());
@@ -162,10 +163,10 @@ TEST_F(FullScreenTest, TheResultsUseTheSameScaleInFullScreenOnly) {
         form->fitTo(QSize(1920, 1080));
         startGame(1, 50, 20);
         for (int q = 1; q <= 50; ++q) {
-            model->antwoorden(rightAnswer(), 1);
+            model->submitAnswer(1, rightAnswer());
             finishDelay();
         }
-        Form7* results = quiz->resultsWindow();
+        ResultsWindow* results = quiz->resultsWindow();
         ASSERT_NE(results, nullptr);
         const double factor = fullScreen ? form->scale() : 1.0;
         EXPECT_EQ(results->size(), QSize(qRound(455 * factor), qRound(353 * factor)));

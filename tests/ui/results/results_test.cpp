@@ -1,8 +1,8 @@
-#include "Form7.h"
-#include "QuizFixture.h"
-#include "ResultsPage.h"
-#include "ResultsPrinter.h"
-#include "TestFiles.h"
+#include "core/ResultsPage.h"
+#include "platform/ResultsPrinter.h"
+#include "tests/support/QuizFixture.h"
+#include "tests/support/TestFiles.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QFile>
 #include <QLabel>
@@ -32,9 +32,9 @@ protected:
         game.playlist = QStringLiteral("/music/party.m3u");
         game.names = {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")};
         game.scores = {12, 240, 7};
-        results = new Form7(game, form);
+        results = new ResultsWindow(game, form);
     }
-    Form7* results = nullptr;
+    ResultsWindow* results = nullptr;
 };
 
 TEST_F(ResultsWindowTest, RowsFollowPlayerOrderOfTheGameThatEnded) {
@@ -61,7 +61,7 @@ TEST_F(ResultsWindowTest, TheResultsOfAGameStayItsOwnAndCloseRestoresTheIdleLook
         key(2, wrongAnswer());
         finishDelay();
     }
-    Form7* first = quiz->resultsWindow();
+    ResultsWindow* first = quiz->resultsWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->score[0]->text(), QStringLiteral("1000"));
     EXPECT_EQ(first->score[1]->text(), QStringLiteral("0"));
@@ -69,7 +69,7 @@ TEST_F(ResultsWindowTest, TheResultsOfAGameStayItsOwnAndCloseRestoresTheIdleLook
     // A new game starts while the results stay open; activating them shows the old game still.
     startGame(1, 50, 10);
     key(1, rightAnswer());
-    first->Form_Activate();
+    first->onActivated();
     EXPECT_EQ(first->naam[1]->text(), QStringLiteral("P2"));
     EXPECT_EQ(first->score[0]->text(), QStringLiteral("1000"));
     EXPECT_EQ(first->lbltijd->text(), QStringLiteral("20"));

@@ -1,9 +1,9 @@
-#include "Form6.h"
-#include "Joysticks.h"
-#include "QuizSettings.h"
-#include "TestFiles.h"
-#include "VirtualJoysticks.h"
-#include "WindowHelpers.h"
+#include "core/QuizSettings.h"
+#include "platform/Joysticks.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/VirtualJoysticks.h"
+#include "tests/support/WindowHelpers.h"
+#include "ui/wizard/ControlsWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +19,9 @@
 class ButtonAssignmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        counters.huidigespeler = 1;
-        form = new Form6(settings, counters, joysticks);
-        QObject::connect(form, &Form6::assignmentDone, form, [this] { ++done; });
+        counters.currentPlayer = 1;
+        form = new ControlsWindow(settings, counters, joysticks);
+        QObject::connect(form, &ControlsWindow::assignmentDone, form, [this] { ++done; });
     }
     void TearDown() override {
         delete form.data();
@@ -30,30 +30,30 @@ protected:
 
     void type(const QString& characters) {
         for (const QChar c : characters)
-            form->Form_KeyPress(QString(c));
+            form->takeCharacter(QString(c));
     }
-    Player& player(int p) { return settings.spelers(p); }
+    Player& player(int p) { return settings.players(p); }
 
     QuizSettings settings;
     SetupCounters counters;
     Joysticks joysticks;
     // A finished window deletes itself once events run.
-    QPointer<Form6> form;
+    QPointer<ControlsWindow> form;
     int done = 0;
 };
 
 TEST_F(ButtonAssignmentTest, KeyCaptureTakesFourDifferentKeysCaseSensitive) {
-    counters.aantalkeyboards = 1;
+    counters.keySetPlayers = 1;
     form->laatste = QStringLiteral("nee");
     form->keyboards(1, 1);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Controls"));
-    EXPECT_EQ(counters.eerstekeyboardspeler, 1);
+    EXPECT_EQ(counters.firstKeySetPlayer, 1);
     EXPECT_FALSE(form->Timer1->isActive());
     type(QStringLiteral("a"));
     EXPECT_EQ(player(1).knop1, QStringLiteral("a"));
     EXPECT_FALSE(form->labels[1]->isHidden());
-    EXPECT_FALSE(form->txtknop[0]->isHidden());
-    EXPECT_FALSE(form->txtknop[0]->isEnabled());
+    EXPECT_FALSE(form->inputBoxes[0]->isHidden());
+    EXPECT_FALSE(form->inputBoxes[0]->isEnabled());
     EXPECT_TRUE(form->labels[2]->isHidden());
     type(QStringLiteral("a"));
     EXPECT_TRUE(player(1).knop2.isEmpty()) << "answer 2 still waits";
@@ -62,9 +62,9 @@ TEST_F(ButtonAssignmentTest, KeyCaptureTakesFourDifferentKeysCaseSensitive) {
     type(QStringLiteral("bAc"));
     EXPECT_EQ(player(1).knop3, QStringLiteral("b"));
     EXPECT_EQ(player(1).knop4, QStringLiteral("c"));
-    EXPECT_EQ(form->txtknop[3]->text(), QStringLiteral("c"));
+    EXPECT_EQ(form->inputBoxes[3]->text(), QStringLiteral("c"));
     EXPECT_TRUE(form->finished());
-    EXPECT_EQ(counters.huidigespeler, 2);
+    EXPECT_EQ(counters.currentPlayer, 2);
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(form->isHidden()) << "the window goes as soon as the fourth input is stored";
     type(QStringLiteral("z"));
@@ -76,12 +76,12 @@ TEST_F(ButtonAssignmentTest, SecondKeySetPlayerCannotTakeTheFirstOnesKeys) {
     player(1).knop2 = QStringLiteral("s");
     player(1).knop3 = QStringLiteral("d");
     player(1).knop4 = QStringLiteral("f");
-    counters.eerstekeyboardspeler = 1;
-    counters.aantalkeyboards = 2;
-    counters.huidigespeler = 2;
+    counters.firstKeySetPlayer = 1;
+    counters.keySetPlayers = 2;
+    counters.currentPlayer = 2;
     form->laatste = QStringLiteral("ja");
     form->keyboards(2, 2);
-    EXPECT_EQ(counters.eerstekeyboardspeler, 1);
+    EXPECT_EQ(counters.firstKeySetPlayer, 1);
     type(QStringLiteral("asdf"));
     EXPECT_TRUE(player(2).knop1.isEmpty());
     type(QStringLiteral("1s2d3f4"));
@@ -90,15 +90,15 @@ TEST_F(ButtonAssignmentTest, SecondKeySetPlayerCannotTakeTheFirstOnesKeys) {
     EXPECT_EQ(player(2).knop3, QStringLiteral("3"));
     EXPECT_EQ(player(2).knop4, QStringLiteral("4"));
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(counters.huidigespeler, 2) << "the last player does not count on";
+    EXPECT_EQ(counters.currentPlayer, 2) << "the last player does not count on";
 }
 
 TEST_F(ButtonAssignmentTest, KeysAreIgnoredDuringAJoystickCapture) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
-    ASSERT_TRUE(joysticks.joystickinit(2, pad));
-    counters.aantalkeyboards = 1;
-    form->controlers(1, 2);
+    ASSERT_TRUE(joysticks.openJoystick(2, pad));
+    counters.keySetPlayers = 1;
+    form->captureJoystick(1, 2);
     EXPECT_TRUE(form->Timer1->isActive());
     type(QStringLiteral("abcd"));
     EXPECT_TRUE(player(1).knop1.isEmpty());
@@ -107,9 +107,9 @@ TEST_F(ButtonAssignmentTest, KeysAreIgnoredDuringAJoystickCapture) {
 TEST_F(ButtonAssignmentTest, JoystickCaptureTakesTheLowestFreeButtonOnePerTick) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
-    ASSERT_TRUE(joysticks.joystickinit(1, pad));
+    ASSERT_TRUE(joysticks.openJoystick(1, pad));
     form->laatste = QStringLiteral("nee");
-    form->controlers(1, 1);
+    form->captureJoystick(1, 1);
 
     pads.press(pad, 4);
     pads.press(pad, 2);
@@ -129,13 +129,13 @@ TEST_F(ButtonAssignmentTest, JoystickCaptureTakesTheLowestFreeButtonOnePerTick) 
     EXPECT_EQ(player(1).knop4, QStringLiteral("0"));
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(counters.huidigespeler, 2);
+    EXPECT_EQ(counters.currentPlayer, 2);
 }
 
 TEST_F(ButtonAssignmentTest, ClosingEarlyStoresNothingMoreAndSaysSo) {
-    counters.aantalkeyboards = 1;
+    counters.keySetPlayers = 1;
     form->keyboards(1, 1);
-    QSignalSpy early(form, &Form6::closedEarly);
+    QSignalSpy early(form, &ControlsWindow::closedEarly);
     type(QStringLiteral("ab"));
     form->show();
     EXPECT_TRUE(windowManagerClose(form)) << "this window keeps its close box";
@@ -147,26 +147,26 @@ TEST_F(ButtonAssignmentTest, ClosingEarlyStoresNothingMoreAndSaysSo) {
 }
 
 TEST_F(ButtonAssignmentTest, ActivationRestartsTheCaptureAtAnswerOne) {
-    counters.aantalkeyboards = 1;
+    counters.keySetPlayers = 1;
     form->keyboards(1, 1);
     type(QStringLiteral("ab"));
-    form->Form_Activate();
+    form->onActivated();
     type(QStringLiteral("x"));
     EXPECT_EQ(player(1).knop1, QStringLiteral("x"));
     EXPECT_EQ(player(1).knop2, QStringLiteral("b"));
-    EXPECT_FALSE(form->txtknop[1]->isHidden()) << "labels and texts stay until overwritten";
+    EXPECT_FALSE(form->inputBoxes[1]->isHidden()) << "labels and texts stay until overwritten";
 }
 
 TEST_F(ButtonAssignmentTest, JoystickCaptureWakesOnTheDeviceAndStopsWatchingWhenDone) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
-    ASSERT_TRUE(joysticks.joystickinit(3, pad));
+    ASSERT_TRUE(joysticks.openJoystick(3, pad));
     // A pipe stands in for the joystick's kernel input device.
     int device[2];
     ASSERT_EQ(::pipe(device), 0);
     ASSERT_TRUE(joysticks.watchDescriptor(3, device[0]));
     form->laatste = QStringLiteral("nee");
-    form->controlers(1, 3);
+    form->captureJoystick(1, 3);
     EXPECT_TRUE(joysticks.isWatched(3));
     EXPECT_TRUE(joysticks.isEventDriven(3));
     auto news = [&] { ASSERT_EQ(::write(device[1], "e", 1), 1); };

@@ -1,10 +1,10 @@
-#include "Form2.h"
-#include "Form4.h"
-#include "MessageBoxes.h"
-#include "QuizSettings.h"
-#include "TestFiles.h"
+#include "core/QuizSettings.h"
+#include "platform/MessageBoxes.h"
+#include "tests/support/TestFiles.h"
+#include "ui/wizard/LoadingWindow.h"
+#include "ui/wizard/SettingsStep.h"
 
-#include "PickList.h"
+#include "ui/wizard/PickList.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -22,7 +22,7 @@
 namespace {
 
 // Start! is offered once the songs' tags are read.
-bool tagsRead(Form4& form) {
+bool tagsRead(LoadingWindow& form) {
     return waitUntil([&] { return form.Command1->isEnabled(); });
 }
 
@@ -52,14 +52,14 @@ protected:
 };
 
 TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues) {
-    Form2 form(settings);
+    SettingsStep form(settings);
     QStringList startFolders;
     QString answer = QStringLiteral("/lists/quiz.m3u");
     form.showOpenDialog = [&](QWidget*, const QString& start) {
         startFolders.append(start);
         return answer;
     };
-    EXPECT_FALSE(form.cmdNext->isEnabled());
+    EXPECT_FALSE(form.nextButton->isEnabled());
     EXPECT_TRUE(form.Timer1->isActive());
     EXPECT_EQ(form.Combo1->currentText(), QStringLiteral("250"));
     EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("20"));
@@ -68,21 +68,21 @@ TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues) {
     answer.clear();
     form.Command1_Click();
     form.Timer1_Timer();
-    EXPECT_TRUE(form.txtpad->text().isEmpty());
-    EXPECT_FALSE(form.cmdNext->isEnabled());
+    EXPECT_TRUE(form.playlistBox->text().isEmpty());
+    EXPECT_FALSE(form.nextButton->isEnabled());
     EXPECT_EQ(startFolders.last(), demoFolder());
 
     answer = QStringLiteral("/lists/quiz.m3u");
     form.Command1_Click();
     form.Timer1_Timer();
-    EXPECT_EQ(settings.m3upad, answer);
-    EXPECT_EQ(form.txtpad->text(), answer);
-    EXPECT_TRUE(form.cmdNext->isEnabled());
+    EXPECT_EQ(settings.playlistPath, answer);
+    EXPECT_EQ(form.playlistBox->text(), answer);
+    EXPECT_TRUE(form.nextButton->isEnabled());
 
     // A cancelled dialog keeps the earlier choice.
     answer.clear();
     form.Command1_Click();
-    EXPECT_EQ(settings.m3upad, QStringLiteral("/lists/quiz.m3u"));
+    EXPECT_EQ(settings.playlistPath, QStringLiteral("/lists/quiz.m3u"));
     EXPECT_EQ(startFolders.last(), QStringLiteral("/lists"));
 
     QTest::keyClicks(form.Combo1, QStringLiteral("5"));
@@ -90,27 +90,27 @@ TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues) {
     EXPECT_EQ(form.Combo1->currentText(), QStringLiteral("250"));
     EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("20"));
     EXPECT_FALSE(form.Combo1->isEditable());
-    EXPECT_TRUE(form.txtpad->isReadOnly());
+    EXPECT_TRUE(form.playlistBox->isReadOnly());
 
     form.Combo1->setCurrentText(QStringLiteral("100"));
     form.Combo2->setCurrentText(QStringLiteral("30"));
     EXPECT_EQ(form.Combo1->currentNumber(), 100);
-    QSignalSpy next(&form, &Form2::playerSetupRequested);
-    form.cmdNext_Click();
+    QSignalSpy next(&form, &SettingsStep::playerSetupRequested);
+    form.next();
     EXPECT_EQ(next.count(), 1);
-    EXPECT_EQ(settings.aantalvragen, 100);
-    EXPECT_EQ(settings.antwoordtijd, 30);
+    EXPECT_EQ(settings.questionCount, 100);
+    EXPECT_EQ(settings.secondsToAnswer, 30);
 }
 
 TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart) {
-    settings.m3upad = playlistOf(5);
-    Form4 form(settings);
-    QSignalSpy start(&form, &Form4::startRequested);
-    form.Form_Activate();
+    settings.playlistPath = playlistOf(5);
+    LoadingWindow form(settings);
+    QSignalSpy start(&form, &LoadingWindow::startRequested);
+    form.onActivated();
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Loading m3u list - Please wait"));
     form.Timer1_Timer();
     EXPECT_FALSE(form.Command1->isEnabled());
-    EXPECT_TRUE(form.liedpaden.isEmpty());
+    EXPECT_TRUE(form.songPaths.isEmpty());
     form.Timer1_Timer();
     // The list is in; the songs' tags are read before Start! is offered.
     EXPECT_TRUE(form.Label1->text().startsWith(QStringLiteral("Reading tags: ")))
@@ -120,8 +120,8 @@ TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart) {
     EXPECT_EQ(form.tags.size(), 5u);
     EXPECT_EQ(form.Label1->text(), QStringLiteral("playlist loaded"));
     EXPECT_TRUE(form.Command1->isEnabled());
-    EXPECT_EQ(form.liedpaden.size(), 5);
-    EXPECT_EQ(form.liednamen.first(), QStringLiteral("Song 0"));
+    EXPECT_EQ(form.songPaths.size(), 5);
+    EXPECT_EQ(form.songNames.first(), QStringLiteral("Song 0"));
     for (int i = 0; i < 100; ++i)
         form.Timer1_Timer(); // the count never overflows
     EXPECT_TRUE(shown.isEmpty());
@@ -148,11 +148,11 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         shown.clear();
-        settings.m3upad = c.file;
-        Form4 form(settings);
+        settings.playlistPath = c.file;
+        LoadingWindow form(settings);
         QString nextChoice;
         form.showOpenDialog = [&](QWidget*, const QString&) { return nextChoice; };
-        form.Form_Activate();
+        form.onActivated();
         form.Timer1_Timer();
         form.Timer1_Timer();
         ASSERT_EQ(shown.size(), 1);
@@ -164,7 +164,7 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
         EXPECT_FALSE(form.Command2->isHidden());
 
         // No reload behind the quiz master's back, however long the window waits.
-        form.Form_Activate();
+        form.onActivated();
         for (int i = 0; i < 5; ++i)
             form.Timer1_Timer();
         EXPECT_EQ(shown.size(), 1);
@@ -178,22 +178,22 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
         form.Timer1_Timer();
         EXPECT_TRUE(tagsRead(form));
         EXPECT_EQ(form.Label1->text(), QStringLiteral("playlist loaded"));
-        EXPECT_EQ(form.liedpaden.size(), 6);
-        EXPECT_EQ(settings.m3upad, nextChoice);
+        EXPECT_EQ(form.songPaths.size(), 6);
+        EXPECT_EQ(settings.playlistPath, nextChoice);
     }
 }
 
 TEST_F(SetupWindowTest, ActivationRestartsTheCountAndDisablesStart) {
-    settings.m3upad = playlistOf(4);
-    Form4 form(settings);
-    form.Form_Activate();
+    settings.playlistPath = playlistOf(4);
+    LoadingWindow form(settings);
+    form.onActivated();
     form.Timer1_Timer();
     form.Timer1_Timer();
     ASSERT_TRUE(tagsRead(form));
-    form.Form_Activate();
+    form.onActivated();
     EXPECT_FALSE(form.Command1->isEnabled());
-    EXPECT_EQ(form.laadtikken, 0);
-    form.Form_Activate(); // harmless again
+    EXPECT_EQ(form.loadTicks, 0);
+    form.onActivated(); // harmless again
     form.Timer1_Timer();
     form.Timer1_Timer();
     EXPECT_TRUE(tagsRead(form));

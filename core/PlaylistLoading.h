@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlaylistParser.h"
+#include "core/PlaylistParser.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,5 +8,5 @@
 // Reads the playlist file into the two song lists; returns false on any failure, leaving both
 // lists as they were. The outcome, with the reason and the report the user is to see
 // (Result::reported()), is handed back when asked for.
-bool LoadM3U(const QString& strFilename, QStringList& strFilePaths, QStringList& strNames,
-             playlist::Result* outcome = nullptr);
+bool loadPlaylist(const QString& fileName, QStringList& paths, QStringList& names,
+                  playlist::Result* outcome = nullptr);

@@ -1,4 +1,4 @@
-#include "RemoveCloseMenuItem.h"
+#include "platform/CloseButton.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -31,7 +31,7 @@ const char* const refuserName = "velkoraCloseRefuser";
 
 } // namespace
 
-void RemoveCloseMenuItem(QWidget* window) {
+void removeCloseButton(QWidget* window) {
     if (!window)
         return;
     if (window->findChild<CloseRefuser*>(QString::fromLatin1(refuserName),

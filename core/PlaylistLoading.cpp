@@ -1,4 +1,4 @@
-#include "LoadM3U.h"
+#include "core/PlaylistLoading.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,13 +50,13 @@ playlist::Result readPlaylist(const QString& fileName) {
 
 } // namespace
 
-bool LoadM3U(const QString& strFilename, QStringList& strFilePaths, QStringList& strNames,
-             playlist::Result* outcome) {
-    playlist::Result result = readPlaylist(strFilename);
+bool loadPlaylist(const QString& fileName, QStringList& paths, QStringList& names,
+                  playlist::Result* outcome) {
+    playlist::Result result = readPlaylist(fileName);
     const bool loaded = result.ok();
     if (loaded) {
-        strFilePaths = result.paths;
-        strNames = result.names;
+        paths = result.paths;
+        names = result.names;
     }
     if (outcome)
         *outcome = std::move(result);

@@ -1,9 +1,8 @@
-// Form5: the information window.
-#include "Form5.h"
+#include "ui/info/InfoWindow.h"
 
-#include "Artwork.h"
-#include "Twips.h"
-#include "WindowRole.h"
+#include "resources/Artwork.h"
+#include "ui/common/Twips.h"
+#include "ui/common/WindowRole.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -36,7 +35,7 @@ QLabel* picture(QWidget* parent, const QPixmap& pixmap, QRect geometry, const QS
 
 } // namespace
 
-QString Form5::releaseNotes() {
+QString InfoWindow::releaseNotes() {
     const QStringList lines{
         QStringLiteral("Velkora Info"),
         QString(),
@@ -54,41 +53,40 @@ QString Form5::releaseNotes() {
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-Form5::Form5(QWidget* parent) : QDialog(parent) {
+InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
     announceAsDialog(this);
+    setObjectName(QStringLiteral("infoWindow"));
     setWindowTitle(QStringLiteral("Info"));
     setWindowIcon(artwork::windowIcon());
     setFixedSize(twipsSize(8835, 5625));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Label9 = heading(this, QStringLiteral("General info"), twipsRect(240, 120, 3000, 300));
-    Text3 = new QPlainTextEdit(this);
-    Text3->setGeometry(twipsRect(240, 480, 4200, 2760));
-    Text3->setReadOnly(true);
-    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text3->setPlainText(releaseNotes());
-    Text3->setAccessibleName(QStringLiteral("Release notes"));
-    Image2 = picture(this, artwork::logo(twipsSize(4200, 1680)), twipsRect(240, 3480, 4200, 1680),
-                     QStringLiteral("Velkora logo"));
+    heading(this, QStringLiteral("General info"), twipsRect(240, 120, 3000, 300));
+    auto* releaseNotesBox = new QPlainTextEdit(this);
+    releaseNotesBox->setGeometry(twipsRect(240, 480, 4200, 2760));
+    releaseNotesBox->setReadOnly(true);
+    releaseNotesBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    releaseNotesBox->setPlainText(releaseNotes());
+    releaseNotesBox->setAccessibleName(QStringLiteral("Release notes"));
+    picture(this, artwork::logo(twipsSize(4200, 1680)), twipsRect(240, 3480, 4200, 1680),
+            QStringLiteral("Velkora logo"));
 
-    Label8 = heading(this, QStringLiteral("The team"), twipsRect(4800, 120, 3000, 300));
+    heading(this, QStringLiteral("The team"), twipsRect(4800, 120, 3000, 300));
     const QString names[] = {QStringLiteral("Velkora team: code"),
                              QStringLiteral("Velkora team: tests and design"),
                              QStringLiteral("Velkora team: sales")};
     const QString roles[] = {QStringLiteral("founder - programmer"),
                              QStringLiteral("tester - creative designer"),
                              QStringLiteral("commercial representative")};
-    QLabel** nameLabels[] = {&Label1, &Label3, &Label5};
-    QLabel** roleLabels[] = {&Label2, &Label4, &Label6};
-    QLabel** pictures[] = {&Image1, &Image3, &Image4};
     for (int i = 0; i < 3; ++i) {
         const int top = 480 + i * 1440;
-        *pictures[i] = picture(this, artwork::portrait(i + 1), twipsRect(4800, top, 960, 1152),
-                               QStringLiteral("Portrait: ") + names[i]);
-        *nameLabels[i] = label(this, names[i], twipsRect(5880, top + 240, 2880, 300));
-        *roleLabels[i] = label(this, roles[i], twipsRect(5880, top + 600, 2880, 300));
+        picture(this, artwork::portrait(i + 1), twipsRect(4800, top, 960, 1152),
+                QStringLiteral("Portrait: ") + names[i]);
+        label(this, names[i], twipsRect(5880, top + 240, 2880, 300));
+        label(this, roles[i], twipsRect(5880, top + 600, 2880, 300));
     }
-    Label7 = label(this, QStringLiteral("No reason to live, but we like it that way..."),
-                   twipsRect(4800, 5040, 3960, 300));
-    Label7->setStyleSheet(QStringLiteral("color: #808080;"));
+    QLabel* mottoLabel =
+        label(this, QStringLiteral("No reason to live, but we like it that way..."),
+              twipsRect(4800, 5040, 3960, 300));
+    mottoLabel->setStyleSheet(QStringLiteral("color: #808080;"));
 }

@@ -6,10 +6,10 @@
 
 // The frame around a player's picture. It also writes the number of the answer it stands for, so
 // players who cannot tell the colours apart still read their answer.
-class BorderShape final : public QWidget {
+class AnswerFrame final : public QWidget {
     Q_OBJECT
 public:
-    explicit BorderShape(QWidget* parent = nullptr);
+    explicit AnswerFrame(QWidget* parent = nullptr);
 
     void setBorderColor(uint32_t colourWord);
     uint32_t borderColor() const { return m_colour; }

@@ -1,27 +1,27 @@
-#include "BorderShape.h"
+#include "ui/main/AnswerFrame.h"
 
-#include "Colours.h"
+#include "ui/common/Colours.h"
 
 #include <QPainter>
 
 #include <algorithm>
 
-BorderShape::BorderShape(QWidget* parent) : QWidget(parent) {
+AnswerFrame::AnswerFrame(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void BorderShape::setBorderColor(uint32_t colourWord) {
+void AnswerFrame::setBorderColor(uint32_t colourWord) {
     m_colour = colourWord;
     update();
 }
 
-void BorderShape::setAnswerNumber(int answer) {
+void AnswerFrame::setAnswerNumber(int answer) {
     m_answer = answer;
     update();
 }
 
-void BorderShape::paintEvent(QPaintEvent*) {
+void AnswerFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // Designed at 65 pixels square: the frame and its badge grow with the shape.

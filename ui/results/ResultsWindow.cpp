@@ -1,14 +1,13 @@
-// Form7: the results window.
-#include "Form7.h"
+#include "ui/results/ResultsWindow.h"
 
-#include "Artwork.h"
-#include "MessageBoxes.h"
-#include "RemoveCloseMenuItem.h"
-#include "ResultsPrinter.h"
-#include "ScaledLayout.h"
-#include "Twips.h"
-#include "WebAddress.h"
-#include "WindowRole.h"
+#include "core/WebAddress.h"
+#include "platform/CloseButton.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ResultsPrinter.h"
+#include "resources/Artwork.h"
+#include "ui/common/ScaledLayout.h"
+#include "ui/common/Twips.h"
+#include "ui/common/WindowRole.h"
 
 #include <QApplication>
 #include <QDate>
@@ -52,27 +51,28 @@ QString systemTime() {
 
 } // namespace
 
-Form7::Form7(const GameResults& results, QWidget* parent)
+ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_results(results) {
     announceAsDialog(this);
+    setObjectName(QStringLiteral("resultsWindow"));
     setWindowTitle(QStringLiteral("Results"));
     setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(designSize);
-    askPdfFileName = savePdfDialog;
+    m_askPdfFileName = savePdfDialog;
 
-    Label1 = label(this, QStringLiteral("Results"), twipsRect(0, 0, 6855, 615));
+    QLabel* titleLabel = label(this, QStringLiteral("Results"), twipsRect(0, 0, 6855, 615));
     QFont title(QStringLiteral("Viner Hand ITC"));
     title.setPointSize(24);
-    Label1->setFont(title);
-    Label1->setStyleSheet(QStringLiteral("color: #ff0000;"));
+    titleLabel->setFont(title);
+    titleLabel->setStyleSheet(QStringLiteral("color: #ff0000;"));
 
     label(this, QStringLiteral("Number of questions:"), twipsRect(480, 720, 2400, 255));
-    lblvragen = label(this, QString(), twipsRect(3000, 720, 3735, 255));
+    m_questionsLabel = label(this, QString(), twipsRect(3000, 720, 3735, 255));
     label(this, QStringLiteral("Time to answer(seconds):"), twipsRect(480, 1080, 2400, 255));
-    lbltijd = label(this, QString(), twipsRect(3000, 1080, 3735, 255));
+    m_answerTimeLabel = label(this, QString(), twipsRect(3000, 1080, 3735, 255));
     label(this, QStringLiteral("m3u-file:"), twipsRect(480, 1440, 2400, 255));
-    lblpad = label(this, QString(), twipsRect(3000, 1440, 3735, 255));
+    m_playlistLabel = label(this, QString(), twipsRect(3000, 1440, 3735, 255));
     label(this, QStringLiteral("Name"), twipsRect(840, 1800, 1500, 300), 12);
     label(this, QStringLiteral("Score"), twipsRect(5040, 1800, 1500, 300), 12);
 
@@ -81,55 +81,55 @@ Form7::Form7(const GameResults& results, QWidget* parent)
     for (int i = 0; i < 5; ++i) {
         const auto k = static_cast<size_t>(i);
         label(this, QString::number(i + 1), twipsRect(120, numberTops[i], 600, 495), 18);
-        naam[k] = label(this, QString(), twipsRect(840, rowTops[i], 3615, 375), 12);
-        score[k] = label(this, QString(), twipsRect(5040, rowTops[i], 1335, 375), 12);
-        naam[k]->setVisible(i == 0);
-        score[k]->setVisible(i == 0);
+        m_nameLabels[k] = label(this, QString(), twipsRect(840, rowTops[i], 3615, 375), 12);
+        m_scoreLabels[k] = label(this, QString(), twipsRect(5040, rowTops[i], 1335, 375), 12);
+        m_nameLabels[k]->setVisible(i == 0);
+        m_scoreLabels[k]->setVisible(i == 0);
     }
-    Command2 = new QPushButton(QStringLiteral("&Print"), this);
-    Command2->setGeometry(twipsRect(1680, 4680, 1455, 495));
-    Command1 = new QPushButton(QStringLiteral("&Close"), this);
-    Command1->setGeometry(twipsRect(3360, 4680, 1455, 495));
-    connect(Command2, &QPushButton::clicked, this, &Form7::Command2_Click);
-    connect(Command1, &QPushButton::clicked, this, &Form7::Command1_Click);
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
+    printButton->setGeometry(twipsRect(1680, 4680, 1455, 495));
+    auto* closeButton = new QPushButton(QStringLiteral("&Close"), this);
+    closeButton->setGeometry(twipsRect(3360, 4680, 1455, 495));
+    connect(printButton, &QPushButton::clicked, this, &ResultsWindow::print);
+    connect(closeButton, &QPushButton::clicked, this, &ResultsWindow::closeResults);
 
-    RemoveCloseMenuItem(this);
+    removeCloseButton(this);
     m_layout = std::make_unique<ScaledLayout>(this);
-    Form_Activate();
+    showResults();
 }
 
-Form7::~Form7() = default;
+ResultsWindow::~ResultsWindow() = default;
 
-void Form7::setScale(double factor) {
+void ResultsWindow::setScale(double factor) {
     m_layout->apply(factor);
     setFixedSize(qRound(designSize.width() * factor), qRound(designSize.height() * factor));
 }
 
-void Form7::changeEvent(QEvent* event) {
+void ResultsWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
+        showResults();
     QWidget::changeEvent(event);
 }
 
-void Form7::showEvent(QShowEvent* event) {
-    Form_Activate();
+void ResultsWindow::showEvent(QShowEvent* event) {
+    showResults();
     QWidget::showEvent(event);
 }
 
-void Form7::Form_Activate() {
-    lblvragen->setText(QString::number(m_results.questions));
-    lblpad->setText(m_results.playlist);
-    lbltijd->setText(QString::number(m_results.secondsToAnswer));
+void ResultsWindow::showResults() {
+    m_questionsLabel->setText(QString::number(m_results.questions));
+    m_playlistLabel->setText(m_results.playlist);
+    m_answerTimeLabel->setText(QString::number(m_results.secondsToAnswer));
     for (qsizetype i = 0; i < m_results.names.size() && i < 5; ++i) {
         const auto k = static_cast<size_t>(i);
-        naam[k]->show();
-        score[k]->show();
-        naam[k]->setText(m_results.names.at(i));
-        score[k]->setText(QString::number(m_results.scores.value(i)));
+        m_nameLabels[k]->show();
+        m_scoreLabels[k]->show();
+        m_nameLabels[k]->setText(m_results.names.at(i));
+        m_scoreLabels[k]->setText(QString::number(m_results.scores.value(i)));
     }
 }
 
-QList<PrintLine> Form7::page() const {
+QList<PrintLine> ResultsWindow::page() const {
     ResultsFacts facts;
     facts.date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     facts.time = systemTime();
@@ -144,7 +144,7 @@ QList<PrintLine> Form7::page() const {
     return resultsPage(facts);
 }
 
-void Form7::Command2_Click() {
+void ResultsWindow::print() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QList<PrintLine> lines = page();
     const ResultsPrinter::LogoPainter logo = artwork::paintLogo;
@@ -161,7 +161,7 @@ void Form7::Command2_Click() {
             this, QString(),
             report + QStringLiteral("\r\n\r\nSave the results as a PDF file instead?")))
         return;
-    const QString fileName = askPdfFileName(this);
+    const QString fileName = m_askPdfFileName(this);
     if (fileName.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -173,7 +173,7 @@ void Form7::Command2_Click() {
                               QStringLiteral(" description: ") + failure.description);
 }
 
-void Form7::Command1_Click() {
+void ResultsWindow::closeResults() {
     emit closeClicked();
     close();
 }

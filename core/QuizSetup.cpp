@@ -1,0 +1,197 @@
+#include "core/QuizSetup.h"
+
+QuizSetup::QuizSetup(QObject* parent) : QObject(parent) {}
+
+void QuizSetup::begin(const QuizSettings& last) {
+    m_settings = last;
+    m_settings.playerCount = 1;
+    m_current = 1;
+    m_countChosen = m_countLocked = m_capturing = m_complete = false;
+    m_captured = 0;
+    Player& first = m_settings.players(1);
+    first.name.clear();
+    first.gender = Gender::Male;
+    first.device = InputDevice::KeySet1;
+    emit changed();
+}
+
+void QuizSetup::setPlaylist(const QString& path) {
+    m_settings.playlistPath = path;
+    emit changed();
+}
+
+void QuizSetup::setQuestionCount(int questions) {
+    m_settings.questionCount = questions;
+}
+
+void QuizSetup::setSecondsToAnswer(int seconds) {
+    m_settings.secondsToAnswer = seconds;
+}
+
+void QuizSetup::markJoystickMissing(int joystick) {
+    if (joystick < 1 || joystick > 3 || m_joystickMissing[static_cast<size_t>(joystick - 1)])
+        return;
+    m_joystickMissing[static_cast<size_t>(joystick - 1)] = true;
+    emit changed();
+}
+
+bool QuizSetup::isPresent(InputDevice device) const {
+    const int j = joystickNumber(device);
+    return j == 0 || !m_joystickMissing[static_cast<size_t>(j - 1)];
+}
+
+bool QuizSetup::isFree(InputDevice device) const {
+    if (device == InputDevice::Phone)
+        return true;
+    if (!isPresent(device))
+        return false;
+    for (int p = 1; p < m_current; ++p) {
+        if (m_settings.players(p).device == device)
+            return false;
+    }
+    return true;
+}
+
+int QuizSetup::maxPlayerCount() const {
+    // One player per key set and joystick, and any number on their phones.
+    return maxPlayers;
+}
+
+bool QuizSetup::setPlayerCount(int count) {
+    if (m_countLocked || count < 1 || count > maxPlayerCount())
+        return false;
+    m_settings.playerCount = count;
+    m_countChosen = true;
+    emit changed();
+    return true;
+}
+
+void QuizSetup::setName(const QString& name) {
+    m_settings.players(m_current).name = name;
+    emit changed();
+}
+
+void QuizSetup::setGender(Gender gender) {
+    m_settings.players(m_current).gender = gender;
+    emit changed();
+}
+
+bool QuizSetup::chooseDevice(InputDevice device) {
+    if (m_capturing || !isFree(device))
+        return false;
+    m_settings.players(m_current).device = device;
+    emit changed();
+    return true;
+}
+
+void QuizSetup::keepDeviceFree() {
+    if (m_capturing || isFree(current().device))
+        return;
+    for (const InputDevice device : allInputDevices) {
+        if (isFree(device)) {
+            chooseDevice(device);
+            return;
+        }
+    }
+}
+
+bool QuizSetup::canHandOver() const {
+    return m_countChosen && !m_capturing && !m_complete && !current().name.isEmpty() &&
+           isFree(current().device);
+}
+
+bool QuizSetup::handOver() {
+    if (!canHandOver())
+        return false;
+    m_settings.players(m_current).number = m_current;
+    m_countLocked = true;
+    m_capturing = true;
+    m_captured = 0;
+    emit changed();
+    emit captureStarted();
+    return true;
+}
+
+void QuizSetup::restartCapture() {
+    m_captured = 0;
+}
+
+bool QuizSetup::keyIsFree(const QString& character) const {
+    const Player& player = current();
+    for (int lower = 1; lower <= m_captured; ++lower) {
+        if (player.button(lower) == character)
+            return false;
+    }
+    // The two key sets share one keyboard: a key means one answer of one player.
+    for (int p = 1; p < m_current; ++p) {
+        const Player& other = m_settings.players(p);
+        if (keySetNumber(other.device) != 0 && answerForCharacter(other, character) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool QuizSetup::takeKey(const QString& character) {
+    if (!m_capturing || keySetNumber(current().device) == 0 || !keyIsFree(character))
+        return false;
+    return take(character);
+}
+
+bool QuizSetup::takeButtons(const ButtonFlags& down) {
+    if (!m_capturing || joystickNumber(current().device) == 0)
+        return false;
+    std::array<int, 3> taken{noButton, noButton, noButton};
+    for (int n = 1; n <= m_captured && n <= 3; ++n)
+        taken[static_cast<size_t>(n - 1)] = current().button(n).toInt();
+    const int button = lowestButtonDown(down, taken[0], taken[1], taken[2]);
+    if (button == noButton)
+        return false;
+    return take(QString::number(button));
+}
+
+bool QuizSetup::takePhonePress(int answer) {
+    if (!m_capturing || current().device != InputDevice::Phone || answer != m_captured + 1)
+        return false;
+    return take(QString::number(answer));
+}
+
+bool QuizSetup::take(const QString& input) {
+    const int answer = m_captured + 1;
+    m_settings.players(m_current).button(answer) = input;
+    m_captured = answer;
+    emit inputTaken(answer, input);
+    if (answer < 4)
+        return true;
+    m_capturing = false;
+    emit captureFinished();
+    if (isLastPlayer()) {
+        m_complete = true;
+        emit changed();
+        emit playersComplete();
+        return true;
+    }
+    // The next player keeps the gender last chosen and starts on the first free device.
+    const Gender gender = current().gender;
+    ++m_current;
+    Player& next = m_settings.players(m_current);
+    next.name.clear();
+    next.gender = gender;
+    for (const InputDevice device : allInputDevices) {
+        if (isFree(device)) {
+            next.device = device;
+            break;
+        }
+    }
+    emit changed();
+    emit nextPlayerReady();
+    return true;
+}
+
+void QuizSetup::cancelCapture() {
+    if (!m_capturing)
+        return;
+    m_capturing = false;
+    m_captured = 0;
+    emit changed();
+    emit captureCancelled();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/ButtonDecoding.h"
+#include "core/InputDevice.h"
+#include "core/QuizSettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+// The setup of a quiz, from the playlist to the last player's fourth button: the settings it
+// chooses and the rules of the player setup. Which devices are free, the key sets' clash, the
+// limits on the player count, and the capture of each player's four answer inputs. The wizard's
+// windows are views of it; nothing here needs a window.
+class QuizSetup final : public QObject {
+    Q_OBJECT
+public:
+    explicit QuizSetup(QObject* parent = nullptr);
+
+    // A new setup, starting from the quiz last played: its playlist, length and time to answer are
+    // offered again. The players start afresh: player 1 of one, on key set 1, nobody else owning
+    // anything.
+    void begin(const QuizSettings& last);
+    const QuizSettings& settings() const { return m_settings; }
+
+    // The settings step.
+    void setPlaylist(const QString& path);
+    void setQuestionCount(int questions);
+    void setSecondsToAnswer(int seconds);
+    bool hasPlaylist() const { return !m_settings.playlistPath.isEmpty(); }
+
+    // Devices. Key sets are always there and phones seat any number of players; a joystick is
+    // offered until it is found missing.
+    void markJoystickMissing(int joystick);
+    bool isPresent(InputDevice device) const;
+    // Present, and not taken by a player set up before the current one. The phone is always free.
+    bool isFree(InputDevice device) const;
+
+    // The number of players: 1 to maxPlayerCount(), until the first player is handed over.
+    static constexpr int maxPlayers = PlayerArray::count;
+    int maxPlayerCount() const;
+    bool setPlayerCount(int count);
+    int playerCount() const { return m_settings.playerCount; }
+    bool playerCountChosen() const { return m_countChosen; }
+    bool playerCountLocked() const { return m_countLocked; }
+
+    // The player being set up.
+    int currentPlayer() const { return m_current; }
+    const Player& current() const { return m_settings.players(m_current); }
+    bool isLastPlayer() const { return m_current == m_settings.playerCount; }
+    void setName(const QString& name);
+    void setGender(Gender gender);
+    // Refused while the capture runs or when the device is not free.
+    bool chooseDevice(InputDevice device);
+    // The chosen device went missing or was taken: the first free one instead.
+    void keepDeviceFree();
+    // A name (a blank counts) and a free device, while no capture runs.
+    bool canHandOver() const;
+    // Next: the player is stored and the capture of their four inputs begins.
+    bool handOver();
+
+    // The capture of the current player's inputs for answers 1 to 4, in order.
+    bool capturing() const { return m_capturing; }
+    int capturedCount() const { return m_captured; }
+    // Back to answer 1: the inputs taken so far may be taken again.
+    void restartCapture();
+    // A typed character for a key-set player: taken unless this player or the other key-set
+    // player already uses it.
+    bool takeKey(const QString& character);
+    // A joystick player's buttons: the lowest one down that is not taken yet.
+    bool takeButtons(const ButtonFlags& down);
+    // A phone player confirms answers 1 to 4 in turn.
+    bool takePhonePress(int answer);
+    // The capture is given up: nothing more is stored for this player, whose device is free to
+    // choose again.
+    void cancelCapture();
+    // Every player is set up.
+    bool complete() const { return m_complete; }
+
+signals:
+    // Anything a view shows may have changed.
+    void changed();
+    // Next: the capture of the current player's inputs begins.
+    void captureStarted();
+    // Input for answer n was taken.
+    void inputTaken(int answer, const QString& input);
+    // The fourth input is stored.
+    void captureFinished();
+    // After captureFinished: the next player is current.
+    void nextPlayerReady();
+    // After captureFinished of the last player.
+    void playersComplete();
+    void captureCancelled();
+
+private:
+    bool take(const QString& input);
+    bool keyIsFree(const QString& character) const;
+
+    QuizSettings m_settings;
+    std::array<bool, 3> m_joystickMissing{};
+    int m_current = 1;
+    bool m_countChosen = false;
+    bool m_countLocked = false;
+    bool m_capturing = false;
+    bool m_complete = false;
+    int m_captured = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/AnswerChoice.h"
+
+#include <QObject>
+
+#include <array>
+#include <utility>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+// The main window's menus: File (Pause, Info, Exit), Options (QUIZ Intelligence, Timer, the song
+// options, Full screen) and Wizard. The options the quiz master sets are remembered.
+class MainMenus final : public QObject {
+    Q_OBJECT
+public:
+    explicit MainMenus(QMainWindow& window);
+
+    void showPause(bool enabled, bool paused);
+    // Offers the choices the loaded songs can serve; chosen is ticked.
+    void showIntelligence(const std::array<bool, 4>& servable, AnswerChoice chosen);
+    void setFullScreenTicked(bool on);
+    bool noSongTwice() const;
+    bool startSomewhere() const;
+
+    // The remembered choice of wrong answers ("random" when none).
+    static QString rememberedChoice();
+    static QString choiceName(AnswerChoice choice);
+    static constexpr std::array<AnswerChoice, 4> choices{
+        AnswerChoice::Random, AnswerChoice::SameYear, AnswerChoice::SameGenre,
+        AnswerChoice::SameYearAndGenre};
+
+signals:
+    void pauseChosen();
+    void infoChosen();
+    void exitChosen();
+    void wizardChosen();
+    void fullScreenChosen();
+    void answerChoiceChosen(AnswerChoice choice);
+    // No song twice, or Start somewhere, was switched.
+    void songOptionsChanged();
+
+private:
+    QAction* m_pause = nullptr;
+    std::array<QAction*, 4> m_intelligence{}; // in the order of choices
+    QAction* m_noSongTwice = nullptr;
+    QAction* m_startSomewhere = nullptr;
+    QAction* m_fullScreen = nullptr;
+};

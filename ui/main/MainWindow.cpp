@@ -1,0 +1,339 @@
+#include "ui/main/MainWindow.h"
+
+#include "core/WebAddress.h"
+#include "platform/CloseButton.h"
+#include "platform/MessageBoxes.h"
+#include "resources/Artwork.h"
+#include "ui/common/ScaledLayout.h"
+#include "ui/common/Twips.h"
+#include "ui/info/InfoWindow.h"
+#include "ui/main/IdleLook.h"
+#include "ui/main/KeyCatcher.h"
+#include "ui/main/MainMenus.h"
+#include "ui/main/PlayerStrip.h"
+#include "ui/main/QuestionPanel.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QSettings>
+#include <QSlider>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+const QSize designSize = twipsSize(10350, 7545);
+}
+
+MainWindow::MainWindow(GameModel& model, QWidget* parent) : QMainWindow(parent), m_model(model) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Velkora ~The Biggest Music Quiz~ SP"));
+    setWindowIcon(artwork::windowIcon());
+
+    // The stage is what the window shows; the client, the designed picture, sits on it: filling
+    // it in a window, scaled and centred on it in full screen.
+    m_stage = new QWidget(this);
+    m_stage->setObjectName(QStringLiteral("stage"));
+    m_stage->setAutoFillBackground(true);
+    QPalette white = m_stage->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_stage->setPalette(white);
+    m_stage->installEventFilter(this);
+    setCentralWidget(m_stage);
+    m_client = new QWidget(m_stage);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->resize(designSize);
+
+    m_idleLook = new IdleLook(m_client);
+    m_keyCatcher = new KeyCatcher(m_client);
+    m_keyCatcher->setObjectName(QStringLiteral("keyCatcher"));
+    m_keyCatcher->setGeometry(twipsRect(3600, 7560, 1215, 375));
+    m_keyCatcher->setFocusPolicy(Qt::ClickFocus);
+    connect(m_keyCatcher, &KeyCatcher::characterTyped, this, &MainWindow::characterTyped);
+    buildGamePanel();
+    m_menus = new MainMenus(*this);
+
+    m_volumeFocusTimer = new QTimer(this);
+    m_volumeFocusTimer->setObjectName(QStringLiteral("volumeFocusTimer"));
+    m_volumeFocusTimer->setInterval(1);
+    m_volumeFocusTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_volumeFocusTimer, &QTimer::timeout, this, &MainWindow::volumeFocusTick);
+    QSlider* volume = m_question->volumeSlider();
+    connect(volume, &QSlider::valueChanged, this, [this](int value) {
+        m_model.setVolume(value);
+        m_volumeFocusTimer->start();
+        m_volumeFocusTicks = 2;
+    });
+    connect(volume, &QSlider::sliderReleased, this, &MainWindow::focusKeyCatcher);
+
+    m_layout = std::make_unique<ScaledLayout>(m_client);
+    showWindowed();
+    renderPictures();
+    connectMenus();
+    connectModel();
+    applySongOptions();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildGamePanel() {
+    m_gamePanel = new QFrame(m_client);
+    m_gamePanel->setObjectName(QStringLiteral("gamePanel"));
+    m_gamePanel->setGeometry(twipsRect(0, 0, 10335, 7095));
+    // White like the stage it lies on, which paints it: one fill, not two, on a 4K screen.
+    QPalette white = m_gamePanel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_gamePanel->setPalette(white);
+    m_gamePanel->hide();
+
+    m_question = new QuestionPanel(m_gamePanel, this);
+    auto* divider = new QFrame(m_gamePanel);
+    divider->setGeometry(twipsRect(240, 4440, 9855, 60));
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    m_players = new PlayerStrip(m_gamePanel, this);
+
+    auto* smallLogo = new QLabel(m_gamePanel);
+    smallLogo->setObjectName(QStringLiteral("smallLogo"));
+    smallLogo->setGeometry(twipsRect(360, 5160, 1815, 855));
+    smallLogo->setAccessibleName(QStringLiteral("Velkora logo"));
+}
+
+void MainWindow::showWindowed() {
+    m_stage->setFixedSize(designSize);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    fitTo(designSize);
+}
+
+void MainWindow::toggleFullScreen() {
+    setFullScreenMode(!m_fullScreen);
+    QSettings().setValue(QStringLiteral("fullScreen"), m_fullScreen);
+}
+
+void MainWindow::setFullScreenMode(bool on) {
+    if (on == m_fullScreen)
+        return;
+    m_fullScreen = on;
+    m_menus->setFullScreenTicked(on);
+    if (on) {
+        // The fixed size of the window mode goes, or no window manager could fill the screen.
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        for (QWidget* widget : {static_cast<QWidget*>(this), m_stage}) {
+            widget->setMinimumSize(0, 0);
+            widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        if (isVisible())
+            showFullScreen();
+        fitTo(m_stage->size());
+    } else {
+        showWindowed();
+        if (isFullScreen())
+            showNormal();
+    }
+}
+
+void MainWindow::fitTo(QSize area) {
+    const double factor = m_fullScreen ? ScaledLayout::fittingFactor(designSize, area) : 1.0;
+    // A resize that keeps the scale (the menu bar settling, say) only moves the picture.
+    const bool rescaled = factor != m_layout->factor();
+    if (rescaled)
+        m_layout->apply(factor);
+    const QSize size(static_cast<int>(std::lround(designSize.width() * factor)),
+                     static_cast<int>(std::lround(designSize.height() * factor)));
+    m_client->setGeometry(QRect(
+        QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
+    if (rescaled)
+        renderPictures();
+}
+
+double MainWindow::scale() const {
+    return m_layout->factor();
+}
+
+void MainWindow::renderPictures() {
+    m_idleLook->renderPictures();
+    auto* smallLogo = m_gamePanel->findChild<QLabel*>(QStringLiteral("smallLogo"));
+    smallLogo->setPixmap(artwork::logo(smallLogo->size()));
+    m_players->renderPictures(m_model.state());
+}
+
+void MainWindow::volumeFocusTick() {
+    if (--m_volumeFocusTicks == 0) {
+        focusKeyCatcher();
+        m_volumeFocusTimer->stop();
+    }
+}
+
+void MainWindow::connectMenus() {
+    connect(m_menus, &MainMenus::pauseChosen, this, [this] {
+        togglePause();
+        showPause();
+    });
+    connect(m_menus, &MainMenus::infoChosen, this, &MainWindow::showInfo);
+    connect(m_menus, &MainMenus::exitChosen, this, &MainWindow::exitNow);
+    connect(m_menus, &MainMenus::wizardChosen, this, &MainWindow::openWizard);
+    connect(m_menus, &MainMenus::fullScreenChosen, this, &MainWindow::toggleFullScreen);
+    connect(m_menus, &MainMenus::answerChoiceChosen, &m_model, &GameModel::setAnswerChoice);
+    connect(m_menus, &MainMenus::songOptionsChanged, this, &MainWindow::applySongOptions);
+}
+
+void MainWindow::connectModel() {
+    connect(&m_model, &GameModel::gameStarted, this, &MainWindow::showGameStart);
+    connect(&m_model, &GameModel::songsIndexed, this, &MainWindow::showIntelligence);
+    connect(&m_model, &GameModel::questionOpened, this, &MainWindow::showQuestion);
+    connect(&m_model, &GameModel::clockChanged, m_question, &QuestionPanel::showClock);
+    connect(&m_model, &GameModel::answerTaken, m_players, &PlayerStrip::showAnswerTaken);
+    connect(&m_model, &GameModel::answersShown, m_players, &PlayerStrip::showAnswers);
+    connect(&m_model, &GameModel::revealed, this, &MainWindow::showReveal);
+    connect(&m_model, &GameModel::revealCleared, this, &MainWindow::clearReveal);
+    connect(&m_model, &GameModel::pauseChanged, this, &MainWindow::showPause);
+    connect(&m_model, &GameModel::questionFailed, this,
+            [this](const QString& message) { messagebox::error(this, QString(), message); });
+}
+
+void MainWindow::applySongOptions() {
+    m_model.setNoSongTwice(m_menus->noSongTwice());
+    m_model.setStartSomewhere(m_menus->startSomewhere());
+}
+
+void MainWindow::showIntelligence() {
+    // The remembered choice when the loaded songs can serve it, else Random.
+    const QString remembered = MainMenus::rememberedChoice();
+    std::array<bool, 4> servable{};
+    AnswerChoice chosen = AnswerChoice::Random;
+    for (size_t i = 0; i < MainMenus::choices.size(); ++i) {
+        const AnswerChoice choice = MainMenus::choices[i];
+        servable[i] = m_model.canServe(choice);
+        if (servable[i] && MainMenus::choiceName(choice) == remembered)
+            chosen = choice;
+    }
+    m_model.setAnswerChoice(chosen);
+    m_menus->showIntelligence(servable, chosen);
+}
+
+void MainWindow::showGameStart() {
+    m_players->showPlayers(m_model.state(), m_model);
+    show();
+    showGameLook();
+    activateWindow();
+    focusKeyCatcher();
+    // The wizard's last windows close right after this; the keys must come back here then.
+    QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        focusKeyCatcher();
+    });
+}
+
+void MainWindow::showQuestion() {
+    m_question->showQuestion(m_model.state().questionNumber, m_model.answers());
+}
+
+void MainWindow::showReveal(const GameModel::Reveal& reveal) {
+    m_question->showRightAnswer(reveal.rightSlot);
+    m_players->showPoints(reveal);
+}
+
+void MainWindow::clearReveal() {
+    m_question->clearReveal();
+    m_players->clearReveal();
+}
+
+void MainWindow::showPause() {
+    m_menus->showPause(m_model.pauseEnabled(), m_model.paused());
+}
+
+QString MainWindow::releaseMessage() {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Velkora releaseV1.2 (mar 2007) - please visit ") + productWebAddress +
+           QStringLiteral(" to download latest version") + crlf + crlf +
+           QStringLiteral("Good luck and have fun") + crlf + QStringLiteral("The Velkora-crew");
+}
+
+void MainWindow::startUp() {
+    m_menus->showPause(false, false);
+    removeCloseButton(this);
+    m_model.loadDefaults();
+    showPause();
+    messagebox::notice(nullptr, QStringLiteral("Velkora"), releaseMessage());
+    showIdleLook();
+}
+
+void MainWindow::togglePause() {
+    if (isIdleLook())
+        return;
+    m_model.togglePause();
+}
+
+void MainWindow::showInfo() {
+    // One information window: choosing the item again brings it to the front.
+    if (!m_info) {
+        m_info = new InfoWindow(this);
+        m_info->setWindowFlag(Qt::Window);
+    }
+    m_info->show();
+    m_info->raise();
+    m_info->activateWindow();
+}
+
+void MainWindow::exitNow() {
+    // Ends the run at once: no window's closing code may run, only the sound is stopped.
+    m_model.shutdownPlayer();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void MainWindow::openWizard() {
+    if (isIdleLook()) {
+        emit settingsRequested();
+        return;
+    }
+    if (!messagebox::askYesNo(this, QStringLiteral("new game?"),
+                              QStringLiteral("Are you sure you want to quit current game?")))
+        return;
+    m_volumeFocusTimer->stop();
+    m_model.abandon();
+    emit settingsRequested();
+}
+
+void MainWindow::showIdleLook() {
+    m_gamePanel->hide();
+    m_idleLook->setVisible(true);
+}
+
+void MainWindow::showGameLook() {
+    m_idleLook->setVisible(false);
+    m_gamePanel->show();
+}
+
+bool MainWindow::isIdleLook() const {
+    return m_idleLook->isVisible();
+}
+
+void MainWindow::focusKeyCatcher() {
+    m_keyCatcher->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_stage && event->type() == QEvent::Resize && m_fullScreen) {
+        fitTo(m_stage->size());
+        return false;
+    }
+    // A click on a box of the game gives the keyboard back to the game.
+    if (event->type() == QEvent::MouseButtonPress && watched != m_stage) {
+        focusKeyCatcher();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    for (const QChar c : event->text()) {
+        if (c.isPrint())
+            emit characterTyped(QString(c));
+    }
+    QMainWindow::keyPressEvent(event);
+}

@@ -1,0 +1,183 @@
+#include "ui/wizard/ControlsWindow.h"
+
+#include "core/JoystickReader.h"
+#include "core/PhoneProtocol.h"
+#include "core/QuizSetup.h"
+#include "platform/PhoneServer.h"
+#include "platform/QrCode.h"
+#include "resources/Artwork.h"
+#include "ui/common/Twips.h"
+#include "ui/common/WindowRole.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
+
+ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, PhoneServer* phones,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_setup(setup),
+      m_joysticks(joysticks), m_phones(phones), m_player(setup.currentPlayer()) {
+    setObjectName(QStringLiteral("controlsWindow"));
+    announceAsDialog(this);
+    setWindowTitle(QStringLiteral("Controls"));
+    setWindowIcon(artwork::windowIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twipsSize(4500, 2625));
+
+    QFont promptFont(QStringLiteral("MS Sans Serif"));
+    promptFont.setPointSize(12);
+    QFont boxFont(QStringLiteral("MS Sans Serif"));
+    boxFont.setPointSizeF(9.75);
+    boxFont.setBold(true);
+    for (int i = 0; i < 4; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const int top = 240 + 600 * i;
+        m_prompts[k] =
+            new QLabel(QStringLiteral("Press a button to use answer %1:").arg(i + 1), this);
+        m_prompts[k]->setGeometry(twipsRect(120, top, 3615, 495));
+        m_prompts[k]->setFont(promptFont);
+        m_prompts[k]->setVisible(i == 0);
+        m_inputBoxes[k] = new QLineEdit(this);
+        m_inputBoxes[k]->setGeometry(twipsRect(3600, top, 615, 495));
+        m_inputBoxes[k]->setFont(boxFont);
+        m_inputBoxes[k]->setAlignment(Qt::AlignCenter);
+        m_inputBoxes[k]->setAccessibleName(QStringLiteral("Answer %1 input").arg(i + 1));
+        m_inputBoxes[k]->setFocusPolicy(Qt::NoFocus);
+        m_inputBoxes[k]->hide();
+    }
+    setFocusPolicy(Qt::StrongFocus);
+
+    connect(&m_setup, &QuizSetup::inputTaken, this, &ControlsWindow::showInput);
+    connect(&m_setup, &QuizSetup::captureFinished, this, [this] {
+        m_finished = true;
+        setJoystickWatched(false);
+        close();
+    });
+    m_listener = m_joysticks.addButtonsListener([this](int slot) {
+        if (m_watching && slot == m_joystick)
+            readJoystick();
+    });
+
+    const InputDevice device = setup.current().device;
+    if (device == InputDevice::Phone) {
+        showPhoneLink();
+    } else if (const int j = joystickNumber(device); j != 0) {
+        // The capture reads the joystick as the game does: only while it captures, and when the
+        // joystick has news.
+        m_joystick = j;
+        setJoystickWatched(true);
+        readJoystick(); // a button held from before counts at once
+    }
+}
+
+ControlsWindow::~ControlsWindow() {
+    setJoystickWatched(false);
+    m_joysticks.removeButtonsListener(m_listener);
+}
+
+void ControlsWindow::setJoystickWatched(bool watched) {
+    if (m_joystick == 0 || watched == m_watching)
+        return;
+    m_watching = watched;
+    m_joysticks.setWatched(m_joystick, watched);
+}
+
+void ControlsWindow::showPhoneLink() {
+    m_phoneMode = true;
+    const QUrl link = m_phones ? m_phones->seat(m_player) : QUrl();
+    const QString text = link.isEmpty()
+                             ? QStringLiteral("The phone server could not start on this machine.")
+                             : link.toString();
+    // Room beside the prompts for the code, and below for the link.
+    const QImage code = QrCode::encode(link.toString().toUtf8()).image(4);
+    const int side = link.isEmpty() ? 0 : code.width();
+    const QSize base = twipsSize(4500, 2625);
+    setFixedSize(base.width() + side + 8, std::max(base.height(), side + 8) + 28);
+    auto* qrCode = new QLabel(this);
+    qrCode->setAccessibleName(QStringLiteral("Phone QR code"));
+    qrCode->setGeometry(base.width(), 4, side, side);
+    if (!link.isEmpty())
+        qrCode->setPixmap(QPixmap::fromImage(code));
+    // Read-only text: the quiz master can copy the link into a message to the guests.
+    auto* phoneLink = new QLineEdit(text, this);
+    phoneLink->setAccessibleName(QStringLiteral("Phone link"));
+    phoneLink->setReadOnly(true);
+    phoneLink->setFrame(false);
+    phoneLink->setFocusPolicy(Qt::ClickFocus);
+    phoneLink->setAlignment(Qt::AlignCenter);
+    phoneLink->setGeometry(0, height() - 26, width(), 22);
+    if (m_phones)
+        connect(m_phones, &PhoneServer::pressed, this, &ControlsWindow::phonePressed);
+    publishPhoneView(0);
+}
+
+void ControlsWindow::phonePressed(int player, int answer) {
+    if (player != m_player || m_finished)
+        return;
+    // The buttons are confirmed in turn, as a key-set player presses four keys.
+    m_setup.takePhonePress(answer);
+}
+
+void ControlsWindow::publishPhoneView(int confirmed) {
+    if (!m_phones || !m_phoneMode)
+        return;
+    phone::PadView view;
+    view.phase = phone::PadView::Phase::Setup;
+    view.name = m_setup.settings().players(m_player).name;
+    view.answer = confirmed;
+    m_phones->publish(m_player, phone::stateMessage(view));
+}
+
+void ControlsWindow::readJoystick() {
+    if (m_finished || !m_watching)
+        return;
+    m_joysticks.readButtons(m_joystick);
+    if (!m_setup.takeButtons(m_joysticks.buttonsDown(m_joystick)) || m_finished)
+        return;
+    // Another button held with this one is taken next, without waiting for a change.
+    QTimer::singleShot(0, this, &ControlsWindow::readJoystick);
+}
+
+void ControlsWindow::showInput(int answer, const QString& input) {
+    QLineEdit* box = m_inputBoxes[static_cast<size_t>(answer - 1)];
+    box->setText(input);
+    box->show();
+    box->setEnabled(false);
+    if (answer < 4)
+        m_prompts[static_cast<size_t>(answer)]->show();
+    publishPhoneView(answer);
+}
+
+void ControlsWindow::keyPressEvent(QKeyEvent* event) {
+    for (const QChar c : event->text()) {
+        if (c.isPrint() && !m_finished)
+            m_setup.takeKey(QString(c));
+    }
+    event->accept();
+}
+
+void ControlsWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_finished) {
+        m_setup.restartCapture();
+        publishPhoneView(0);
+    }
+    QWidget::changeEvent(event);
+}
+
+void ControlsWindow::closeEvent(QCloseEvent* event) {
+    setJoystickWatched(false);
+    if (!m_finished) {
+        // The player may choose another device; the seat is no longer theirs.
+        if (m_phoneMode && m_phones)
+            m_phones->release(m_player);
+        m_finished = true;
+        m_setup.cancelCapture();
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,179 @@
+#include "ui/wizard/LoadingWindow.h"
+
+#include "core/PlaylistLoading.h"
+#include "core/QuizSetup.h"
+#include "platform/CloseButton.h"
+#include "platform/MessageBoxes.h"
+#include "resources/Artwork.h"
+#include "ui/common/Twips.h"
+#include "ui/common/WindowRole.h"
+#include "ui/wizard/SettingsStep.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QString refusal(const QString& file, const playlist::Result& result, qsizetype songs) {
+    switch (result.outcome) {
+    case playlist::Outcome::Missing:
+        return QStringLiteral("The playlist \"%1\" cannot be found.").arg(file);
+    case playlist::Outcome::TooFewLines:
+        return QStringLiteral("The playlist \"%1\" is too short: it lists no songs.").arg(file);
+    case playlist::Outcome::NoHeader:
+        return QStringLiteral(
+                   "\"%1\" is not an extended M3U playlist: its first line is not #EXTM3U.")
+            .arg(file);
+    case playlist::Outcome::Loaded:
+        return QStringLiteral("The playlist \"%1\" lists %2 song(s); a quiz needs at least %3.")
+            .arg(file)
+            .arg(songs)
+            .arg(LoadingWindow::minimumSongs);
+    default:
+        return QString(); // the reader has already said what is wrong
+    }
+}
+
+} // namespace
+
+LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
+    : QDialog(parent), m_setup(setup), m_openDialog(choosePlaylistFile) {
+    setObjectName(QStringLiteral("loadingWindow"));
+    announceAsDialog(this);
+    setWindowTitle(QStringLiteral("Loading..."));
+    setWindowIcon(artwork::windowIcon());
+    setFixedSize(twipsSize(6690, 1920));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    m_statusLabel = new QLabel(QStringLiteral("Loading m3u list - Please wait"), this);
+    m_statusLabel->setGeometry(twipsRect(120, 480, 6255, 495));
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+    QFont big(QStringLiteral("MS Sans Serif"));
+    big.setPointSize(18);
+    m_statusLabel->setFont(big);
+
+    m_startButton = new QPushButton(QStringLiteral("Start!"), this);
+    m_startButton->setGeometry(twipsRect(2640, 1200, 1335, 495));
+    QFont button(QStringLiteral("MS Sans Serif"));
+    button.setPointSize(12);
+    m_startButton->setFont(button);
+    m_startButton->setEnabled(false);
+
+    m_chooseAnotherButton = new QPushButton(QStringLiteral("Choose another playlist..."), this);
+    m_chooseAnotherButton->setGeometry(twipsRect(1800, 1200, 3015, 495));
+    m_chooseAnotherButton->setFont(button);
+    m_chooseAnotherButton->hide();
+
+    m_tagProgress = new QProgressBar(this);
+    m_tagProgress->setGeometry(twipsRect(600, 120, 5490, 300));
+    m_tagProgress->setTextVisible(false);
+    m_tagProgress->setAccessibleName(QStringLiteral("Reading tags"));
+    m_tagProgress->hide();
+    // The count shows at least ten times a second while the tags are read.
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, &LoadingWindow::showTagProgress);
+    connect(&m_scanner, &TagScanner::finished, this, &LoadingWindow::tagsRead);
+
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setInterval(1000);
+    connect(m_loadTimer, &QTimer::timeout, this, &LoadingWindow::loadTick);
+    connect(m_startButton, &QPushButton::clicked, this, &LoadingWindow::start);
+    connect(m_chooseAnotherButton, &QPushButton::clicked, this,
+            &LoadingWindow::chooseAnotherPlaylist);
+
+    // Also before the first activation: a window manager may show it without activating it.
+    removeCloseButton(this);
+    m_loadTimer->start();
+}
+
+void LoadingWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        restartWait();
+    QDialog::changeEvent(event);
+}
+
+void LoadingWindow::restartWait() {
+    removeCloseButton(this);
+    m_loadTicks = 0;
+    m_startButton->setEnabled(false);
+}
+
+void LoadingWindow::loadTick() {
+    if (m_loadTicks < 2) {
+        ++m_loadTicks;
+        if (m_loadTicks == 2 && !m_refused)
+            load();
+    }
+}
+
+void LoadingWindow::load() {
+    const QString file = m_setup.settings().playlistPath;
+    playlist::Result result;
+    const bool loaded = loadPlaylist(file, m_songs.paths, m_songs.names, &result);
+    if (result.reported())
+        messagebox::error(nullptr, QString(), result.report());
+    if (loaded && m_songs.paths.size() >= minimumSongs) {
+        m_songs.tags.clear();
+        m_scanner.start(m_songs.paths);
+        m_tagProgress->setRange(0, m_scanner.total());
+        m_tagProgress->show();
+        showTagProgress();
+        m_progressTimer->start();
+        return;
+    }
+    m_refused = true;
+    const QString why = refusal(file, result, result.paths.size());
+    if (!why.isEmpty())
+        messagebox::error(this, QString(), why);
+    m_statusLabel->setText(QStringLiteral("Please choose another playlist"));
+    m_startButton->setEnabled(false);
+    m_startButton->hide();
+    m_chooseAnotherButton->show();
+}
+
+void LoadingWindow::showTagProgress() {
+    const QLocale numbers(QLocale::English);
+    m_statusLabel->setText(
+        QStringLiteral("Reading tags: %1 of %2")
+            .arg(numbers.toString(m_scanner.done()), numbers.toString(m_scanner.total())));
+    m_tagProgress->setValue(m_scanner.done());
+}
+
+void LoadingWindow::tagsRead() {
+    m_progressTimer->stop();
+    m_songs.tags = m_scanner.takeTags();
+    m_tagProgress->hide();
+    m_statusLabel->setText(QStringLiteral("playlist loaded"));
+    m_startButton->setEnabled(true);
+}
+
+void LoadingWindow::chooseAnotherPlaylist() {
+    const QString chosen =
+        m_openDialog(this, QFileInfo(m_setup.settings().playlistPath).absolutePath());
+    activateWindow();
+    if (chosen.isEmpty())
+        return;
+    m_setup.setPlaylist(chosen);
+    m_refused = false;
+    m_chooseAnotherButton->hide();
+    m_startButton->show();
+    m_startButton->setEnabled(false);
+    m_statusLabel->setText(QStringLiteral("Loading m3u list - Please wait"));
+    m_loadTicks = 0;
+}
+
+void LoadingWindow::start() {
+    if (!m_startButton->isEnabled())
+        return;
+    close();
+    emit startRequested(m_songs);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/SongList.h"
+#include "platform/TagScanner.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QuizSetup;
+
+// The loading window: reads the playlist two seconds after it becomes active, then the songs'
+// tags, then offers Start!. A playlist that cannot make a quiz never leads to Start!: the window
+// says why and lets the quiz master choose another one.
+class LoadingWindow final : public QDialog {
+    Q_OBJECT
+public:
+    using OpenDialog = std::function<QString(QWidget* parent, const QString& startFolder)>;
+
+    explicit LoadingWindow(QuizSetup& setup, QWidget* parent = nullptr);
+
+    // Tests answer the Open dialog themselves.
+    void setOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
+    // One second of the wait before the playlist is read.
+    void loadTick();
+
+    static constexpr int minimumSongs = 4;
+
+signals:
+    // Start!: the window has closed; the game is to begin with these songs.
+    void startRequested(const SongList& songs);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restartWait();
+    void load();
+    void start();
+    void chooseAnotherPlaylist();
+    void showTagProgress();
+    void tagsRead();
+
+    QuizSetup& m_setup;
+    OpenDialog m_openDialog;
+    SongList m_songs;
+    TagScanner m_scanner;
+    int m_loadTicks = 0;
+    bool m_refused = false;
+    QLabel* m_statusLabel = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_chooseAnotherButton = nullptr;
+    QProgressBar* m_tagProgress = nullptr;
+    QTimer* m_loadTimer = nullptr;
+    QTimer* m_progressTimer = nullptr;
+};

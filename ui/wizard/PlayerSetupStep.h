@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/InputDevice.h"
+
+#include <QWidget>
+
+#include <array>
+
+class JoystickReader;
+class QuizSetup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+// Setup step 2: the number of players, then each player's name, gender and input device. A view
+// of the quiz setup: what it shows and allows comes from there.
+class PlayerSetupStep final : public QWidget {
+    Q_OBJECT
+public:
+    PlayerSetupStep(QuizSetup& setup, JoystickReader& joysticks, QWidget* parent = nullptr);
+
+    // Looks for the joysticks again: one that is gone is no longer offered.
+    void checkDevices();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildPlayerFrame();
+    void showSetup();
+    void lookForUnpluggedJoysticks();
+    void showCaptureStarted();
+    void showNextPlayer();
+    void showCaptureCancelled();
+    QRadioButton* option(InputDevice device) const;
+
+    QuizSetup& m_setup;
+    JoystickReader& m_joysticks;
+    QGroupBox* m_countFrame = nullptr;
+    std::array<QRadioButton*, 5> m_countOptions{};
+    QGroupBox* m_playerFrame = nullptr;
+    QLineEdit* m_nameBox = nullptr;
+    QRadioButton* m_maleOption = nullptr;
+    QRadioButton* m_femaleOption = nullptr;
+    std::array<QRadioButton*, 6> m_deviceOptions{}; // in the order of allInputDevices
+    QPushButton* m_nextButton = nullptr;
+    // Notices a joystick unplugged while the step waits.
+    QTimer* m_unplugCheck = nullptr;
+};

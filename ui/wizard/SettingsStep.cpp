@@ -1,0 +1,149 @@
+#include "ui/wizard/SettingsStep.h"
+
+#include "core/DemoPlaylist.h"
+#include "core/QuizSetup.h"
+#include "platform/CloseButton.h"
+#include "resources/Artwork.h"
+#include "ui/common/Twips.h"
+#include "ui/common/WindowRole.h"
+#include "ui/wizard/PickList.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+// .m3u8 is the UTF-8 name of the same format, written by many Linux players.
+const QString SettingsStep::openDialogFilter = QStringLiteral("M3U playlists (*.m3u *.m3u8)");
+
+std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& startFolder) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"), startFolder,
+                                                SettingsStep::openDialogFilter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    return dialog;
+}
+
+QString choosePlaylistFile(QWidget* parent, const QString& startFolder) {
+    const std::unique_ptr<QFileDialog> dialog = makePlaylistDialog(parent, startFolder);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    return dialog->selectedFiles().constFirst();
+}
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, double points,
+                  bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+PickList* pickList(QWidget* parent, const QList<int>& numbers, int initial, QRect geometry,
+                   const QString& name) {
+    auto* combo = new PickList(numbers, initial, name, parent);
+    combo->setGeometry(geometry);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(9.75);
+    combo->setFont(font);
+    return combo;
+}
+
+} // namespace
+
+SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_setup(setup),
+      m_openDialog(choosePlaylistFile) {
+    setObjectName(QStringLiteral("settingsStep"));
+    announceAsDialog(this);
+    setWindowTitle(QStringLiteral("Settings"));
+    setWindowIcon(artwork::windowIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twipsSize(5700, 3015));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    makeLabel(this, QStringLiteral("Step 1 of 2"), twipsRect(0, 0, 1095, 255), 8.25, true);
+    makeLabel(this, QStringLiteral("Select the .m3u file (winamp playlist)"),
+              twipsRect(960, 360, 3855, 255), 9.75);
+    m_playlistBox = new QLineEdit(this);
+    m_playlistBox->setGeometry(twipsRect(960, 840, 3495, 375));
+    m_playlistBox->setReadOnly(true);
+    m_playlistBox->setAccessibleName(QStringLiteral("Playlist file"));
+    auto* browseButton = new QPushButton(this);
+    browseButton->setGeometry(twipsRect(4560, 840, 375, 375));
+    browseButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    browseButton->setIconSize(QSize(13, 13));
+    browseButton->setAccessibleName(QStringLiteral("Browse"));
+    browseButton->setToolTip(QStringLiteral("Browse"));
+
+    makeLabel(this, QStringLiteral("Quizlength (questions)"), twipsRect(960, 1440, 2175, 255),
+              9.75);
+    m_lengthList = pickList(this, {50, 100, 150, 200, 250}, 250, twipsRect(3360, 1440, 735, 315),
+                            QStringLiteral("Quiz length"));
+    makeLabel(this, QStringLiteral("Time to answer (seconds)"), twipsRect(960, 1920, 2295, 255),
+              9.75);
+    m_answerTimeList = pickList(this, {10, 20, 30, 60}, 20, twipsRect(3360, 1920, 735, 315),
+                                QStringLiteral("Time to answer"));
+    m_lengthList->installEventFilter(this);
+    m_answerTimeList->installEventFilter(this);
+
+    m_nextButton = new QPushButton(QStringLiteral("&Next"), this);
+    m_nextButton->setGeometry(twipsRect(2160, 2520, 1095, 375));
+
+    connect(browseButton, &QPushButton::clicked, this, &SettingsStep::browseForPlaylist);
+    connect(m_nextButton, &QPushButton::clicked, this, &SettingsStep::next);
+    connect(&m_setup, &QuizSetup::changed, this, &SettingsStep::showSetup);
+
+    removeCloseButton(this);
+    // The playlist box starts empty whatever the last quiz played: the file is chosen anew.
+    m_setup.setPlaylist(QString());
+}
+
+void SettingsStep::showSetup() {
+    m_playlistBox->setText(m_setup.settings().playlistPath);
+    m_nextButton->setEnabled(m_setup.hasPlaylist());
+}
+
+void SettingsStep::browseForPlaylist() {
+    const QString startFolder = m_dialogFileName.isEmpty()
+                                    ? demoPlaylistFolder()
+                                    : QFileInfo(m_dialogFileName).absolutePath();
+    const QString chosen = m_openDialog(this, startFolder);
+    // Without a window manager nobody hands the keyboard back after the dialog.
+    activateWindow();
+    if (!chosen.isEmpty())
+        m_dialogFileName = chosen;
+    m_setup.setPlaylist(m_dialogFileName);
+}
+
+void SettingsStep::next() {
+    if (!m_setup.hasPlaylist())
+        return;
+    m_setup.setQuestionCount(m_lengthList->currentNumber());
+    m_setup.setSecondsToAnswer(m_answerTimeList->currentNumber());
+    emit playerSetupRequested();
+    close();
+}
+
+bool SettingsStep::eventFilter(QObject* watched, QEvent* event) {
+    // The lists are pick-only: typed characters never change them.
+    if ((watched == m_lengthList || watched == m_answerTimeList) &&
+        event->type() == QEvent::KeyPress) {
+        if (!static_cast<QKeyEvent*>(event)->text().isEmpty())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

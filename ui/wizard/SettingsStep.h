@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class PickList;
+class QFileDialog;
+class QLineEdit;
+class QPushButton;
+class QuizSetup;
+
+// Setup step 1: the playlist, the quiz length and the time to answer. A view of the quiz setup.
+class SettingsStep final : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the Open dialog; returns the chosen file, or an empty text when cancelled.
+    using OpenDialog = std::function<QString(QWidget* parent, const QString& startFolder)>;
+
+    explicit SettingsStep(QuizSetup& setup, QWidget* parent = nullptr);
+
+    // Tests answer the Open dialog themselves.
+    void setOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
+
+    static const QString openDialogFilter;
+
+signals:
+    // Next: the settings are stored; the player setup step is to open.
+    void playerSetupRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void browseForPlaylist();
+    void next();
+    void showSetup();
+
+    QuizSetup& m_setup;
+    OpenDialog m_openDialog;
+    QString m_dialogFileName;
+    QLineEdit* m_playlistBox = nullptr;
+    PickList* m_lengthList = nullptr;
+    PickList* m_answerTimeList = nullptr;
+    QPushButton* m_nextButton = nullptr;
+};
+
+// The Open dialog for playlists, starting in the given folder.
+QString choosePlaylistFile(QWidget* parent, const QString& startFolder);
+// The same dialog, not yet shown.
+std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& startFolder);
