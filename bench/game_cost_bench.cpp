@@ -53,7 +53,7 @@ void waitForReveal(const GameModel& cycle) {
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cycle.revealDelayTimer.isActive())
+        if (cycle.revealDelayRunning())
             loop.quit();
     });
     poll.start(0);
@@ -67,28 +67,23 @@ void printLatencies(const char* what, std::vector<double> latencies) {
                 latencies[latencies.size() * 99 / 100], latencies.back());
 }
 
-void players(GameState& state, int count, int16_t seconds) {
-    state.playerCount = static_cast<int16_t>(count);
+void players(GameState& state, int count, int seconds) {
+    state.playerCount = count;
     state.questionCount = 50;
     state.secondsToAnswer = seconds;
-    state.lastQuestionNumber = 32000;
     const char* keys[2] = {"asdf", "hjkl"};
     for (int p = 1; p <= count; ++p) {
         for (int n = 1; n <= 4; ++n)
             state.players(p).button(n) =
                 p <= 2 ? QString(QLatin1Char(keys[p - 1][n - 1])) : QString::number(n - 1);
         state.players(p).name = QStringLiteral("P%1").arg(p);
+        state.players(p).device = p <= 2 ? keySet(p) : joystick(p - 2);
     }
-    state.keySet1Owner = 1;
-    state.keySet2Owner = count >= 2 ? 2 : 0;
-    state.joystick1Owner = count >= 3 ? 3 : 0;
-    state.joystick2Owner = count >= 4 ? 4 : 0;
-    state.joystick3Owner = count >= 5 ? 5 : 0;
 }
 
 void typeKey(MainWindow& form, const QString& key) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-    QApplication::sendEvent(form.Text1, &press);
+    QApplication::sendEvent(form.findChild<QWidget*>(QStringLiteral("keyCatcher")), &press);
 }
 
 } // namespace
@@ -106,8 +101,7 @@ int main(int argc, char** argv) {
     Quiz quiz(player, joysticks);
     GameState& state = quiz.state;
     GameModel& cycle = quiz.model;
-    MainWindow& form = quiz.form;
-    state.lastQuestionNumber = 32000;
+    MainWindow& form = quiz.mainWindow;
 
     // 1. CPU with one question open.
     Joysticks::initialiseSubsystem();
@@ -190,8 +184,7 @@ int main(int argc, char** argv) {
     printLatencies("key to reveal", latencies);
 
     // 4. Button latency, one player on joystick 1: with its input device, then looked at.
-    state.keySet1Owner = 0;
-    state.joystick1Owner = 1;
+    state.players(1).device = InputDevice::Joystick1;
     for (int n = 1; n <= 4; ++n)
         state.players(1).button(n) = QString::number(n - 1);
     SDL_Joystick* pad = SDL_JoystickOpen(0);

@@ -98,9 +98,8 @@ int main(int argc, char** argv) {
 
     QuizSettings settings;
     settings.playerCount = players;
-    settings.questionCount = static_cast<int16_t>(questions);
+    settings.questionCount = questions;
     settings.secondsToAnswer = 20;
-    settings.keySet1Owner = 0;
     QStringList paths;
     QStringList names;
     for (int s = 0; s < 12; ++s) {
@@ -109,9 +108,8 @@ int main(int argc, char** argv) {
     }
     for (int p = 1; p <= players; ++p) {
         settings.players(p).name = QStringLiteral("Phone %1").arg(p);
-        settings.usesPhone(p) = true;
+        settings.players(p).device = InputDevice::Phone;
     }
-    state.lastQuestionNumber = 32000;
     // Warm up what a game touches before the first reading.
     model.startGame(settings, paths, names);
     model.gameEnd();

@@ -33,10 +33,9 @@ void players(GameState& state) {
     state.playerCount = 5;
     state.questionCount = 250;
     state.secondsToAnswer = 30;
-    state.lastQuestionNumber = 32000;
     for (int p = 1; p <= 5; ++p) {
         state.players(p).name = QStringLiteral("Player %1").arg(p);
-        state.players(p).gender = p % 2 ? QStringLiteral("male") : QStringLiteral("female");
+        state.players(p).gender = p % 2 ? Gender::Male : Gender::Female;
     }
 }
 
@@ -49,11 +48,11 @@ void measure(const char* mode, Quiz& quiz, int rounds) {
     for (int i = 0; i < rounds; ++i) {
         for (int p = 1; p <= 5; ++p)
             model.submitAnswer(p, 1 + (p + i) % 4);
-        reveal.push_back(repaintMilliseconds(quiz.form));
+        reveal.push_back(repaintMilliseconds(quiz.mainWindow));
         for (int t = 0; t < 3; ++t)
             model.revealDelayTick();
         model.watchQuestion();
-        opening.push_back(repaintMilliseconds(quiz.form));
+        opening.push_back(repaintMilliseconds(quiz.mainWindow));
     }
     std::printf(
         "%s: question opens, repaint median %.2f ms; reveal shows, repaint median %.2f ms\n", mode,
@@ -72,13 +71,13 @@ int main(int argc, char** argv) {
     useDemoSongs(quiz.state);
     players(quiz.state);
 
-    quiz.form.show();
+    quiz.mainWindow.show();
     measure("windowed", quiz, 60);
 
-    quiz.form.setFullScreenMode(true);
+    quiz.mainWindow.setFullScreenMode(true);
     QApplication::processEvents();
-    std::printf("full screen: %dx%d, scale %.2f\n", quiz.form.width(), quiz.form.height(),
-                quiz.form.scale());
+    std::printf("full screen: %dx%d, scale %.2f\n", quiz.mainWindow.width(), quiz.mainWindow.height(),
+                quiz.mainWindow.scale());
     measure("3840x2160", quiz, 60);
     player.shutdown();
     return 0;

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     player.preload();
 
     useDemoSongs(state);
-    state.lastSong = static_cast<int16_t>(state.songPaths.size() - 1);
+    state.lastSong = static_cast<int>(state.songPaths.size()) - 1;
     measure("WAV", model, player, 40);
 
     QTemporaryDir folder;

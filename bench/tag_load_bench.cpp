@@ -5,6 +5,7 @@
 #include "core/AnswerChoice.h"
 #include "core/PlaylistLoading.h"
 #include "core/QuizSettings.h"
+#include "core/QuizSetup.h"
 #include "core/RandomNumbers.h"
 #include "platform/TagScanner.h"
 #include "ui/wizard/LoadingWindow.h"
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
     };
     clock.start();
 
-    QuizSettings settings;
-    settings.playlistPath = folder.filePath(QStringLiteral("all.m3u"));
+    QuizSetup setup;
+    setup.setPlaylist(folder.filePath(QStringLiteral("all.m3u")));
     PaintWatch watch;
     std::vector<double> plain;
     std::vector<double> load;
@@ -139,12 +140,14 @@ int main(int argc, char** argv) {
         watch.clock.invalidate();
         watch.longest = 0;
         watch.paints = 0;
-        auto* loading = new LoadingWindow(settings);
-        loading->Label1->installEventFilter(&watch);
+        auto* loading = new LoadingWindow(setup);
+        QLabel* status = loading->findChild<QLabel*>();
+        auto* start = loading->findChild<QPushButton*>();
+        status->installEventFilter(&watch);
         loading->show();
-        loading->Timer1_Timer();
+        loading->loadTick();
         clock.restart();
-        loading->Timer1_Timer(); // the list, then the tags
+        loading->loadTick(); // the list, then the tags
         rusage mainBefore{};
         getrusage(RUSAGE_THREAD, &mainBefore);
         // The program's own event loop runs meanwhile, as in a game's wizard.
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
         QTimer check;
         QObject::connect(&check, &QTimer::timeout, &loop, [&] {
             ++spins;
-            if (loading->Command1->isEnabled())
+            if (start->isEnabled())
                 loop.quit();
         });
         check.start(10);
@@ -167,7 +170,7 @@ int main(int argc, char** argv) {
                      (mainAfter.ru_stime.tv_usec - mainBefore.ru_stime.tv_usec)) /
                         1e3);
         load.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e3 / songs);
-        loading->Label1->removeEventFilter(&watch);
+        status->removeEventFilter(&watch);
         tags = loading->tags;
         delete loading;
         longestGap = std::max(longestGap, watch.longest);

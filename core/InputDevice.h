@@ -3,8 +3,8 @@
 #include <array>
 
 // What a player answers with: one of the two key sets of the keyboard, one of three joysticks, or
-// their own phone.
-enum class InputDevice { KeySet1, KeySet2, Joystick1, Joystick2, Joystick3, Phone };
+// their own phone. None until the player is set up.
+enum class InputDevice { None, KeySet1, KeySet2, Joystick1, Joystick2, Joystick3, Phone };
 
 // The order the player setup offers them in.
 inline constexpr std::array<InputDevice, 6> allInputDevices{

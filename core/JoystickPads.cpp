@@ -67,7 +67,10 @@ void JoystickPads::buttonsChanged(int joystick) {
     if (!mayAnswer(joystick))
         return;
     const GameState& state = m_model.state();
+    // The owner may have changed since the question opened.
     const int owner = state.joystickOwner(joystick);
+    if (owner == 0)
+        return;
     const int button = lowestButtonDown(m_joysticks.buttonsDown(joystick));
     if (button == noButton)
         return;

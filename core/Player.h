@@ -14,7 +14,7 @@ struct Player {
     QString name;
     int number = 0;
     Gender gender = Gender::Male;
-    InputDevice device = InputDevice::KeySet1;
+    InputDevice device = InputDevice::None;
     std::array<QString, 4> buttons;
 
     // The input of answer n (1 to 4).

@@ -8,6 +8,8 @@ void QuizSetup::begin(const QuizSettings& last) {
     m_current = 1;
     m_countChosen = m_countLocked = m_capturing = m_complete = false;
     m_captured = 0;
+    for (int p = 2; p <= PlayerArray::count; ++p)
+        m_settings.players(p).device = InputDevice::None;
     Player& first = m_settings.players(1);
     first.name.clear();
     first.gender = Gender::Male;
@@ -41,6 +43,8 @@ bool QuizSetup::isPresent(InputDevice device) const {
 }
 
 bool QuizSetup::isFree(InputDevice device) const {
+    if (device == InputDevice::None)
+        return false;
     if (device == InputDevice::Phone)
         return true;
     if (!isPresent(device))

@@ -47,43 +47,19 @@ protected:
     }
 
     void setUpGame() {
-        SettingsStep* settings = settingsStepWithDemoPlaylist();
-        ASSERT_NE(settings, nullptr);
-        settings->Combo1->setCurrentIndex(4); // 250
-        settings->Combo2->setCurrentIndex(0); // 10
-        settings->Timer1_Timer();
-        settings->nextButton->click();
-
-        PlayerSetupStep* setup = openWindow<PlayerSetupStep>();
-        ASSERT_NE(setup, nullptr);
-        setup->onActivated();
-        ASSERT_TRUE(setup->playerCount[4]->isEnabled());
-        setup->playerCount[4]->click();
-        for (int p = 1; p <= 5; ++p) {
-            setup->nameBox->setText(QStringLiteral("Soak%1").arg(p));
-            setup->Timer1_Timer();
-            setup->nextButton->click();
-            ControlsWindow* assignment = setup->assignmentWindow();
-            ASSERT_NE(assignment, nullptr);
-            if (p <= 2) {
-                for (const QChar c : (p == 1 ? QStringLiteral("asdf") : QStringLiteral("hjkl")))
-                    assignment->takeCharacter(QString(c));
-            } else {
-                const int pad = p - 3;
-                for (int b = 0; b < 4; ++b) {
-                    pads.press(pad, b);
-                    assignment->Timer1_Timer();
-                    pads.release(pad, b);
-                }
-            }
+        QList<WizardPlayer> players = {{QStringLiteral("Soak1"), QStringLiteral("asdf"), {}},
+                                       {QStringLiteral("Soak2"), QStringLiteral("hjkl"), {}}};
+        for (int pad = 0; pad < 3; ++pad) {
+            players.append({QStringLiteral("Soak%1").arg(pad + 3), QString(),
+                            [this, pad](int button, bool down) {
+                                if (down)
+                                    pads.press(pad, button);
+                                else
+                                    pads.release(pad, button);
+                            }});
         }
-        LoadingWindow* loading = openWindow<LoadingWindow>();
-        ASSERT_NE(loading, nullptr);
-        loading->Timer1_Timer();
-        loading->Timer1_Timer();
-        ASSERT_TRUE(waitUntil([&] { return loading->Command1->isEnabled(); }));
-        loading->Command1->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // 250 questions of 10 seconds.
+        ASSERT_TRUE(startFrom(setUpThroughTheWizard(4, 0, players)));
     }
 
     // Plays the running game to its end; returns the points shown per player.
@@ -96,7 +72,7 @@ protected:
                 moment[p] = std::uniform_int_distribution<int>(-2, 11)(script);
                 choice[p] = std::uniform_int_distribution<int>(1, 4)(script);
             }
-            for (int second = 0; second <= 11 && !model->revealDelayTimer.isActive(); ++second) {
+            for (int second = 0; second <= 11 && !model->revealDelayRunning(); ++second) {
                 for (int p = 0; p < 5; ++p) {
                     if (moment[p] != second)
                         continue;
@@ -111,13 +87,13 @@ protected:
                         pads.release(j - 1, b);
                 }
                 model->watchQuestion();
-                if (!model->revealDelayTimer.isActive())
+                if (!model->revealDelayRunning())
                     model->clockTick();
             }
             model->revealDelayTick();
             for (int p = 0; p < 5; ++p) {
-                if (!form->bonus[static_cast<size_t>(p)]->isHidden())
-                    shown[p] += form->bonus[static_cast<size_t>(p)]->text().mid(1).toInt();
+                if (!pointsBox(p)->isHidden())
+                    shown[p] += pointsBox(p)->text().mid(1).toInt();
             }
             model->revealDelayTick();
             model->revealDelayTick();
@@ -138,18 +114,20 @@ TEST_F(SoakTest, TwoGamesOf250QuestionsKeepScoresAndMemory) {
         setUpGame();
         ASSERT_EQ(state().questionNumber, 1);
         for (int p = 0; p < 5; ++p)
-            ASSERT_EQ(form->score[static_cast<size_t>(p)]->text(), QStringLiteral("0"));
+            ASSERT_EQ(scoreBox(p)->text(), QStringLiteral("0"));
         const std::array<int, 5> shown = play(script);
         ResultsWindow* results = openWindow<ResultsWindow>();
         ASSERT_NE(results, nullptr);
         int total = 0;
         for (int p = 0; p < 5; ++p) {
-            EXPECT_EQ(results->score[static_cast<size_t>(p)]->text().toInt(), shown[p])
+            EXPECT_EQ(
+                widgetNamed<QLabel>(results, QStringLiteral("score%1").arg(p + 1))->text().toInt(),
+                shown[p])
                 << "player " << p + 1;
             total += shown[p];
         }
         EXPECT_GT(total, 0);
-        results->Command1->click();
+        widgetNamed<QPushButton>(results, QStringLiteral("Close"))->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (game == 1)
             residentAfterFirst = residentKilobytes();

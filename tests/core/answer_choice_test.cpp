@@ -193,8 +193,7 @@ TEST_F(IntelligentGameTest, SameYearQuestionsOfAWholeGame) {
     settings.playerCount = 1;
     settings.questionCount = 50;
     settings.secondsToAnswer = 10;
-    settings.keySet1Owner = 1;
-    state.lastQuestionNumber = 32000;
+    settings.players(1).device = InputDevice::KeySet1;
     model->setAnswerChoice(AnswerChoice::SameYear);
     model->setNoSongTwice(true);
     model->startGame(settings, paths, names, tags);

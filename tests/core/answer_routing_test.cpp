@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         router = std::make_unique<AnswerRouter>(*model);
-        keySets = std::make_unique<KeySets>(state);
+        keySets = std::make_unique<KeySets>(*model);
         joystickPads = std::make_unique<JoystickPads>(*model, joysticks);
         router->addDevice(*keySets);
         router->addDevice(*joystickPads);
@@ -50,9 +50,9 @@ TEST_F(AnswerRoutingTest, JoystickAnswersWithItsLowestButtonAndIsShutAfterwards)
     pads.press(pad, 6);
     pads.press(pad, 7);
     tick();
-    EXPECT_EQ(state.players(3).answer, 3);
+    EXPECT_EQ(model->answerOf(3), 3);
     EXPECT_EQ(state.answerCount, 1);
-    EXPECT_FALSE(model->Timer(1)->isActive());
+    EXPECT_FALSE(joystickPads->mayAnswer(1));
 }
 
 TEST_F(AnswerRoutingTest, UnassignedLowerButtonBlocksUntilReleased) {
@@ -60,26 +60,27 @@ TEST_F(AnswerRoutingTest, UnassignedLowerButtonBlocksUntilReleased) {
     pads.press(pad, 5);
     tick();
     tick();
-    EXPECT_EQ(state.players(3).answer, 0);
+    EXPECT_EQ(model->answerOf(3), 0);
     pads.release(pad, 2);
     tick();
-    EXPECT_EQ(state.players(3).answer, 2);
+    EXPECT_EQ(model->answerOf(3), 2);
 }
 
 TEST_F(AnswerRoutingTest, HeldButtonAnswersTheNextQuestionAsSoonAsItOpens) {
     pads.press(pad, 4);
     tick();
-    ASSERT_EQ(state.players(3).answer, 1);
+    ASSERT_EQ(model->answerOf(3), 1);
     EXPECT_FALSE(joysticks.isWatched(1)) << "an answered joystick is not read";
     closeAndOpenNextQuestion();
     ASSERT_EQ(state.questionNumber, 2);
-    EXPECT_FALSE(model->Timer(1)->isActive()) << "the held button answered question 2 at once";
-    EXPECT_EQ(state.players(3).answer, 1);
+    EXPECT_FALSE(joystickPads->mayAnswer(1)) << "the held button answered question 2 at once";
+    EXPECT_EQ(model->answerOf(3), 1);
 }
 
 TEST_F(AnswerRoutingTest, OnlyOwnedJoysticksAreWatchedAndOnlyWhileTheyMayAnswer) {
     // Joystick 1 is player 3's; nobody owns joysticks 2 and 3.
-    EXPECT_TRUE(model->Timer(1)->isActive());
+    EXPECT_TRUE(joystickPads->mayAnswer(1));
+    EXPECT_FALSE(joystickPads->mayAnswer(2));
     EXPECT_TRUE(joysticks.isWatched(1));
     EXPECT_FALSE(joysticks.isWatched(2));
     EXPECT_FALSE(joysticks.isWatched(3));
@@ -94,44 +95,46 @@ TEST_F(AnswerRoutingTest, PauseBlocksEveryDeviceAndAHeldButtonAnswersAfterIt) {
     keySets->keyPressed(QStringLiteral("a"));
     keySets->keyPressed(QStringLiteral("1"));
     EXPECT_EQ(state.answerCount, 0);
-    EXPECT_TRUE(model->Timer(1)->isActive());
+    EXPECT_TRUE(joystickPads->mayAnswer(1));
     model->togglePause();
     tick();
-    EXPECT_EQ(state.players(3).answer, 2);
+    EXPECT_EQ(model->answerOf(3), 2);
 }
 
 TEST_F(AnswerRoutingTest, KeysAreCaseSensitiveAndASecondKeyIsIgnored) {
     keySets->keyPressed(QStringLiteral("A"));
-    EXPECT_EQ(state.players(1).answer, 0);
+    EXPECT_EQ(model->answerOf(1), 0);
     keySets->keyPressed(QStringLiteral("c"));
-    EXPECT_EQ(state.players(1).answer, 3);
-    EXPECT_EQ(state.keySet1Answered, 1);
+    EXPECT_EQ(model->answerOf(1), 3);
+    EXPECT_TRUE(keySets->hasAnswered(1));
+    EXPECT_FALSE(keySets->hasAnswered(2));
     keySets->keyPressed(QStringLiteral("d"));
     keySets->keyPressed(QStringLiteral("c")); // auto-repeat
-    EXPECT_EQ(state.players(1).answer, 3);
+    EXPECT_EQ(model->answerOf(1), 3);
     EXPECT_EQ(state.answerCount, 1);
     // One character answers for one key set only.
     keySets->keyPressed(QStringLiteral("2"));
-    EXPECT_EQ(state.players(2).answer, 2);
+    EXPECT_EQ(model->answerOf(2), 2);
     EXPECT_EQ(state.answerCount, 2);
 }
 
 TEST_F(AnswerRoutingTest, DevicesWithoutOwnerNeverAnswer) {
-    state.keySet2Owner = 0;
-    state.joystick1Owner = 0;
+    // Players 2 and 3 answer on their phones: key set 2 and joystick 1 are nobody's.
+    state.players(2).device = InputDevice::Phone;
+    state.players(3).device = InputDevice::Phone;
     keySets->keyPressed(QStringLiteral("1"));
     pads.press(pad, 4);
     tick();
     EXPECT_EQ(state.answerCount, 0);
-    EXPECT_EQ(state.players(2).answer, 0);
-    EXPECT_EQ(state.players(3).answer, 0);
+    EXPECT_EQ(model->answerOf(2), 0);
+    EXPECT_EQ(model->answerOf(3), 0);
 }
 
 TEST_F(AnswerRoutingTest, JoystickUnpluggedMidGameNeverAnswersNorCrashes) {
     pads.unplug(pad);
     for (int i = 0; i < 5; ++i)
         tick();
-    EXPECT_EQ(state.players(3).answer, 0);
+    EXPECT_EQ(model->answerOf(3), 0);
     keySets->keyPressed(QStringLiteral("a"));
     keySets->keyPressed(QStringLiteral("1"));
     closeAndOpenNextQuestion();
@@ -140,13 +143,30 @@ TEST_F(AnswerRoutingTest, JoystickUnpluggedMidGameNeverAnswersNorCrashes) {
     EXPECT_EQ(reveals[0].answers.at(2), 0) << "the unplugged pad never answered";
 }
 
-TEST_F(AnswerRoutingTest, APlayerOnTwoDevicesIsCountedOnce) {
-    // Player 1 also owns key set 2 (a setup gone wrong): one answer, counted once.
-    state.keySet2Owner = 1;
-    state.players(1).knop1 = QStringLiteral("x");
+TEST_F(AnswerRoutingTest, APlayerAnsweringThroughTwoDevicesIsCountedOnce) {
+    // Player 1's key set, then another device reporting for the same player: counted once.
     keySets->keyPressed(QStringLiteral("a"));
-    keySets->keyPressed(QStringLiteral("x"));
-    EXPECT_EQ(state.players(1).answer, 1);
+    router->take(1, 2);
+    EXPECT_EQ(model->answerOf(1), 1);
     EXPECT_EQ(state.answerCount, 1);
     EXPECT_TRUE(model->answersOpen()) << "the question waits for the other players";
+}
+
+TEST_F(AnswerRoutingTest, KeySetsAnswerAgainEachQuestionAndNotAfterAnAbandon) {
+    keySets->keyPressed(QStringLiteral("a"));
+    keySets->keyPressed(QStringLiteral("1"));
+    ASSERT_TRUE(keySets->hasAnswered(1));
+    ASSERT_TRUE(keySets->hasAnswered(2));
+    closeAndOpenNextQuestion();
+    ASSERT_EQ(state.questionNumber, 2);
+    EXPECT_FALSE(keySets->hasAnswered(1));
+    EXPECT_FALSE(keySets->hasAnswered(2));
+    keySets->keyPressed(QStringLiteral("b"));
+    EXPECT_EQ(model->answerOf(1), 2);
+
+    model->abandon();
+    EXPECT_TRUE(keySets->hasAnswered(1));
+    EXPECT_TRUE(keySets->hasAnswered(2));
+    EXPECT_FALSE(joystickPads->mayAnswer(1));
+    EXPECT_FALSE(joysticks.isWatched(1));
 }

@@ -18,9 +18,7 @@ TEST_F(GameModelTest, GameStartOpensQuestionOne) {
     EXPECT_EQ(state.lastSong, 9);
     EXPECT_EQ(model->clock(), 20);
     EXPECT_FALSE(model->clockWarning());
-    EXPECT_TRUE(model->clockTimer.isActive());
-    EXPECT_TRUE(model->Timer(1)->isActive());
-    EXPECT_FALSE(model->Timer(2)->isActive());
+    EXPECT_TRUE(model->clockRunning());
     EXPECT_TRUE(model->pauseEnabled());
     EXPECT_FALSE(model->paused());
     EXPECT_TRUE(model->running());
@@ -49,11 +47,11 @@ TEST_F(GameModelTest, ClockCountsDownWarnsFromFiveAndTimesOutOneTickAfterZero) {
     EXPECT_EQ(clockChanges.count(), 20);
     EXPECT_EQ(clockChanges.last().at(0).toInt(), 0);
     EXPECT_TRUE(clockChanges.last().at(1).toBool());
-    EXPECT_TRUE(model->clockTimer.isActive());
-    EXPECT_FALSE(model->revealDelayTimer.isActive());
+    EXPECT_TRUE(model->clockRunning());
+    EXPECT_FALSE(model->revealDelayRunning());
     model->clockTick();
-    EXPECT_FALSE(model->clockTimer.isActive());
-    EXPECT_TRUE(model->revealDelayTimer.isActive());
+    EXPECT_FALSE(model->clockRunning());
+    EXPECT_TRUE(model->revealDelayRunning());
     EXPECT_EQ(state.revealTicksLeft, 3);
     EXPECT_EQ(player.last(), QStringLiteral("stop"));
     // The time-out closes the question and its pause at once.
@@ -79,7 +77,7 @@ TEST_F(GameModelTest, LastAnswerClosesTheQuestionAtOnce) {
     model->clockTick(); // 18 left
     EXPECT_TRUE(answer(1, rightAnswer()));
     model->watchQuestion();
-    EXPECT_TRUE(model->clockTimer.isActive());
+    EXPECT_TRUE(model->clockRunning());
     EXPECT_TRUE(reveals.isEmpty()) << "answers stay secret until the reveal";
     EXPECT_EQ(state.answerCount, 1);
     EXPECT_TRUE(answer(2, wrongAnswer()));
@@ -87,8 +85,8 @@ TEST_F(GameModelTest, LastAnswerClosesTheQuestionAtOnce) {
     EXPECT_EQ(taken.at(1).at(0).toInt(), 2);
     EXPECT_EQ(taken.at(1).at(1).toInt(), wrongAnswer());
     // Revealed by the last answer itself, without waiting for the watcher.
-    EXPECT_FALSE(model->clockTimer.isActive());
-    EXPECT_TRUE(model->revealDelayTimer.isActive());
+    EXPECT_FALSE(model->clockRunning());
+    EXPECT_TRUE(model->revealDelayRunning());
     EXPECT_FALSE(model->pauseEnabled());
     EXPECT_EQ(model->clock(), 18) << "the clock stops where it stood";
     EXPECT_NE(player.last(), QStringLiteral("stop")) << "the song plays on";
@@ -125,15 +123,13 @@ TEST_F(GameModelTest, ThreeDelayTicksThenTheNextQuestionOpensClean) {
     EXPECT_EQ(state.revealTicksLeft, -1);
     EXPECT_EQ(model->clock(), 20);
     EXPECT_FALSE(model->clockWarning());
-    EXPECT_TRUE(model->clockTimer.isActive());
-    EXPECT_FALSE(model->revealDelayTimer.isActive());
+    EXPECT_TRUE(model->clockRunning());
+    EXPECT_FALSE(model->revealDelayRunning());
     EXPECT_TRUE(model->pauseEnabled());
     EXPECT_TRUE(model->answersOpen());
     EXPECT_EQ(state.answerCount, 0);
-    EXPECT_EQ(state.players(1).answer, 0);
-    EXPECT_EQ(state.players(2).answer, 0);
-    EXPECT_EQ(state.keySet1Answered, 0);
-    EXPECT_EQ(state.keySet2Answered, 0);
+    EXPECT_EQ(model->answerOf(1), 0);
+    EXPECT_EQ(model->answerOf(2), 0);
     EXPECT_EQ(model->score(1), 3);
     EXPECT_EQ(model->score(2), 3);
 }
@@ -169,11 +165,11 @@ TEST_F(GameModelTest, OneAnswerPerPlayerPerQuestionCountedOnce) {
     EXPECT_TRUE(answer(1, 2));
     model->clockTick();
     EXPECT_FALSE(answer(1, 3));
-    EXPECT_EQ(state.players(1).answer, 2);
-    EXPECT_EQ(state.players(1).secondsLeft, 20);
+    EXPECT_EQ(model->answerOf(1), 2);
+    EXPECT_EQ(model->secondsLeftOf(1), 20);
     EXPECT_EQ(state.answerCount, 1) << "a refused answer is not counted";
     model->watchQuestion();
-    EXPECT_TRUE(model->clockTimer.isActive()) << "the question waits for player 2";
+    EXPECT_TRUE(model->clockRunning()) << "the question waits for player 2";
     // Not an answer at all.
     EXPECT_FALSE(answer(2, 0));
     EXPECT_FALSE(answer(2, 5));
@@ -187,7 +183,7 @@ TEST_F(GameModelTest, NoAnswerAfterTheTimeOutAndTheQuestionIsStillRevealed) {
         model->clockTick(); // time-out
     EXPECT_FALSE(answer(2, rightAnswer()));
     EXPECT_EQ(state.answerCount, 1);
-    EXPECT_EQ(state.players(2).answer, 0);
+    EXPECT_EQ(model->answerOf(2), 0);
     model->watchQuestion();
     model->revealDelayTick();
     ASSERT_EQ(reveals.size(), 1);
@@ -207,11 +203,11 @@ TEST_F(GameModelTest, PauseOutsideAGameChangesNothingAndTwicePausesAndResumes) {
         model->clockTick();
     model->togglePause();
     EXPECT_TRUE(model->paused());
-    EXPECT_FALSE(model->clockTimer.isActive());
+    EXPECT_FALSE(model->clockRunning());
     EXPECT_EQ(player.last(), QStringLiteral("pause"));
     model->togglePause();
     EXPECT_FALSE(model->paused());
-    EXPECT_TRUE(model->clockTimer.isActive());
+    EXPECT_TRUE(model->clockRunning());
     EXPECT_EQ(player.last(), QStringLiteral("play"));
     EXPECT_EQ(model->clock(), 16);
     model->clockTick();
@@ -224,21 +220,17 @@ TEST_F(GameModelTest, AbandonStopsTheWholeCycleAndPauseStaysOff) {
         answer(p, 1); // into the reveal delay
     const qsizetype songsBefore = player.calls.filter(QStringLiteral("playFile")).size();
     model->abandon();
-    for (QTimer* timer : {&model->clockTimer, &model->revealDelayTimer})
-        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
-    for (int j = 1; j <= 3; ++j)
-        EXPECT_FALSE(model->Timer(j)->isActive()) << j;
+    EXPECT_FALSE(model->clockRunning());
+    EXPECT_FALSE(model->revealDelayRunning());
     EXPECT_TRUE(player.paused);
     EXPECT_EQ(state.questionNumber, 1);
-    EXPECT_EQ(state.keySet1Answered, 1);
-    EXPECT_EQ(state.keySet2Answered, 1);
     EXPECT_FALSE(model->answersOpen());
     EXPECT_FALSE(model->running());
     // Pause would resume the abandoned song and clock behind the wizard.
     EXPECT_FALSE(model->pauseEnabled());
     model->togglePause();
     EXPECT_TRUE(player.paused);
-    EXPECT_FALSE(model->clockTimer.isActive());
+    EXPECT_FALSE(model->clockRunning());
     EXPECT_EQ(player.calls.filter(QStringLiteral("playFile")).size(), songsBefore)
         << "no song behind the wizard";
 }
@@ -253,7 +245,7 @@ TEST_F(GameModelTest, SecondFailureOpeningAQuestionEndsTheGameWithTheScoresSoFar
     EXPECT_TRUE(failures[0].contains(QStringLiteral("four different songs")));
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(ended[0].scores, QList<int>{20});
-    EXPECT_FALSE(model->clockTimer.isActive());
+    EXPECT_FALSE(model->clockRunning());
     EXPECT_FALSE(model->running());
 }
 
@@ -271,7 +263,7 @@ TEST_F(GameModelTest, GameEndsAfterTheLastQuestionWithItsResultsAndTheNextGameSt
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(state.questionNumber, 50) << "no 51st question";
     EXPECT_TRUE(player.paused);
-    EXPECT_FALSE(model->clockTimer.isActive());
+    EXPECT_FALSE(model->clockRunning());
     EXPECT_FALSE(model->pauseEnabled());
     EXPECT_FALSE(model->running());
     EXPECT_TRUE(model->clockWarning());
@@ -283,10 +275,11 @@ TEST_F(GameModelTest, GameEndsAfterTheLastQuestionWithItsResultsAndTheNextGameSt
     EXPECT_EQ(results.scores, (QList<int>{200, 0}));
 
     // A new game: no warning, scores and answers reset, even the fifth player's.
-    state.players(5).answer = 3;
+    startGame(5, 50, 20);
+    answer(5, 3);
     startGame(2, 50, 20);
     EXPECT_FALSE(model->clockWarning());
-    EXPECT_EQ(state.players(5).answer, 0);
+    EXPECT_EQ(model->answerOf(5), 0);
     for (int p = 1; p <= 5; ++p)
         EXPECT_EQ(model->score(p), 0);
     EXPECT_EQ(state.questionNumber, 1);
@@ -301,17 +294,16 @@ TEST_F(GameModelTest, StartGameTakesTheWizardsSettingsAndSongs) {
     settings.secondsToAnswer = 30;
     settings.playerCount = 1;
     settings.players(1).name = QStringLiteral("Ann");
-    settings.keySet1Owner = 1;
+    settings.players(1).device = InputDevice::KeySet1;
     const QStringList paths = {QStringLiteral("/a/0.mp3"), QStringLiteral("/a/1.mp3"),
                                QStringLiteral("/a/2.mp3"), QStringLiteral("/a/3.mp3")};
     const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                QStringLiteral("D")};
-    state.lastQuestionNumber = 32000;
     model->startGame(settings, paths, names);
     EXPECT_EQ(state.playlistPath, settings.playlistPath);
     EXPECT_EQ(state.questionCount, 100);
     EXPECT_EQ(state.playerCount, 1);
-    EXPECT_EQ(state.keySet1Owner, 1);
+    EXPECT_EQ(state.keySetOwner(1), 1);
     EXPECT_EQ(state.players(1).name, QStringLiteral("Ann"));
     EXPECT_EQ(state.songPaths, paths);
     EXPECT_EQ(state.lastSong, 3);

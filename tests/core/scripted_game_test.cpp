@@ -32,12 +32,12 @@ TEST_F(GameFixture, ScriptedGameScoresEqualThePointsShown) {
                     expectedPoints[p] += secondsLeft;
             }
             model->watchQuestion();
-            if (model->revealDelayTimer.isActive()) {
+            if (model->revealDelayRunning()) {
                 closed = true;
                 break;
             }
             model->clockTick();
-            closed = model->revealDelayTimer.isActive();
+            closed = model->revealDelayRunning();
         }
         ASSERT_TRUE(closed);
         model->revealDelayTick(); // reveals a timed-out question

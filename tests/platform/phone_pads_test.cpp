@@ -25,8 +25,7 @@ protected:
         songList(state, 10);
         players(state, 3, 2, 20);
         // Player 1 on the keyboard, players 2 and 3 on phones.
-        state.keySet2Owner = state.joystick1Owner = 0;
-        state.usesPhone(2) = state.usesPhone(3) = true;
+        state.players(2).device = state.players(3).device = InputDevice::Phone;
         for (int p = 2; p <= 3; ++p) {
             QUrl url = server.seat(p);
             url.setScheme(QStringLiteral("ws"));
@@ -75,13 +74,13 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScore) {
     press(2, right);
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "answered"); }));
     EXPECT_EQ(last(2).value(QLatin1String("answer")).toInt(), right);
-    EXPECT_EQ(state.players(2).answer, right);
+    EXPECT_EQ(model->answerOf(2), right);
     EXPECT_TRUE(lastPhaseIs(3, "open")) << "only the pressing player's pad changes";
     // A second press of the same player is not taken.
     press(2, wrong);
     press(3, wrong);
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(3, "answered"); }));
-    EXPECT_EQ(state.players(2).answer, right);
+    EXPECT_EQ(model->answerOf(2), right);
     EXPECT_EQ(state.answerCount, 2);
 
     // The key-set player answers last: the reveal reaches the phones.
@@ -119,11 +118,11 @@ TEST_F(PhonePadsTest, NoPressCountsWhilePausedOrForAPlayerWhoIsNotOnAPhone) {
     EXPECT_EQ(state.answerCount, 0);
     model->togglePause();
     // Player 3 leaves the phones for the keyboard: the seat's presses no longer answer.
-    state.usesPhone(3) = false;
+    state.players(3).device = InputDevice::KeySet2;
     press(3, 2);
     press(2, 2);
     ASSERT_TRUE(waitUntil([this] { return state.answerCount == 1; }));
     QTest::qWait(50);
-    EXPECT_EQ(state.players(3).answer, 0);
-    EXPECT_EQ(state.players(2).answer, 2);
+    EXPECT_EQ(model->answerOf(3), 0);
+    EXPECT_EQ(model->answerOf(2), 2);
 }

@@ -28,7 +28,7 @@ TEST(TagScanner, ReadsArtistTitleYearAndGenreOfEveryFormat) {
     };
     const Case cases[] = {
         {"id3v2.mp3", "MP3Two", "Id3v2Song", 1971, "Rock"},
-        {"readSongTag.mp3", "MP3One", "Id3v1Song", 1972, "Jazz"},
+        {"id3v1.mp3", "MP3One", "Id3v1Song", 1972, "Jazz"},
         {"song.flac", "FlacBand", "FlacSong", 1973, "Blues"},
         {"vorbis.ogg", "OggBand", "VorbisSong", 1974, "Folk"},
         {"song.opus", "OpusBand", "OpusSong", 1975, "Soul"},

@@ -40,31 +40,26 @@ public:
 
     // Players 1..n on the two key sets and joysticks, keys "a".."d" for key set 1, "1".."4" for
     // key set 2, buttons 0..3 on joysticks.
-    static void players(GameState& state, int n, int16_t questions = 50, int16_t seconds = 20) {
-        state.playerCount = static_cast<int16_t>(n);
+    static void players(GameState& state, int n, int questions = 50, int seconds = 20) {
+        state.playerCount = n;
         state.questionCount = questions;
         state.secondsToAnswer = seconds;
-        state.lastQuestionNumber = 32000;
         const char* keys[2][4] = {{"a", "b", "c", "d"}, {"1", "2", "3", "4"}};
         for (int p = 1; p <= n; ++p) {
             Player& player = state.players(p);
             player.name = QStringLiteral("P%1").arg(p);
-            player.number = static_cast<int16_t>(p);
-            player.gender = p % 2 ? QStringLiteral("male") : QStringLiteral("female");
+            player.number = p;
+            player.gender = p % 2 ? Gender::Male : Gender::Female;
+            player.device = p <= 2 ? keySet(p) : joystick(p - 2);
             for (int k = 1; k <= 4; ++k) {
                 player.button(k) =
                     p <= 2 ? QString::fromLatin1(keys[p - 1][k - 1]) : QString::number(k - 1);
             }
         }
-        state.keySet1Owner = n >= 1 ? 1 : 0;
-        state.keySet2Owner = n >= 2 ? 2 : 0;
-        state.joystick1Owner = n >= 3 ? 3 : 0;
-        state.joystick2Owner = n >= 4 ? 4 : 0;
-        state.joystick3Owner = n >= 5 ? 5 : 0;
     }
 
 protected:
-    void startGame(int n, int16_t questions = 50, int16_t seconds = 20, int songs = 10) {
+    void startGame(int n, int questions = 50, int seconds = 20, int songs = 10) {
         songList(state, songs);
         players(state, n, questions, seconds);
         model->launchGame();

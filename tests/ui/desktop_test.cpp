@@ -1,3 +1,4 @@
+#include "core/QuizSetup.h"
 #include "core/WebAddress.h"
 #include "platform/Joysticks.h"
 #include "platform/WebLink.h"
@@ -43,12 +44,15 @@ protected:
 
 TEST_F(DesktopTest, LogoAndCreditLineOpenTheWebSite) {
     form->show();
-    QTest::mouseClick(form->Image5, Qt::LeftButton);
-    QTest::mouseClick(form->Label2, Qt::LeftButton);
+    QWidget* logo = widgetNamed(form, QStringLiteral("bigLogo"));
+    QWidget* creditLine = widgetNamed(form, QStringLiteral("creditLine"));
+    ASSERT_TRUE(logo && creditLine);
+    QTest::mouseClick(logo, Qt::LeftButton);
+    QTest::mouseClick(creditLine, Qt::LeftButton);
     ASSERT_EQ(recorder.opened.size(), 2);
     EXPECT_EQ(recorder.opened[0], QUrl(productWebAddress));
-    EXPECT_EQ(form->Image5->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(form->Label2->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(logo->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(creditLine->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(form->isIdleLook());
     // Only web addresses leave the program.
     openweblink(QStringLiteral("file:///etc/passwd"));
@@ -56,10 +60,9 @@ TEST_F(DesktopTest, LogoAndCreditLineOpenTheWebSite) {
 }
 
 TEST_F(DesktopTest, OnlyTheInfoAndAssignmentWindowsCanBeClosedFromTheTitleBar) {
-    QuizSettings quizSettings;
-    SetupCounters counters;
-    auto* settings = new SettingsStep(quizSettings, form);
-    auto* loading = new LoadingWindow(quizSettings, form);
+    QuizSetup setup;
+    auto* settings = new SettingsStep(setup, form);
+    auto* loading = new LoadingWindow(setup, form);
     auto* results = new ResultsWindow(GameResults{}, form);
     for (QWidget* window : {static_cast<QWidget*>(settings), static_cast<QWidget*>(loading),
                             static_cast<QWidget*>(results)}) {
@@ -68,14 +71,16 @@ TEST_F(DesktopTest, OnlyTheInfoAndAssignmentWindowsCanBeClosedFromTheTitleBar) {
         EXPECT_TRUE(window->isVisible());
     }
     // The loading window removes the command at every activation, harmlessly.
-    loading->onActivated();
-    loading->onActivated();
+    for (int i = 0; i < 2; ++i) {
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(loading, &activation);
+    }
     EXPECT_FALSE(windowManagerClose(loading));
 
     auto* info = new InfoWindow(form);
     info->show();
     EXPECT_TRUE(windowManagerClose(info));
-    auto* assignment = new ControlsWindow(quizSettings, counters, joysticks, form);
+    auto* assignment = new ControlsWindow(setup, joysticks, nullptr, form);
     assignment->show();
     EXPECT_TRUE(windowManagerClose(assignment));
 }
@@ -85,33 +90,36 @@ TEST_F(DesktopTest, InfoWindowShowsTheReleaseNotesAndTheTeam) {
     InfoWindow* info = form->findChild<InfoWindow*>();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->windowTitle(), QStringLiteral("Info"));
-    const QStringList lines = info->Text3->toPlainText().split(QLatin1Char('\n'));
+    auto* notes = widgetNamed<QPlainTextEdit>(info, QStringLiteral("Release notes"));
+    ASSERT_NE(notes, nullptr);
+    const QStringList lines = notes->toPlainText().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 12);
     EXPECT_EQ(lines[0], QStringLiteral("Velkora Info"));
     EXPECT_EQ(lines[2], QStringLiteral("Velkora Single pc Version 1.2"));
     EXPECT_EQ(lines[3], QStringLiteral("February 2007"));
     EXPECT_EQ(lines[7], QStringLiteral("- New code for playing mp3's and other media "));
     EXPECT_EQ(lines[11], QStringLiteral("- More efficient code"));
-    EXPECT_TRUE(info->Text3->isReadOnly());
-    EXPECT_EQ(info->Label2->text(), QStringLiteral("founder - programmer"));
-    EXPECT_EQ(info->Label4->text(), QStringLiteral("tester - creative designer"));
-    EXPECT_EQ(info->Label6->text(), QStringLiteral("commercial representative"));
-    EXPECT_EQ(info->Label7->text(),
-              QStringLiteral("No reason to live, but we like it that way..."));
-    EXPECT_FALSE(info->Image1->pixmap().isNull());
-    EXPECT_FALSE(info->Image2->pixmap().isNull());
+    EXPECT_TRUE(notes->isReadOnly());
+    for (const char* text :
+         {"founder - programmer", "tester - creative designer", "commercial representative",
+          "No reason to live, but we like it that way..."})
+        EXPECT_NE(widgetNamed<QLabel>(info, QString::fromLatin1(text)), nullptr) << text;
+    for (const char* picture : {"Portrait: Velkora team: code", "Velkora logo"}) {
+        auto* label = widgetNamed<QLabel>(info, QString::fromLatin1(picture));
+        ASSERT_NE(label, nullptr) << picture;
+        EXPECT_FALSE(label->pixmap().isNull()) << picture;
+    }
 }
 
 #include "desktop_test.moc"
 
 TEST_F(DesktopTest, EveryWindowIsAnnouncedAsAWindowByItsTitle) {
-    QuizSettings quizSettings;
-    SetupCounters counters;
+    QuizSetup setup;
     const QList<QWidget*> windows = {
-        new SettingsStep(quizSettings, form),
-        new PlayerSetupStep(quizSettings, counters, joysticks, form),
-        new ControlsWindow(quizSettings, counters, joysticks, form),
-        new LoadingWindow(quizSettings, form),
+        new SettingsStep(setup, form),
+        new PlayerSetupStep(setup, joysticks, form),
+        new ControlsWindow(setup, joysticks, nullptr, form),
+        new LoadingWindow(setup, form),
         new ResultsWindow(GameResults{}, form),
         new InfoWindow(form),
     };

@@ -69,10 +69,13 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
 
     label(this, QStringLiteral("Number of questions:"), twipsRect(480, 720, 2400, 255));
     m_questionsLabel = label(this, QString(), twipsRect(3000, 720, 3735, 255));
+    m_questionsLabel->setObjectName(QStringLiteral("questions"));
     label(this, QStringLiteral("Time to answer(seconds):"), twipsRect(480, 1080, 2400, 255));
     m_answerTimeLabel = label(this, QString(), twipsRect(3000, 1080, 3735, 255));
+    m_answerTimeLabel->setObjectName(QStringLiteral("answerTime"));
     label(this, QStringLiteral("m3u-file:"), twipsRect(480, 1440, 2400, 255));
     m_playlistLabel = label(this, QString(), twipsRect(3000, 1440, 3735, 255));
+    m_playlistLabel->setObjectName(QStringLiteral("playlist"));
     label(this, QStringLiteral("Name"), twipsRect(840, 1800, 1500, 300), 12);
     label(this, QStringLiteral("Score"), twipsRect(5040, 1800, 1500, 300), 12);
 
@@ -83,6 +86,8 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
         label(this, QString::number(i + 1), twipsRect(120, numberTops[i], 600, 495), 18);
         m_nameLabels[k] = label(this, QString(), twipsRect(840, rowTops[i], 3615, 375), 12);
         m_scoreLabels[k] = label(this, QString(), twipsRect(5040, rowTops[i], 1335, 375), 12);
+        m_nameLabels[k]->setObjectName(QStringLiteral("name%1").arg(i + 1));
+        m_scoreLabels[k]->setObjectName(QStringLiteral("score%1").arg(i + 1));
         m_nameLabels[k]->setVisible(i == 0);
         m_scoreLabels[k]->setVisible(i == 0);
     }

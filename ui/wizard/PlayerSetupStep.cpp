@@ -142,7 +142,11 @@ void PlayerSetupStep::buildPlayerFrame() {
 }
 
 QRadioButton* PlayerSetupStep::option(InputDevice device) const {
-    return m_deviceOptions[static_cast<size_t>(device)];
+    for (size_t i = 0; i < allInputDevices.size(); ++i) {
+        if (allInputDevices[i] == device)
+            return m_deviceOptions[i];
+    }
+    return nullptr;
 }
 
 void PlayerSetupStep::showSetup() {
@@ -154,7 +158,8 @@ void PlayerSetupStep::showSetup() {
     m_playerFrame->setEnabled(!m_setup.capturing());
     for (const InputDevice device : allInputDevices)
         option(device)->setEnabled(m_setup.isFree(device));
-    option(m_setup.current().device)->setChecked(true);
+    if (QRadioButton* chosen = option(m_setup.current().device))
+        chosen->setChecked(true);
     m_nextButton->setEnabled(m_setup.canHandOver());
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
@@ -24,22 +25,27 @@ struct Element {
 
 // The window's elements as the party sees them.
 std::vector<Element> elements(MainWindow* form) {
-    std::vector<QWidget*> widgets = {form->clockBox, form->questionBox, form->volumeSlider,
-                                     form->Image1};
-    for (size_t i = 0; i < 4; ++i) {
-        widgets.push_back(form->answerBoxes[i]);
-        widgets.push_back(form->answerNumbers[i]);
+    std::vector<QWidget*> widgets;
+    for (const char* name : {"Time left", "Question", "Volume", "smallLogo"})
+        widgets.push_back(widgetNamed(form, QString::fromLatin1(name)));
+    for (int i = 1; i <= 4; ++i) {
+        widgets.push_back(widgetNamed(form, QStringLiteral("Answer %1").arg(i)));
+        widgets.push_back(widgetNamed<QLabel>(form, QString::number(i)));
     }
-    for (size_t i = 0; i < 5; ++i) {
-        for (QWidget* w :
-             {static_cast<QWidget*>(form->naam[i]), static_cast<QWidget*>(form->border[i]),
-              static_cast<QWidget*>(form->pictures[i]), static_cast<QWidget*>(form->bonus[i]),
-              static_cast<QWidget*>(form->score[i])})
-            widgets.push_back(w);
+    for (int p = 1; p <= 5; ++p) {
+        for (const QString& part :
+             {QStringLiteral("Player %1 name"), QStringLiteral("answerFrame%1"),
+              QStringLiteral("Player %1 picture"), QStringLiteral("Player %1 points"),
+              QStringLiteral("Player %1 score")})
+            widgets.push_back(widgetNamed(form, part.arg(p)));
     }
     std::vector<Element> result;
-    for (QWidget* w : widgets)
+    for (QWidget* w : widgets) {
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            continue;
         result.push_back({w, w->geometry(), w->font().pointSizeF()});
+    }
     return result;
 }
 
@@ -65,7 +71,7 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
         form->fitTo(screen);
         const double factor = std::min(screen.width() / 690.0, screen.height() / 503.0);
         EXPECT_NEAR(form->scale(), factor, 1e-9);
-        const QRect shown = form->client->geometry();
+        const QRect shown = widgetNamed(form, QStringLiteral("client"))->geometry();
         EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(shown));
         // Centred: the margins left and right (top and bottom) are equal.
         EXPECT_LE(std::abs(shown.left() - (screen.width() - shown.right() - 1)), 1);
@@ -77,7 +83,9 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
             EXPECT_NEAR(now.y(), e.windowed.y() * factor, 1.0) << name;
             EXPECT_NEAR(now.width(), e.windowed.width() * factor, 1.0) << name;
             EXPECT_NEAR(now.height(), e.windowed.height() * factor, 1.0) << name;
-            const QRect onStage(e.widget->mapTo(form->stage, QPoint(0, 0)), now.size());
+            const QRect onStage(
+                e.widget->mapTo(widgetNamed(form, QStringLiteral("stage")), QPoint(0, 0)),
+                now.size());
             EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(onStage)) << name;
             if (e.points > 0) {
                 EXPECT_NEAR(e.widget->font().pointSizeF(), e.points * factor, 0.01) << name;
@@ -88,49 +96,50 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
             }
         }
         // The pictures are drawn at their new size, not stretched, in the screen's device pixels.
-        const qreal ratio = form->pictures[0]->pixmap().devicePixelRatio();
+        const qreal ratio = picture(0)->pixmap().devicePixelRatio();
         EXPECT_EQ(ratio, qApp->devicePixelRatio());
-        EXPECT_EQ(form->pictures[0]->pixmap().size() / ratio, form->pictures[0]->size());
+        EXPECT_EQ(picture(0)->pixmap().size() / ratio, picture(0)->size());
         // No text is cut off: the letters shown fit their boxes.
-        for (QLineEdit* box : {form->questionBox, form->clockBox, form->answerBoxes[0],
-                               form->score[0], form->naam[0], form->bonus[0]}) {
+        for (QLineEdit* box :
+             {questionBox(), clockBox(), answerBox(0), scoreBox(0), nameBox(0), pointsBox(0)}) {
             const QRect letters = QFontMetrics(box->font()).tightBoundingRect(box->text());
             EXPECT_LE(letters.height(), box->height()) << box->accessibleName().toStdString();
             EXPECT_LE(letters.width(), box->width()) << box->accessibleName().toStdString();
         }
-        EXPECT_LE(QFontMetrics(form->questionBox->font())
+        EXPECT_LE(QFontMetrics(questionBox()->font())
                       .horizontalAdvance(QStringLiteral("250 ~ What artist/song?")),
-                  form->questionBox->width());
-        EXPECT_EQ(form->Image1->pixmap().size() / form->Image1->pixmap().devicePixelRatio(),
-                  form->Image1->size());
+                  questionBox()->width());
+        auto* logo = widgetNamed<QLabel>(form, QStringLiteral("smallLogo"));
+        EXPECT_EQ(logo->pixmap().size() / logo->pixmap().devicePixelRatio(), logo->size());
     }
     form->setFullScreenMode(false);
-    EXPECT_EQ(form->client->size(), QSize(690, 503));
+    EXPECT_EQ(widgetNamed(form, QStringLiteral("client"))->size(), QSize(690, 503));
     for (const Element& e : design)
         EXPECT_EQ(e.widget->geometry(), e.windowed) << e.widget->accessibleName().toStdString();
 }
 
 TEST_F(FullScreenTest, TheMenuItemComesLastTicksWithF11AndIsRemembered) {
-    const QList<QAction*> items = form->optionsMenu->actions();
-    ASSERT_FALSE(items.isEmpty());
-    EXPECT_EQ(items.last(), form->fullScreenItem);
-    EXPECT_EQ(form->fullScreenItem->text(), QStringLiteral("Full screen"));
-    EXPECT_EQ(form->fullScreenItem->shortcut(), QKeySequence(Qt::Key_F11));
-    EXPECT_FALSE(form->fullScreenItem->isChecked());
+    QAction* fullScreenItem = item({QStringLiteral("Options"), QStringLiteral("Full screen")});
+    ASSERT_NE(fullScreenItem, nullptr);
+    const QList<QAction*> items = item({QStringLiteral("Options")})->menu()->actions();
+    EXPECT_EQ(items.last(), fullScreenItem);
+    EXPECT_EQ(fullScreenItem->text(), QStringLiteral("Full screen"));
+    EXPECT_EQ(fullScreenItem->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_FALSE(fullScreenItem->isChecked());
 
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->focusKeyCatcher();
-    QTest::keyClick(form->Text1, Qt::Key_F11);
+    QTest::keyClick(keyCatcher(), Qt::Key_F11);
     EXPECT_TRUE(form->isFullScreenMode());
-    EXPECT_TRUE(form->fullScreenItem->isChecked());
+    EXPECT_TRUE(fullScreenItem->isChecked());
     EXPECT_TRUE(QSettings().value(QStringLiteral("fullScreen")).toBool());
-    QTest::keyClick(form->Text1, Qt::Key_Escape);
+    QTest::keyClick(keyCatcher(), Qt::Key_Escape);
     EXPECT_TRUE(form->isFullScreenMode()) << "a stray Escape changes nothing";
-    form->fullScreenItem->trigger();
+    fullScreenItem->trigger();
     EXPECT_FALSE(form->isFullScreenMode());
-    EXPECT_FALSE(form->fullScreenItem->isChecked());
+    EXPECT_FALSE(fullScreenItem->isChecked());
     EXPECT_FALSE(QSettings().value(QStringLiteral("fullScreen")).toBool());
 }
 
@@ -138,7 +147,7 @@ TEST_F(FullScreenTest, ThePointsHaveADarkOutlineOverThePicture) {
     startGame(1);
     model->submitAnswer(1, rightAnswer());
     form->show();
-    QLineEdit* points = form->bonus[0];
+    QLineEdit* points = pointsBox(0);
     ASSERT_FALSE(points->isHidden());
     const QImage image = points->grab().toImage();
     int dark = 0;
@@ -170,9 +179,11 @@ TEST_F(FullScreenTest, TheResultsUseTheSameScaleInFullScreenOnly) {
         ASSERT_NE(results, nullptr);
         const double factor = fullScreen ? form->scale() : 1.0;
         EXPECT_EQ(results->size(), QSize(qRound(455 * factor), qRound(353 * factor)));
-        EXPECT_NEAR(results->score[0]->font().pointSizeF(), 12 * factor, 0.01);
-        EXPECT_EQ(results->score[0]->text(), QStringLiteral("1000"));
-        results->Command1_Click();
+        auto* score = widgetNamed<QLabel>(results, QStringLiteral("score1"));
+        ASSERT_NE(score, nullptr);
+        EXPECT_NEAR(score->font().pointSizeF(), 12 * factor, 0.01);
+        EXPECT_EQ(score->text(), QStringLiteral("1000"));
+        widgetNamed<QPushButton>(results, QStringLiteral("Close"))->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

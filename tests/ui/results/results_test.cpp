@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -34,22 +35,35 @@ protected:
         game.scores = {12, 240, 7};
         results = new ResultsWindow(game, form);
     }
+    static QLabel* label(ResultsWindow* window, const QString& name) {
+        return widgetNamed<QLabel>(window, name);
+    }
+    static QLabel* name(ResultsWindow* window, int p) {
+        return label(window, QStringLiteral("name%1").arg(p));
+    }
+    static QLabel* score(ResultsWindow* window, int p) {
+        return label(window, QStringLiteral("score%1").arg(p));
+    }
+    static void click(ResultsWindow* window, const char* caption) {
+        widgetNamed<QPushButton>(window, QString::fromLatin1(caption))->click();
+    }
     ResultsWindow* results = nullptr;
 };
 
 TEST_F(ResultsWindowTest, RowsFollowPlayerOrderOfTheGameThatEnded) {
     EXPECT_EQ(results->windowTitle(), QStringLiteral("Results"));
-    EXPECT_EQ(results->lblvragen->text(), QStringLiteral("100"));
-    EXPECT_EQ(results->lbltijd->text(), QStringLiteral("30"));
-    EXPECT_EQ(results->lblpad->text(), QStringLiteral("/music/party.m3u"));
+    EXPECT_EQ(label(results, QStringLiteral("questions"))->text(), QStringLiteral("100"));
+    EXPECT_EQ(label(results, QStringLiteral("answerTime"))->text(), QStringLiteral("30"));
+    EXPECT_EQ(label(results, QStringLiteral("playlist"))->text(),
+              QStringLiteral("/music/party.m3u"));
     const QString scores[] = {QStringLiteral("12"), QStringLiteral("240"), QStringLiteral("7")};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(results->naam[i]->isHidden());
-        EXPECT_EQ(results->naam[i]->text(), QStringLiteral("P%1").arg(i + 1));
-        EXPECT_EQ(results->score[i]->text(), scores[i]);
+        EXPECT_FALSE(name(results, i + 1)->isHidden());
+        EXPECT_EQ(name(results, i + 1)->text(), QStringLiteral("P%1").arg(i + 1));
+        EXPECT_EQ(score(results, i + 1)->text(), scores[i]);
     }
-    EXPECT_TRUE(results->naam[3]->isHidden());
-    EXPECT_TRUE(results->score[4]->isHidden());
+    EXPECT_TRUE(name(results, 4)->isHidden());
+    EXPECT_TRUE(score(results, 5)->isHidden());
     EXPECT_FALSE(windowManagerClose(results));
 }
 
@@ -63,21 +77,22 @@ TEST_F(ResultsWindowTest, TheResultsOfAGameStayItsOwnAndCloseRestoresTheIdleLook
     }
     ResultsWindow* first = quiz->resultsWindow();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->score[0]->text(), QStringLiteral("1000"));
-    EXPECT_EQ(first->score[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(score(first, 1)->text(), QStringLiteral("1000"));
+    EXPECT_EQ(score(first, 2)->text(), QStringLiteral("0"));
 
     // A new game starts while the results stay open; activating them shows the old game still.
     startGame(1, 50, 10);
     key(1, rightAnswer());
-    first->onActivated();
-    EXPECT_EQ(first->naam[1]->text(), QStringLiteral("P2"));
-    EXPECT_EQ(first->score[0]->text(), QStringLiteral("1000"));
-    EXPECT_EQ(first->lbltijd->text(), QStringLiteral("20"));
+    first->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    EXPECT_EQ(name(first, 2)->text(), QStringLiteral("P2"));
+    EXPECT_EQ(score(first, 1)->text(), QStringLiteral("1000"));
+    EXPECT_EQ(label(first, QStringLiteral("answerTime"))->text(), QStringLiteral("20"));
     const QList<PrintLine> page = first->page();
     EXPECT_TRUE(page.at(12).text.endsWith(QStringLiteral("SCORE: 1000")));
 
     // Their Close leaves the running game on screen.
-    first->Command1_Click();
+    click(first, "Close");
     EXPECT_FALSE(form->isIdleLook());
     EXPECT_TRUE(model->running());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -87,17 +102,17 @@ TEST_F(ResultsWindowTest, TheResultsOfAGameStayItsOwnAndCloseRestoresTheIdleLook
         finishDelay();
     }
     ASSERT_NE(quiz->resultsWindow(), nullptr);
-    quiz->resultsWindow()->Command1_Click();
+    click(quiz->resultsWindow(), "Close");
     EXPECT_TRUE(form->isIdleLook());
-    EXPECT_TRUE(form->Frame1->isHidden());
+    EXPECT_TRUE(gamePanel()->isHidden());
 }
 
 TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage) {
     ScratchFolder scratch;
     const QString pdf = scratch.path(QStringLiteral("results.pdf"));
-    results->askPdfFileName = [&](QWidget*) { return pdf; };
+    results->setPdfFileQuestion([&](QWidget*) { return pdf; });
     ASSERT_TRUE(ResultsPrinter::defaultPrinterName().isEmpty()) << "tests run without a printer";
-    results->Command2_Click();
+    click(results, "Print");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].kind, messagebox::Kind::YesNo);
     EXPECT_TRUE(boxes[0].text.startsWith(
@@ -121,16 +136,16 @@ TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage) {
 
     // Saying No leaves it there; the program goes on.
     answerYes = false;
-    results->Command2_Click();
+    click(results, "Print");
     EXPECT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(results->Command2->isEnabled());
+    EXPECT_TRUE(widgetNamed<QPushButton>(results, QStringLiteral("Print"))->isEnabled());
 }
 
 TEST_F(ResultsWindowTest, ThePrintedLogoIsDrawnAsVectorsNotAStretchedPicture) {
     ScratchFolder scratch;
     const QString pdf = scratch.path(QStringLiteral("results.pdf"));
-    results->askPdfFileName = [&](QWidget*) { return pdf; };
-    results->Command2_Click();
+    results->setPdfFileQuestion([&](QWidget*) { return pdf; });
+    click(results, "Print");
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess images;
     images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});

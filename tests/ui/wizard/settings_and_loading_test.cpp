@@ -1,6 +1,7 @@
-#include "core/QuizSettings.h"
+#include "core/QuizSetup.h"
 #include "platform/MessageBoxes.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WindowHelpers.h"
 #include "ui/wizard/LoadingWindow.h"
 #include "ui/wizard/SettingsStep.h"
 
@@ -21,9 +22,33 @@
 
 namespace {
 
+QPushButton* button(QWidget& window, const char* caption) {
+    return widgetNamed<QPushButton>(&window, QString::fromLatin1(caption));
+}
+QPushButton* startButton(LoadingWindow& form) {
+    return button(form, "Start!");
+}
+QPushButton* chooseAnotherButton(LoadingWindow& form) {
+    return button(form, "Choose another playlist...");
+}
+QString status(LoadingWindow& form) {
+    return form.findChild<QLabel*>()->text();
+}
 // Start! is offered once the songs' tags are read.
 bool tagsRead(LoadingWindow& form) {
-    return waitUntil([&] { return form.Command1->isEnabled(); });
+    return waitUntil([&] { return startButton(form)->isEnabled(); });
+}
+// The quiz master clicks the window (after another one, when it is active already).
+void activate(QWidget& window) {
+    if (window.isActiveWindow()) {
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 } // namespace
@@ -46,88 +71,104 @@ protected:
         return scratch.write(QStringLiteral("list%1.m3u").arg(songs), text);
     }
 
+    void choosePlaylist(const QString& path) {
+        SettingsStep chooser(setup);
+        chooser.setOpenDialog([&](QWidget*, const QString&) { return path; });
+        button(chooser, "Browse")->click();
+    }
+    // What Start! hands on.
+    SongList startWith(LoadingWindow& form) {
+        SongList songs;
+        QObject::connect(&form, &LoadingWindow::startRequested, &form,
+                         [&](const SongList& list) { songs = list; });
+        startButton(form)->click();
+        return songs;
+    }
+
     ScratchFolder scratch;
-    QuizSettings settings;
+    QuizSetup setup;
+    const QuizSettings& settings = setup.settings();
     QList<messagebox::Request> shown;
 };
 
 TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues) {
-    SettingsStep form(settings);
+    setup.begin(QuizSettings{});
+    setup.setPlaylist(QStringLiteral("/lists/last-game.m3u"));
+    SettingsStep form(setup);
     QStringList startFolders;
     QString answer = QStringLiteral("/lists/quiz.m3u");
-    form.showOpenDialog = [&](QWidget*, const QString& start) {
+    form.setOpenDialog([&](QWidget*, const QString& start) {
         startFolders.append(start);
         return answer;
-    };
-    EXPECT_FALSE(form.nextButton->isEnabled());
-    EXPECT_TRUE(form.Timer1->isActive());
-    EXPECT_EQ(form.Combo1->currentText(), QStringLiteral("250"));
-    EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("20"));
+    });
+    auto* playlistBox = widgetNamed<QLineEdit>(&form, QStringLiteral("Playlist file"));
+    auto* length = widgetNamed<PickList>(&form, QStringLiteral("Quiz length"));
+    auto* answerTime = widgetNamed<PickList>(&form, QStringLiteral("Time to answer"));
+    QPushButton* next = button(form, "Next");
+    EXPECT_TRUE(playlistBox->text().isEmpty()) << "the playlist is chosen anew";
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(length->currentText(), QStringLiteral("250"));
+    EXPECT_EQ(answerTime->currentText(), QStringLiteral("20"));
 
     // Cancelled before any choice: nothing chosen, Next stays off.
     answer.clear();
-    form.Command1_Click();
-    form.Timer1_Timer();
-    EXPECT_TRUE(form.playlistBox->text().isEmpty());
-    EXPECT_FALSE(form.nextButton->isEnabled());
+    button(form, "Browse")->click();
+    EXPECT_TRUE(playlistBox->text().isEmpty());
+    EXPECT_FALSE(next->isEnabled());
     EXPECT_EQ(startFolders.last(), demoFolder());
 
     answer = QStringLiteral("/lists/quiz.m3u");
-    form.Command1_Click();
-    form.Timer1_Timer();
+    button(form, "Browse")->click();
     EXPECT_EQ(settings.playlistPath, answer);
-    EXPECT_EQ(form.playlistBox->text(), answer);
-    EXPECT_TRUE(form.nextButton->isEnabled());
+    EXPECT_EQ(playlistBox->text(), answer);
+    EXPECT_TRUE(next->isEnabled()) << "at once, not at a later look";
 
     // A cancelled dialog keeps the earlier choice.
     answer.clear();
-    form.Command1_Click();
+    button(form, "Browse")->click();
     EXPECT_EQ(settings.playlistPath, QStringLiteral("/lists/quiz.m3u"));
     EXPECT_EQ(startFolders.last(), QStringLiteral("/lists"));
 
-    QTest::keyClicks(form.Combo1, QStringLiteral("5"));
-    QTest::keyClicks(form.Combo2, QStringLiteral("6"));
-    EXPECT_EQ(form.Combo1->currentText(), QStringLiteral("250"));
-    EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("20"));
-    EXPECT_FALSE(form.Combo1->isEditable());
-    EXPECT_TRUE(form.playlistBox->isReadOnly());
+    QTest::keyClicks(length, QStringLiteral("5"));
+    QTest::keyClicks(answerTime, QStringLiteral("6"));
+    EXPECT_EQ(length->currentText(), QStringLiteral("250"));
+    EXPECT_EQ(answerTime->currentText(), QStringLiteral("20"));
+    EXPECT_FALSE(length->isEditable());
+    EXPECT_TRUE(playlistBox->isReadOnly());
 
-    form.Combo1->setCurrentText(QStringLiteral("100"));
-    form.Combo2->setCurrentText(QStringLiteral("30"));
-    EXPECT_EQ(form.Combo1->currentNumber(), 100);
-    QSignalSpy next(&form, &SettingsStep::playerSetupRequested);
-    form.next();
-    EXPECT_EQ(next.count(), 1);
+    length->setCurrentText(QStringLiteral("100"));
+    answerTime->setCurrentText(QStringLiteral("30"));
+    EXPECT_EQ(length->currentNumber(), 100);
+    QSignalSpy nextStep(&form, &SettingsStep::playerSetupRequested);
+    next->click();
+    EXPECT_EQ(nextStep.count(), 1);
     EXPECT_EQ(settings.questionCount, 100);
     EXPECT_EQ(settings.secondsToAnswer, 30);
 }
 
 TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart) {
-    settings.playlistPath = playlistOf(5);
-    LoadingWindow form(settings);
-    QSignalSpy start(&form, &LoadingWindow::startRequested);
-    form.onActivated();
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("Loading m3u list - Please wait"));
-    form.Timer1_Timer();
-    EXPECT_FALSE(form.Command1->isEnabled());
-    EXPECT_TRUE(form.songPaths.isEmpty());
-    form.Timer1_Timer();
+    choosePlaylist(playlistOf(5));
+    LoadingWindow form(setup);
+    activate(form);
+    EXPECT_EQ(status(form), QStringLiteral("Loading m3u list - Please wait"));
+    form.loadTick();
+    EXPECT_FALSE(startButton(form)->isEnabled());
+    EXPECT_EQ(status(form), QStringLiteral("Loading m3u list - Please wait")) << "not read yet";
+    form.loadTick();
     // The list is in; the songs' tags are read before Start! is offered.
-    EXPECT_TRUE(form.Label1->text().startsWith(QStringLiteral("Reading tags: ")))
-        << form.Label1->text().toStdString();
-    EXPECT_TRUE(form.Label1->text().endsWith(QStringLiteral(" of 5")));
+    EXPECT_TRUE(status(form).startsWith(QStringLiteral("Reading tags: ")))
+        << status(form).toStdString();
+    EXPECT_TRUE(status(form).endsWith(QStringLiteral(" of 5")));
     ASSERT_TRUE(tagsRead(form));
-    EXPECT_EQ(form.tags.size(), 5u);
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("playlist loaded"));
-    EXPECT_TRUE(form.Command1->isEnabled());
-    EXPECT_EQ(form.songPaths.size(), 5);
-    EXPECT_EQ(form.songNames.first(), QStringLiteral("Song 0"));
+    EXPECT_EQ(status(form), QStringLiteral("playlist loaded"));
     for (int i = 0; i < 100; ++i)
-        form.Timer1_Timer(); // the count never overflows
+        form.loadTick(); // the count never overflows
     EXPECT_TRUE(shown.isEmpty());
 
-    form.Command1_Click();
-    EXPECT_EQ(start.count(), 1);
+    const SongList songs = startWith(form);
+    EXPECT_EQ(songs.tags.size(), 5u);
+    EXPECT_EQ(songs.paths.size(), 5);
+    EXPECT_EQ(songs.names.first(), QStringLiteral("Song 0"));
 }
 
 TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
@@ -148,54 +189,54 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         shown.clear();
-        settings.playlistPath = c.file;
-        LoadingWindow form(settings);
+        choosePlaylist(c.file);
+        LoadingWindow form(setup);
         QString nextChoice;
-        form.showOpenDialog = [&](QWidget*, const QString&) { return nextChoice; };
-        form.onActivated();
-        form.Timer1_Timer();
-        form.Timer1_Timer();
+        form.setOpenDialog([&](QWidget*, const QString&) { return nextChoice; });
+        activate(form);
+        form.loadTick();
+        form.loadTick();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].kind, messagebox::Kind::Error);
         EXPECT_EQ(shown[0].title, QStringLiteral("Velkora"));
         EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.mustSay)))
             << shown[0].text.toStdString();
-        EXPECT_FALSE(form.Command1->isEnabled());
-        EXPECT_FALSE(form.Command2->isHidden());
+        EXPECT_FALSE(startButton(form)->isEnabled());
+        EXPECT_FALSE(chooseAnotherButton(form)->isHidden());
 
         // No reload behind the quiz master's back, however long the window waits.
-        form.onActivated();
+        activate(form);
         for (int i = 0; i < 5; ++i)
-            form.Timer1_Timer();
+            form.loadTick();
         EXPECT_EQ(shown.size(), 1);
 
         // Cancelling the choice changes nothing; a good playlist leads on to Start!.
-        form.chooseAnotherPlaylist();
-        EXPECT_FALSE(form.Command2->isHidden());
+        chooseAnotherButton(form)->click();
+        EXPECT_FALSE(chooseAnotherButton(form)->isHidden());
         nextChoice = playlistOf(6);
-        form.chooseAnotherPlaylist();
-        form.Timer1_Timer();
-        form.Timer1_Timer();
+        chooseAnotherButton(form)->click();
+        form.loadTick();
+        form.loadTick();
         EXPECT_TRUE(tagsRead(form));
-        EXPECT_EQ(form.Label1->text(), QStringLiteral("playlist loaded"));
-        EXPECT_EQ(form.songPaths.size(), 6);
+        EXPECT_EQ(status(form), QStringLiteral("playlist loaded"));
         EXPECT_EQ(settings.playlistPath, nextChoice);
+        EXPECT_EQ(startWith(form).paths.size(), 6);
     }
 }
 
 TEST_F(SetupWindowTest, ActivationRestartsTheCountAndDisablesStart) {
-    settings.playlistPath = playlistOf(4);
-    LoadingWindow form(settings);
-    form.onActivated();
-    form.Timer1_Timer();
-    form.Timer1_Timer();
+    choosePlaylist(playlistOf(4));
+    LoadingWindow form(setup);
+    activate(form);
+    form.loadTick();
+    form.loadTick();
     ASSERT_TRUE(tagsRead(form));
-    form.onActivated();
-    EXPECT_FALSE(form.Command1->isEnabled());
-    EXPECT_EQ(form.loadTicks, 0);
-    form.onActivated(); // harmless again
-    form.Timer1_Timer();
-    form.Timer1_Timer();
+    activate(form);
+    EXPECT_FALSE(startButton(form)->isEnabled());
+    activate(form); // harmless again
+    form.loadTick();
+    EXPECT_EQ(status(form), QStringLiteral("playlist loaded")) << "the count starts again at 0";
+    form.loadTick();
     EXPECT_TRUE(tagsRead(form));
 }
 

@@ -25,46 +25,24 @@ using WizardTest = QuizFixture;
 TEST_F(WizardTest, WizardLeadsFromTheMenuToAGameAndItsResults) {
     form->startUp();
     form->show();
-    SettingsStep* settings = settingsStepWithDemoPlaylist();
-    ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(openWindow<SettingsStep>(), settings);
-    settings->Combo1->setCurrentIndex(0);
-    settings->Timer1_Timer();
-    settings->nextButton->click();
-
-    PlayerSetupStep* setup = openWindow<PlayerSetupStep>();
-    ASSERT_NE(setup, nullptr);
-    EXPECT_TRUE(setup->Frame2->isEnabled());
-    setup->onActivated();
-    setup->playerCount[0]->click();
-    setup->nameBox->setText(QStringLiteral("Quizzer"));
-    setup->Timer1_Timer();
-    setup->nextButton->click();
-
-    ControlsWindow* assignment = setup->assignmentWindow();
-    ASSERT_NE(assignment, nullptr);
-    for (const QChar c : QStringLiteral("zxcv"))
-        assignment->takeCharacter(QString(c));
-    EXPECT_TRUE(assignment->isHidden()) << "the Controls window goes with its fourth input";
-    // The loading window is modal but opened without an event loop of its own.
-    LoadingWindow* loading = openWindow<LoadingWindow>();
+    LoadingWindow* loading =
+        setUpThroughTheWizard(0, 1, {{QStringLiteral("Quizzer"), QStringLiteral("zxcv"), {}}});
     ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(openWindow<ControlsWindow>(), nullptr)
+        << "the Controls window goes with its fourth input";
+    // The loading window is modal but opened without an event loop of its own.
     EXPECT_EQ(QApplication::activeModalWidget(), loading);
     EXPECT_EQ(model->state().playerCount, 0) << "nothing reaches the game before Start!";
     EXPECT_TRUE(model->state().songPaths.isEmpty());
-    loading->Timer1_Timer();
-    loading->Timer1_Timer();
-    ASSERT_TRUE(waitUntil([&] { return loading->Command1->isEnabled(); }));
-    ASSERT_TRUE(loading->Command1->isEnabled());
-    loading->Command1->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(startFrom(loading));
 
-    EXPECT_EQ(form->questionBox->text(), QStringLiteral("1 ~ What artist/song?"));
+    EXPECT_EQ(questionBox()->text(), QStringLiteral("1 ~ What artist/song?"));
     EXPECT_FALSE(form->isIdleLook());
-    EXPECT_EQ(form->naam[0]->text(), QStringLiteral("Quizzer"));
-    EXPECT_TRUE(state().songNames.contains(form->answerBoxes[0]->text()));
+    EXPECT_EQ(nameBox(0)->text(), QStringLiteral("Quizzer"));
+    EXPECT_TRUE(state().songNames.contains(answerBox(0)->text()));
     EXPECT_EQ(state().questionCount, 50);
-    EXPECT_EQ(state().players(1).knop4, QStringLiteral("v"));
+    EXPECT_EQ(state().secondsToAnswer, 20);
+    EXPECT_EQ(state().players(1).button(4), QStringLiteral("v"));
     EXPECT_TRUE(player.last().startsWith(QStringLiteral("playFile ")));
     EXPECT_EQ(openWindow<PlayerSetupStep>(), nullptr);
     EXPECT_EQ(openWindow<LoadingWindow>(), nullptr);
@@ -77,9 +55,11 @@ TEST_F(WizardTest, WizardLeadsFromTheMenuToAGameAndItsResults) {
     }
     ResultsWindow* results = openWindow<ResultsWindow>();
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(results->naam[0]->text(), QStringLiteral("Quizzer"));
-    EXPECT_EQ(results->score[0]->text(), QStringLiteral("1000"));
-    results->Command1->click();
+    EXPECT_EQ(widgetNamed<QLabel>(results, QStringLiteral("name1"))->text(),
+              QStringLiteral("Quizzer"));
+    EXPECT_EQ(widgetNamed<QLabel>(results, QStringLiteral("score1"))->text(),
+              QStringLiteral("1000"));
+    widgetNamed<QPushButton>(results, QStringLiteral("Close"))->click();
     EXPECT_TRUE(form->isIdleLook());
 }
 
@@ -89,10 +69,10 @@ TEST_F(WizardTest, OneSetupAtATimeAndOneInformationWindow) {
     ASSERT_NE(settings, nullptr);
     form->openWizard();
     EXPECT_EQ(form->findChildren<SettingsStep*>().size(), 1);
-    EXPECT_EQ(quiz->wizard.settingsStep(), settings);
-    settings->next();
+    EXPECT_EQ(quiz->wizard.frontStep(), settings);
+    widgetNamed<QPushButton>(settings, QStringLiteral("Next"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    PlayerSetupStep* setup = quiz->wizard.playerSetupStep();
+    auto* setup = qobject_cast<PlayerSetupStep*>(quiz->wizard.frontStep());
     ASSERT_NE(setup, nullptr);
     form->activateWindow();
     form->openWizard();
@@ -109,12 +89,14 @@ TEST_F(WizardTest, AStrayNextNeverTouchesARunningGame) {
     startGame(2, 50, 20);
     // A setup opened before the game began (or left open) finishes its settings step.
     quiz->wizard.start();
-    SettingsStep* settings = quiz->wizard.settingsStep();
+    auto* settings = qobject_cast<SettingsStep*>(quiz->wizard.frontStep());
     ASSERT_NE(settings, nullptr);
-    settings->Combo2->setCurrentIndex(3); // 60 seconds
-    settings->next();
+    settings->setOpenDialog([](QWidget*, const QString& start) { return start + "/demo.m3u"; });
+    widgetNamed<QPushButton>(settings, QStringLiteral("Browse"))->click();
+    widgetNamed<PickList>(settings, QStringLiteral("Time to answer"))->setCurrentIndex(3); // 60 s
+    widgetNamed<QPushButton>(settings, QStringLiteral("Next"))->click();
     EXPECT_EQ(state().secondsToAnswer, 20);
-    EXPECT_EQ(state().keySet2Owner, 2) << "player 2 keeps key set 2";
+    EXPECT_EQ(state().keySetOwner(2), 2) << "player 2 keeps key set 2";
     key(2, wrongAnswer());
-    EXPECT_EQ(state().players(2).answer, wrongAnswer());
+    EXPECT_EQ(model->answerOf(2), wrongAnswer());
 }

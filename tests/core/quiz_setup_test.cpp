@@ -1,0 +1,227 @@
+#include "core/QuizSetup.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ButtonFlags held(std::initializer_list<int> buttons) {
+    ButtonFlags flags{};
+    for (const int b : buttons)
+        flags[static_cast<size_t>(b)] = true;
+    return flags;
+}
+
+} // namespace
+
+// The setup's rules without any window: devices, the player count, the capture.
+class QuizSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override { setup.begin(QuizSettings{}); }
+
+    // The current player named and handed over on the device.
+    void handOver(InputDevice device, const QString& name = QStringLiteral("P")) {
+        setup.setName(name);
+        ASSERT_TRUE(setup.chooseDevice(device));
+        ASSERT_TRUE(setup.handOver());
+    }
+    void type(const QString& keys) {
+        for (const QChar c : keys)
+            setup.takeKey(QString(c));
+    }
+    const Player& player(int p) const { return setup.settings().players(p); }
+
+    QuizSetup setup;
+};
+
+TEST_F(QuizSetupTest, ANewSetupStartsWithOnePlayerOnKeySetOneAndNothingElseOwned) {
+    QuizSettings last;
+    last.playlistPath = QStringLiteral("/lists/a.m3u");
+    last.questionCount = 100;
+    last.playerCount = 3;
+    last.players(1).name = QStringLiteral("Old");
+    last.players(1).device = InputDevice::Joystick2;
+    last.players(1).gender = Gender::Female;
+    last.players(2).device = InputDevice::KeySet2;
+    setup.begin(last);
+    EXPECT_EQ(setup.settings().questionCount, 100) << "the last quiz's choices are offered again";
+    EXPECT_EQ(setup.playerCount(), 1);
+    EXPECT_FALSE(setup.playerCountChosen());
+    EXPECT_EQ(setup.currentPlayer(), 1);
+    EXPECT_TRUE(setup.current().name.isEmpty());
+    EXPECT_EQ(setup.current().gender, Gender::Male);
+    EXPECT_EQ(setup.settings().ownerOf(InputDevice::KeySet1), 1);
+    for (const InputDevice device : {InputDevice::KeySet2, InputDevice::Joystick1,
+                                     InputDevice::Joystick2, InputDevice::Joystick3})
+        EXPECT_EQ(setup.settings().ownerOf(device), 0) << static_cast<int>(device);
+    EXPECT_FALSE(setup.canHandOver()) << "no count chosen, no name";
+}
+
+TEST_F(QuizSetupTest, PlayerCountIsOneToFiveUntilTheFirstHandOver) {
+    for (const auto& [count, taken] :
+         {std::pair{0, false}, {6, false}, {-1, false}, {5, true}, {1, true}, {3, true}}) {
+        EXPECT_EQ(setup.setPlayerCount(count), taken) << count;
+    }
+    EXPECT_EQ(setup.playerCount(), 3);
+    EXPECT_EQ(setup.maxPlayerCount(), 5);
+    // Without any joystick the phones still seat five.
+    for (int j = 1; j <= 3; ++j)
+        setup.markJoystickMissing(j);
+    EXPECT_EQ(setup.maxPlayerCount(), 5);
+    EXPECT_TRUE(setup.setPlayerCount(5));
+    handOver(InputDevice::KeySet1);
+    EXPECT_TRUE(setup.playerCountLocked());
+    EXPECT_FALSE(setup.setPlayerCount(2));
+    setup.cancelCapture();
+    EXPECT_FALSE(setup.setPlayerCount(2)) << "the count stays locked after the first hand-over";
+    EXPECT_EQ(setup.playerCount(), 5);
+}
+
+TEST_F(QuizSetupTest, DevicesAreFreeWhenPresentAndNotTakenByAnEarlierPlayer) {
+    setup.setPlayerCount(4);
+    setup.markJoystickMissing(2);
+    EXPECT_FALSE(setup.isPresent(InputDevice::Joystick2));
+    EXPECT_FALSE(setup.isFree(InputDevice::Joystick2));
+    EXPECT_FALSE(setup.chooseDevice(InputDevice::Joystick2));
+    EXPECT_TRUE(setup.isFree(InputDevice::Phone));
+
+    handOver(InputDevice::Joystick1);
+    EXPECT_FALSE(setup.chooseDevice(InputDevice::KeySet2)) << "no change while capturing";
+    for (int b = 0; b < 4; ++b)
+        setup.takeButtons(held({b}));
+    ASSERT_EQ(setup.currentPlayer(), 2);
+    EXPECT_EQ(setup.current().device, InputDevice::KeySet1) << "the first free device";
+    EXPECT_FALSE(setup.isFree(InputDevice::Joystick1));
+    EXPECT_TRUE(setup.isFree(InputDevice::Joystick3));
+
+    handOver(InputDevice::Phone);
+    for (int n = 1; n <= 4; ++n)
+        setup.takePhonePress(n);
+    ASSERT_EQ(setup.currentPlayer(), 3);
+    EXPECT_TRUE(setup.isFree(InputDevice::Phone)) << "the phone is everybody's";
+    handOver(InputDevice::Phone);
+    for (int n = 1; n <= 4; ++n)
+        setup.takePhonePress(n);
+    EXPECT_TRUE(setup.settings().usesPhone(2));
+    EXPECT_TRUE(setup.settings().usesPhone(3));
+
+    // A joystick that goes missing while chosen gives way to the first free device.
+    ASSERT_TRUE(setup.chooseDevice(InputDevice::Joystick3));
+    setup.markJoystickMissing(3);
+    setup.keepDeviceFree();
+    EXPECT_EQ(setup.current().device, InputDevice::KeySet1);
+}
+
+TEST_F(QuizSetupTest, KeyCaptureTakesFourDifferentKeysCaseSensitiveInOrder) {
+    setup.setPlayerCount(2);
+    QSignalSpy taken(&setup, &QuizSetup::inputTaken);
+    QSignalSpy finished(&setup, &QuizSetup::captureFinished);
+    QSignalSpy next(&setup, &QuizSetup::nextPlayerReady);
+    handOver(InputDevice::KeySet1, QStringLiteral("Anna"));
+    setup.setGender(Gender::Female);
+    EXPECT_FALSE(setup.takeButtons(held({1}))) << "a key-set player's capture takes keys only";
+    EXPECT_FALSE(setup.takePhonePress(1));
+    type(QStringLiteral("aaA"));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("a"));
+    EXPECT_EQ(player(1).button(2), QStringLiteral("A"));
+    EXPECT_EQ(setup.capturedCount(), 2);
+    type(QStringLiteral("bAc"));
+    EXPECT_EQ(player(1).button(3), QStringLiteral("b"));
+    EXPECT_EQ(player(1).button(4), QStringLiteral("c"));
+    ASSERT_EQ(taken.count(), 4);
+    EXPECT_EQ(taken.at(3), (QList<QVariant>{4, QStringLiteral("c")}));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(next.count(), 1);
+    EXPECT_FALSE(setup.capturing());
+    EXPECT_EQ(setup.currentPlayer(), 2);
+    EXPECT_TRUE(setup.current().name.isEmpty());
+    EXPECT_EQ(setup.current().gender, Gender::Female) << "the gender stays as last chosen";
+    EXPECT_EQ(setup.current().device, InputDevice::KeySet2);
+    EXPECT_FALSE(setup.takeKey(QStringLiteral("z"))) << "nothing is captured between players";
+}
+
+TEST_F(QuizSetupTest, TheSecondKeySetPlayerCannotTakeTheFirstOnesKeys) {
+    setup.setPlayerCount(2);
+    QSignalSpy complete(&setup, &QuizSetup::playersComplete);
+    handOver(InputDevice::KeySet1);
+    type(QStringLiteral("asdf"));
+    handOver(InputDevice::KeySet2);
+    EXPECT_TRUE(setup.isLastPlayer());
+    type(QStringLiteral("asdf"));
+    EXPECT_EQ(setup.capturedCount(), 0);
+    type(QStringLiteral("1s2d3f4"));
+    EXPECT_EQ(player(2).buttons,
+              (std::array<QString, 4>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                      QStringLiteral("4")}));
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_TRUE(setup.complete());
+    EXPECT_EQ(setup.currentPlayer(), 2) << "the last player does not count on";
+    EXPECT_FALSE(setup.canHandOver());
+}
+
+TEST_F(QuizSetupTest, JoystickCaptureTakesTheLowestButtonNotTakenYet) {
+    setup.setPlayerCount(1);
+    handOver(InputDevice::Joystick2);
+    EXPECT_FALSE(setup.takeKey(QStringLiteral("a")));
+    EXPECT_TRUE(setup.takeButtons(held({2, 4})));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("2"));
+    EXPECT_TRUE(setup.takeButtons(held({2, 4})));
+    EXPECT_EQ(player(1).button(2), QStringLiteral("4"));
+    // Both still held: never stored again.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(setup.takeButtons(held({2, 4})));
+    EXPECT_EQ(setup.capturedCount(), 2);
+    EXPECT_FALSE(setup.takeButtons(held({})));
+    setup.takeButtons(held({2, 4, 11}));
+    setup.takeButtons(held({0, 11}));
+    EXPECT_EQ(player(1).button(3), QStringLiteral("11"));
+    EXPECT_EQ(player(1).button(4), QStringLiteral("0"));
+    EXPECT_TRUE(setup.complete());
+}
+
+TEST_F(QuizSetupTest, PhonesConfirmOneToFourInTurn) {
+    setup.setPlayerCount(1);
+    handOver(InputDevice::Phone);
+    EXPECT_FALSE(setup.takePhonePress(2));
+    EXPECT_FALSE(setup.takeKey(QStringLiteral("1")));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(setup.takePhonePress(n)) << n;
+    EXPECT_EQ(player(1).button(4), QStringLiteral("4"));
+    EXPECT_TRUE(setup.complete());
+}
+
+TEST_F(QuizSetupTest, ACaptureCancelledHalfwayStoresNothingMoreAndCanStartAgain) {
+    setup.setPlayerCount(2);
+    QSignalSpy cancelled(&setup, &QuizSetup::captureCancelled);
+    handOver(InputDevice::KeySet1, QStringLiteral("Anna"));
+    type(QStringLiteral("ab"));
+    setup.cancelCapture();
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_FALSE(setup.capturing());
+    EXPECT_EQ(setup.currentPlayer(), 1);
+    EXPECT_FALSE(setup.takeKey(QStringLiteral("c")));
+    EXPECT_TRUE(player(1).button(3).isEmpty());
+    EXPECT_EQ(setup.current().name, QStringLiteral("Anna")) << "what was entered is kept";
+    // The device may be changed, and the player handed over again.
+    EXPECT_TRUE(setup.chooseDevice(InputDevice::KeySet2));
+    EXPECT_TRUE(setup.handOver());
+    type(QStringLiteral("abcd"));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("a"));
+    EXPECT_EQ(setup.currentPlayer(), 2);
+    EXPECT_EQ(setup.current().device, InputDevice::KeySet1);
+    setup.cancelCapture();
+    EXPECT_EQ(cancelled.count(), 1) << "nothing to cancel between players";
+}
+
+TEST_F(QuizSetupTest, ARestartedCaptureBeginsAgainAtAnswerOne) {
+    setup.setPlayerCount(1);
+    handOver(InputDevice::KeySet1);
+    type(QStringLiteral("ab"));
+    setup.restartCapture();
+    type(QStringLiteral("a"));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("a")) << "its own earlier keys are free again";
+    type(QStringLiteral("x"));
+    EXPECT_EQ(player(1).button(2), QStringLiteral("x"));
+    EXPECT_EQ(setup.capturedCount(), 2);
+}

@@ -1,0 +1,141 @@
+#include "core/QuizSetup.h"
+#include "platform/Joysticks.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/VirtualJoysticks.h"
+#include "tests/support/WindowHelpers.h"
+#include "ui/wizard/ControlsWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+// The Controls window on a setup whose player has just been handed over.
+class ControlsWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        delete window.data();
+        joysticks.closeAll();
+    }
+
+    void open(InputDevice device, int players = 2) {
+        setup.begin(QuizSettings{});
+        setup.setPlayerCount(players);
+        setup.setName(QStringLiteral("Anna"));
+        ASSERT_TRUE(setup.chooseDevice(device));
+        ASSERT_TRUE(setup.handOver());
+        window = new ControlsWindow(setup, joysticks, nullptr);
+    }
+    void type(const QString& keys) { typeInto(window, keys); }
+    const Player& player(int p) const { return setup.settings().players(p); }
+    QWidget* prompt(int n) const {
+        return widgetNamed<QLabel>(window,
+                                   QStringLiteral("Press a button to use answer %1:").arg(n));
+    }
+    QLineEdit* box(int n) const {
+        return widgetNamed<QLineEdit>(window, QStringLiteral("Answer %1 input").arg(n));
+    }
+
+    QuizSetup setup;
+    Joysticks joysticks;
+    // A finished window deletes itself once events run.
+    QPointer<ControlsWindow> window;
+};
+
+TEST_F(ControlsWindowTest, ShowsEachKeyAsItIsTakenAndGoesAfterTheFourth) {
+    open(InputDevice::KeySet1);
+    window->show();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Controls"));
+    EXPECT_FALSE(joysticks.isWatched(1));
+    EXPECT_FALSE(prompt(1)->isHidden());
+    EXPECT_TRUE(prompt(2)->isHidden());
+    EXPECT_TRUE(box(1)->isHidden());
+    type(QStringLiteral("a"));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("a"));
+    EXPECT_FALSE(prompt(2)->isHidden());
+    EXPECT_FALSE(box(1)->isHidden());
+    EXPECT_FALSE(box(1)->isEnabled());
+    EXPECT_TRUE(prompt(3)->isHidden());
+    type(QStringLiteral("aAbAc"));
+    EXPECT_EQ(player(1).buttons,
+              (std::array<QString, 4>{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"),
+                                      QStringLiteral("c")}));
+    EXPECT_EQ(box(4)->text(), QStringLiteral("c"));
+    EXPECT_EQ(setup.currentPlayer(), 2);
+    EXPECT_TRUE(window->isHidden()) << "the window goes as soon as the fourth input is stored";
+    type(QStringLiteral("z"));
+    EXPECT_EQ(player(1).button(4), QStringLiteral("c"));
+}
+
+TEST_F(ControlsWindowTest, KeysAreIgnoredDuringAJoystickCapture) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    ASSERT_TRUE(joysticks.openJoystick(2, pad));
+    open(InputDevice::Joystick2);
+    EXPECT_TRUE(joysticks.isWatched(2));
+    type(QStringLiteral("abcd"));
+    EXPECT_EQ(setup.capturedCount(), 0);
+    EXPECT_TRUE(player(1).button(1).isEmpty());
+}
+
+TEST_F(ControlsWindowTest, ClosingEarlyStoresNothingMoreAndGivesTheCaptureUp) {
+    open(InputDevice::KeySet1);
+    QSignalSpy cancelled(&setup, &QuizSetup::captureCancelled);
+    type(QStringLiteral("ab"));
+    window->show();
+    EXPECT_TRUE(windowManagerClose(window)) << "this window keeps its close box";
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_FALSE(setup.capturing());
+    EXPECT_TRUE(player(1).button(3).isEmpty());
+    EXPECT_EQ(setup.currentPlayer(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "deleted on close";
+}
+
+TEST_F(ControlsWindowTest, ActivationRestartsTheCaptureAtAnswerOne) {
+    open(InputDevice::KeySet1);
+    type(QStringLiteral("ab"));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    type(QStringLiteral("x"));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("x"));
+    EXPECT_EQ(player(1).button(2), QStringLiteral("b"));
+    EXPECT_FALSE(box(2)->isHidden()) << "prompts and inputs stay until overwritten";
+}
+
+TEST_F(ControlsWindowTest, JoystickCaptureWakesOnTheDeviceAndStopsWatchingWhenDone) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    ASSERT_TRUE(joysticks.openJoystick(3, pad));
+    // A pipe stands in for the joystick's kernel input device.
+    int device[2];
+    ASSERT_EQ(::pipe(device), 0);
+    ASSERT_TRUE(joysticks.watchDescriptor(3, device[0]));
+    open(InputDevice::Joystick3);
+    EXPECT_TRUE(joysticks.isWatched(3));
+    EXPECT_TRUE(joysticks.isEventDriven(3));
+    auto news = [&] { ASSERT_EQ(::write(device[1], "e", 1), 1); };
+    // Two buttons at once: the lower now, the other right after, with no further news.
+    pads.press(pad, 6);
+    pads.press(pad, 1);
+    news();
+    ASSERT_TRUE(waitUntil([&] { return !player(1).button(2).isEmpty(); }, 2000));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("1"));
+    EXPECT_EQ(player(1).button(2), QStringLiteral("6"));
+    pads.press(pad, 9);
+    news();
+    ASSERT_TRUE(waitUntil([&] { return !player(1).button(3).isEmpty(); }, 2000));
+    pads.press(pad, 3);
+    news();
+    ASSERT_TRUE(waitUntil([&] { return setup.currentPlayer() == 2; }, 2000));
+    EXPECT_EQ(player(1).button(3), QStringLiteral("9"));
+    EXPECT_EQ(player(1).button(4), QStringLiteral("3"));
+    EXPECT_FALSE(joysticks.isWatched(3)) << "nothing is read once the four buttons are taken";
+    ::close(device[1]);
+}
