@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
 
     quiz.mainWindow.setFullScreenMode(true);
     QApplication::processEvents();
-    std::printf("full screen: %dx%d, scale %.2f\n", quiz.mainWindow.width(), quiz.mainWindow.height(),
-                quiz.mainWindow.scale());
+    std::printf("full screen: %dx%d, scale %.2f\n", quiz.mainWindow.width(),
+                quiz.mainWindow.height(), quiz.mainWindow.scale());
     measure("3840x2160", quiz, 60);
     player.shutdown();
     return 0;

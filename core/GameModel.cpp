@@ -234,7 +234,7 @@ void GameModel::watchQuestion() {
             return;
         }
         setPause(true, m_paused);
-        clearReveal();
+        // openNextQuestion clears the reveal before the next song.
         openNextQuestion();
     }
 }

@@ -34,7 +34,7 @@ Joysticks::Joysticks() {
 }
 
 void Joysticks::setWatched(int slot, bool watched) {
-    JoystickSlot& s = slotAt(slot);
+    Slot& s = slotAt(slot);
     m_watched[static_cast<size_t>(slot - 1)] = watched;
     // The device stays open between questions; only its wake-ups are switched.
     if (watched && !s.notifier)
@@ -64,7 +64,7 @@ bool Joysticks::isEventDriven(int slot) const {
 }
 
 bool Joysticks::openEvents(int slot) {
-    const JoystickSlot& s = slotAt(slot);
+    const Slot& s = slotAt(slot);
     if (!s.device || !m_sdl || !m_sdl->JoystickPath)
         return false;
     const char* path = m_sdl->JoystickPath(s.device);
@@ -75,7 +75,7 @@ bool Joysticks::openEvents(int slot) {
 }
 
 bool Joysticks::watchDescriptor(int slot, int descriptor) {
-    JoystickSlot& s = slotAt(slot);
+    Slot& s = slotAt(slot);
     closeEvents(s);
     if (descriptor < 0)
         return false;
@@ -90,7 +90,7 @@ bool Joysticks::watchDescriptor(int slot, int descriptor) {
     return true;
 }
 
-void Joysticks::closeEvents(JoystickSlot& s) {
+void Joysticks::closeEvents(Slot& s) {
     s.notifier.reset();
     if (s.events >= 0)
         ::close(s.events);
@@ -98,7 +98,7 @@ void Joysticks::closeEvents(JoystickSlot& s) {
 }
 
 void Joysticks::eventsArrived(int slot) {
-    JoystickSlot& s = slotAt(slot);
+    Slot& s = slotAt(slot);
     // SDL reads the same events from its own descriptor; these are only the wake-up.
     std::array<char, 24 * 64> drained{};
     ssize_t got = 0;
@@ -147,20 +147,20 @@ void Joysticks::pollWatched() {
     }
 }
 
-Joysticks::JoystickSlot& Joysticks::slotAt(int slot) {
+Joysticks::Slot& Joysticks::slotAt(int slot) {
     if (slot < 1 || slot > 3)
         throw std::out_of_range("joystick slot outside 1..3");
     return m_slots[static_cast<size_t>(slot - 1)];
 }
 
-const Joysticks::JoystickSlot& Joysticks::slotAt(int slot) const {
+const Joysticks::Slot& Joysticks::slotAt(int slot) const {
     return const_cast<Joysticks*>(this)->slotAt(slot);
 }
 
 bool Joysticks::openJoystick(int slot, int32_t deviceId) {
-    JoystickSlot& s = slotAt(slot);
+    Slot& s = slotAt(slot);
     const SdlLibrary* sdl = SdlLibrary::get();
-    s.joyid = deviceId;
+    s.deviceId = deviceId;
     closeEvents(s);
     if (s.device && sdl) {
         sdl->JoystickClose(s.device);
@@ -180,7 +180,7 @@ bool Joysticks::openJoystick(int slot, int32_t deviceId) {
 }
 
 void Joysticks::readButtons(int slot, bool update) {
-    JoystickSlot& s = slotAt(slot);
+    Slot& s = slotAt(slot);
     // A slot only holds a device once the library is loaded.
     const SdlLibrary* sdl = m_sdl;
     if (!s.device || !sdl->JoystickGetAttached(s.device)) {
@@ -200,25 +200,25 @@ const ButtonFlags& Joysticks::buttonsDown(int slot) const {
 }
 
 bool Joysticks::isAttached(int slot) const {
-    const JoystickSlot& s = slotAt(slot);
+    const Slot& s = slotAt(slot);
     if (!s.device || !m_sdl)
         return false;
     m_sdl->JoystickUpdate(); // notices devices unplugged since the last look
     return m_sdl->JoystickGetAttached(s.device) == SDL_TRUE;
 }
 
-int32_t Joysticks::joyid(int slot) const {
-    return slotAt(slot).joyid;
+int32_t Joysticks::deviceId(int slot) const {
+    return slotAt(slot).deviceId;
 }
 
 void Joysticks::closeAll() {
     m_watched.fill(false);
     m_watchTimer.stop();
     const SdlLibrary* sdl = SdlLibrary::get();
-    for (JoystickSlot& s : m_slots) {
+    for (Slot& s : m_slots) {
         closeEvents(s);
         if (s.device && sdl)
             sdl->JoystickClose(s.device);
-        s = JoystickSlot{};
+        s = Slot{};
     }
 }

@@ -44,7 +44,7 @@ public:
     const ButtonFlags& buttonsDown(int slot) const override;
     bool detect(int slot) override { return openJoystick(slot, slot - 1); }
     bool isAttached(int slot) const override;
-    int32_t joyid(int slot) const;
+    int32_t deviceId(int slot) const;
 
     void setWatched(int slot, bool watched) override;
     int addButtonsListener(std::function<void(int slot)> listener) override;
@@ -62,22 +62,22 @@ public:
     void closeAll();
 
 private:
-    struct JoystickSlot {
-        int32_t joyid = 0;
+    struct Slot {
+        int32_t deviceId = 0;
         _SDL_Joystick* device = nullptr;
         ButtonFlags buttonsDown{};
         int events = -1;
         std::unique_ptr<QSocketNotifier> notifier;
     };
-    JoystickSlot& slotAt(int slot);
-    const JoystickSlot& slotAt(int slot) const;
+    Slot& slotAt(int slot);
+    const Slot& slotAt(int slot) const;
     bool openEvents(int slot);
-    void closeEvents(JoystickSlot& s);
+    void closeEvents(Slot& s);
     void eventsArrived(int slot);
     void readAndReport(int slot);
     void updateLookTimer();
 
-    std::array<JoystickSlot, 3> m_slots{};
+    std::array<Slot, 3> m_slots{};
     std::array<bool, 3> m_watched{};
     std::vector<std::pair<int, std::function<void(int slot)>>> m_listeners;
     int m_lastListener = 0;

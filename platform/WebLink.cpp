@@ -5,7 +5,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void openweblink(const QString& target) {
+void openWebAddress(const QString& target) {
     const QUrl url(target);
     // Only web addresses: this must never become a way to start local programs.
     if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
@@ -14,5 +14,5 @@ void openweblink(const QString& target) {
 }
 
 void openProductWebSite() {
-    openweblink(productWebAddress);
+    openWebAddress(productWebAddress);
 }

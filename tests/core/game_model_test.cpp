@@ -119,7 +119,7 @@ TEST_F(GameModelTest, ThreeDelayTicksThenTheNextQuestionOpensClean) {
     EXPECT_EQ(state.questionNumber, 2);
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toInt(), 2);
-    EXPECT_GE(cleared.count(), 1);
+    EXPECT_EQ(cleared.count(), 1);
     EXPECT_EQ(state.revealTicksLeft, -1);
     EXPECT_EQ(model->clock(), 20);
     EXPECT_FALSE(model->clockWarning());

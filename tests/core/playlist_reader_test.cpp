@@ -224,6 +224,7 @@ TEST_F(PlaylistLoadingTest, SilentRefusalsLeaveTheListsAlone) {
         scratch.write(QStringLiteral("text.m3u"), "hello\r\nthis is\r\nnot a\r\nplaylist\r\n");
     QStringList paths{QStringLiteral("keep")};
     QStringList names{QStringLiteral("keep")};
+    ASSERT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.m3u"))));
     for (const QString& file : {shortFile, noHeader, scratch.path(QStringLiteral("missing.m3u"))}) {
         playlist::Result why;
         EXPECT_FALSE(loadPlaylist(file, paths, names, &why));
@@ -231,7 +232,6 @@ TEST_F(PlaylistLoadingTest, SilentRefusalsLeaveTheListsAlone) {
         EXPECT_EQ(paths, QStringList{QStringLiteral("keep")});
         EXPECT_EQ(names, QStringList{QStringLiteral("keep")});
     }
-    EXPECT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.m3u"))));
 }
 
 TEST_F(PlaylistLoadingTest, ReportedFailuresShowDescriptionNumberAndCode) {
@@ -295,12 +295,16 @@ TEST_F(PlaylistLoadingTest, BadPlaylistFilesAreRefusedAndSaySoWhenAsked) {
     }
 }
 
-TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsNeverCrashesTheLoad) {
+TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongsOrNothing) {
     QByteArray text = "#EXTM3U\r\n";
     for (int i = 0; i < 20000; ++i)
         text += "#EXTINF:1,Song " + QByteArray::number(i) + "\r\nsongs\\s" + QByteArray::number(i) +
                 ".mp3\r\n";
     const QString file = scratch.write(QStringLiteral("changing.m3u"), text);
+    QStringList allPaths;
+    QStringList allNames;
+    ASSERT_TRUE(loadPlaylist(file, allPaths, allNames));
+    ASSERT_EQ(allPaths.size(), 20000);
     // Another program keeps cutting the file short and writing it again.
     std::atomic<bool> done{false};
     std::thread writer([&] {
@@ -311,18 +315,23 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsNeverCrashesTheLoad) {
         }
         ::close(fd);
     });
-    int loaded = 0;
     for (int i = 0; i < 300; ++i) {
         QStringList paths;
         QStringList names;
-        if (loadPlaylist(file, paths, names)) {
-            ++loaded;
-            EXPECT_EQ(paths.size(), names.size());
+        if (!loadPlaylist(file, paths, names)) {
+            // A refused load leaves the lists as they were.
+            ASSERT_TRUE(paths.isEmpty() && names.isEmpty()) << "load " << i;
+            continue;
         }
+        // Whatever part of the file a load saw, its songs are the first ones of the list, each
+        // with its own name.
+        ASSERT_EQ(paths.size(), names.size()) << "load " << i;
+        ASSERT_LE(paths.size(), allPaths.size()) << "load " << i;
+        ASSERT_EQ(paths, allPaths.mid(0, paths.size())) << "load " << i;
+        ASSERT_EQ(names, allNames.mid(0, names.size())) << "load " << i;
     }
     done = true;
     writer.join();
-    SUCCEED() << loaded << " of 300 loads saw a whole enough file";
 }
 
 TEST_F(PlaylistLoadingTest, AHugeFileChosenByMistakeIsNotReadWhole) {

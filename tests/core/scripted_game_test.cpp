@@ -27,8 +27,7 @@ TEST_F(GameFixture, ScriptedGameScoresEqualThePointsShown) {
                 if (moment[p] != second)
                     continue;
                 const int secondsLeft = model->clock();
-                if (model->submitAnswer(static_cast<int16_t>(p + 1), choice[p]) &&
-                    choice[p] == right)
+                if (model->submitAnswer(p + 1, choice[p]) && choice[p] == right)
                     expectedPoints[p] += secondsLeft;
             }
             model->watchQuestion();

@@ -36,7 +36,7 @@ protected:
             state.songPaths.append(QStringLiteral("/music/%1.wav").arg(i));
             state.songNames.append(QStringLiteral("Name %1").arg(i));
         }
-        state.lastSong = static_cast<int16_t>(n - 1);
+        state.lastSong = n - 1;
     }
     GameState state;
     RecordingPlayer player;

@@ -66,8 +66,8 @@ TEST(Id3v1Tag, ReadsOnlyTheLast128Bytes) {
     EXPECT_FALSE(
         readId3v1(scratch.write(QStringLiteral("short.mp3"), QByteArray(127, 'x'))).has_value());
     EXPECT_FALSE(readId3v1(scratch.write(QStringLiteral("empty.mp3"), QByteArray())).has_value());
+    ASSERT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.mp3"))));
     EXPECT_FALSE(readId3v1(scratch.path(QStringLiteral("missing.mp3"))).has_value());
-    EXPECT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.mp3"))));
 }
 
 TEST(Id3v1Tag, TagFieldsKeepThePreviousSongsValuesWhenTheFileHasNoTag) {

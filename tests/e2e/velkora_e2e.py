@@ -189,8 +189,18 @@ def main_window():
     return window("Velkora ~The Biggest Music Quiz~ SP")
 
 
+SKIPPED = []
+
+
+def skip(reason):
+    """A part of the scenario that cannot run here: said loudly, and the scenario counts as skipped."""
+    SKIPPED.append(reason)
+    log("SKIPPED:", reason)
+
+
 def run(test):
-    """Runs one end-to-end scenario inside Xvfb and the accessibility bus; exits non-zero on failure."""
+    """Runs one end-to-end scenario inside Xvfb and the accessibility bus; exits non-zero on failure,
+    and with 77 (skipped) when it passed but a part of it could not run here."""
     import tempfile
 
     bus = start_accessibility_bus()
@@ -198,6 +208,9 @@ def run(test):
     program = start_program(home)
     try:
         test(program, home)
+        if SKIPPED:
+            log("PASSED, but without:", "; ".join(SKIPPED))
+            return 77
         log("PASSED")
         return 0
     except Failure as failure:

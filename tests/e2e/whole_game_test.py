@@ -90,7 +90,7 @@ def whole_game(program, home):
         print_on_cups(results, scores)
         print_without_printer(results)
     else:
-        e2e.log("not root: the CUPS queue cannot be set up; printing is checked without a printer only")
+        e2e.skip("printing on a CUPS queue (needs root to set the queue up); checked without a printer only")
         print_without_printer(results)
     e2e.check(program.poll() is None, "the program runs on after the printer error")
     e2e.press(e2e.find(results, role="push button", name="Close"))

@@ -45,7 +45,7 @@ TEST(Joysticks, PresenceFollowsTheDevicesPluggedIn) {
     EXPECT_TRUE(sticks.openJoystick(1, 0));
     EXPECT_TRUE(sticks.openJoystick(2, 1));
     EXPECT_FALSE(sticks.openJoystick(3, 2));
-    EXPECT_EQ(sticks.joyid(3), 2);
+    EXPECT_EQ(sticks.deviceId(3), 2);
 }
 
 TEST(Joysticks, PollReadsButtonsZeroToFifteenOnly) {
@@ -77,7 +77,7 @@ TEST(Joysticks, FailedSetUpKeepsTheFlagsAndTakesTheNewId) {
     pads.press(pad, 3);
     sticks.readButtons(1);
     EXPECT_FALSE(sticks.openJoystick(1, 7));
-    EXPECT_EQ(sticks.joyid(1), 7);
+    EXPECT_EQ(sticks.deviceId(1), 7);
     EXPECT_EQ(down(sticks.buttonsDown(1)), std::vector<int>{3});
 }
 

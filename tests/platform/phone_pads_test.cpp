@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebSocket>
 
@@ -112,17 +113,18 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScore) {
 TEST_F(PhonePadsTest, NoPressCountsWhilePausedOrForAPlayerWhoIsNotOnAPhone) {
     model->launchGame();
     model->togglePause();
+    // A press reaches the pads in the same turn as the server hears it.
+    QSignalSpy heardByServer(&server, &PhoneServer::pressed);
     press(2, 1);
-    ASSERT_TRUE(waitUntil([this] { return !heard[2].empty(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return heardByServer.count() == 1; }));
     EXPECT_EQ(state.answerCount, 0);
     model->togglePause();
     // Player 3 leaves the phones for the keyboard: the seat's presses no longer answer.
     state.players(3).device = InputDevice::KeySet2;
     press(3, 2);
     press(2, 2);
-    ASSERT_TRUE(waitUntil([this] { return state.answerCount == 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return heardByServer.count() == 3; }));
+    EXPECT_EQ(state.answerCount, 1);
     EXPECT_EQ(model->answerOf(3), 0);
     EXPECT_EQ(model->answerOf(2), 2);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -105,12 +106,13 @@ TEST_F(PhoneServerTest, ServesTheSeatedPlayersPageAndNothingElse) {
 
 TEST_F(PhoneServerTest, ATakenPortGivesWayToAFreeOne) {
     QTcpServer squatter;
-    const bool squatting = squatter.listen(QHostAddress::LocalHost, PhoneServer::preferredPort);
+    // The tests that seat phones hold the port by a resource lock; anything else holding it
+    // leaves nothing to show here.
+    if (!squatter.listen(QHostAddress::LocalHost, PhoneServer::preferredPort))
+        GTEST_SKIP() << "port " << PhoneServer::preferredPort << " is taken by another program";
     const QUrl link = server.seat(1);
     ASSERT_TRUE(server.isListening());
-    if (squatting) {
-        EXPECT_NE(server.port(), PhoneServer::preferredPort);
-    }
+    EXPECT_NE(server.port(), PhoneServer::preferredPort);
     EXPECT_EQ(statusOf(server.port(), link.path().toLatin1()), 200);
 }
 
@@ -213,10 +215,13 @@ TEST_F(PhoneServerTest, RandomFramesNeverPressNorDisturbAnotherPhone) {
             else
                 noisy.socket.sendTextMessage(QString::fromLatin1(bytes));
         }
-        noisy.waitClosed();
+        EXPECT_TRUE(noisy.waitClosed()) << "round " << round;
     }
-    for (const QList<QVariant>& press : presses)
-        EXPECT_EQ(press.at(0).toInt(), 1) << "only the noisy seat's own presses, if any";
+    // The noisy seat may have pressed by chance; the good one never did.
+    const auto fromGood =
+        std::count_if(presses.begin(), presses.end(),
+                      [](const QList<QVariant>& p) { return p.at(0).toInt() != 1; });
+    EXPECT_EQ(fromGood, 0);
     presses.clear();
     good.socket.sendTextMessage(QStringLiteral(R"({"press":3})"));
     ASSERT_TRUE(waitUntil([&] { return presses.size() == 1; }));

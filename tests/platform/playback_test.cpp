@@ -51,6 +51,7 @@ TEST(MediaPlayer, UnplayableFilesAreIgnoredAndTheNextSongPlays) {
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
     const QString emptyFile = scratch.write(QStringLiteral("empty.wav"), QByteArray());
     const QString headerOnly = scratch.write(QStringLiteral("truncated.wav"), demo.read(60));
+    ASSERT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.mp3"))));
     for (const QString& bad : {scratch.path(QStringLiteral("missing.mp3")), textFile, emptyFile,
                                headerOnly, QStringLiteral("http://example.org/song.mp3")}) {
         const qsizetype failedBefore = failed.count();
@@ -61,7 +62,6 @@ TEST(MediaPlayer, UnplayableFilesAreIgnoredAndTheNextSongPlays) {
             return failed.count() > failedBefore || ended.count() > endedBefore;
         })) << bad.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.mp3"))));
 
     player.playFile(demoSong());
     EXPECT_TRUE(waitUntil([&] { return started.count() > 0; }));

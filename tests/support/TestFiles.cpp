@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 QString ScratchFolder::write(const QString& name, const QByteArray& bytes) const {
     const QString file = path(name);
     QFile out(file);
-    if (out.open(QIODevice::WriteOnly))
-        out.write(bytes);
+    // A fixture that is not there would let a test pass for the wrong reason.
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        ADD_FAILURE() << "cannot write the scratch file " << file.toStdString();
     return file;
 }
 

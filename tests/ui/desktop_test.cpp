@@ -55,11 +55,11 @@ TEST_F(DesktopTest, LogoAndCreditLineOpenTheWebSite) {
     EXPECT_EQ(creditLine->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(form->isIdleLook());
     // Only web addresses leave the program.
-    openweblink(QStringLiteral("file:///etc/passwd"));
+    openWebAddress(QStringLiteral("file:///etc/passwd"));
     EXPECT_EQ(recorder.opened.size(), 2);
 }
 
-TEST_F(DesktopTest, OnlyTheInfoAndAssignmentWindowsCanBeClosedFromTheTitleBar) {
+TEST_F(DesktopTest, OnlyTheInfoAndControlsWindowsCanBeClosedFromTheTitleBar) {
     QuizSetup setup;
     auto* settings = new SettingsStep(setup, form);
     auto* loading = new LoadingWindow(setup, form);

@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, StartUpShowsTheReleaseMessageBeforeTheWindowWithDefaultsS
         EXPECT_FALSE(quiz->joystickPads.mayAnswer(j)) << j;
 }
 
-TEST_F(MainWindowTest, LayoutFollowsTheDesignInTwips) {
+TEST_F(MainWindowTest, LayoutPutsEveryPartWhereTheWindowIsDesignedToHaveIt) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Velkora ~The Biggest Music Quiz~ SP"));
     EXPECT_EQ(widgetNamed(form, QStringLiteral("client"))->size(), QSize(690, 503));
     EXPECT_EQ(widgetNamed(form, QStringLiteral("bigLogo"))->geometry(), QRect(56, 96, 577, 232));
@@ -461,7 +461,7 @@ TEST_F(MainWindowTest, IntelligenceItemsFollowWhatThePlaylistCanServeAndTheChoic
     QSettings().remove(QStringLiteral("answerChoice"));
 }
 
-TEST_F(MainWindowTest, SongVarietyOptionsComeAfterTheSpecsItemsOffByDefaultAndAreRemembered) {
+TEST_F(MainWindowTest, SongVarietyOptionsComeAfterTheTimerMenuOffByDefaultAndAreRemembered) {
     QSettings().remove(QStringLiteral("noSongTwice"));
     QSettings().remove(QStringLiteral("startSomewhere"));
     const QList<QAction*> items = item({QStringLiteral("Options")})->menu()->actions();

@@ -279,6 +279,7 @@ TEST_F(PlayerSetupTest, OneKeyboardAndFourPhonesSeatFivePlayers) {
     nextButton()->click();
     keys(QStringLiteral("asdf"));
     for (int p = 2; p <= 5; ++p) {
+        EXPECT_TRUE(option("phone")->isEnabled()) << "the phone stays free for player " << p;
         option("phone")->click();
         name(QStringLiteral("Phone %1").arg(p));
         ASSERT_TRUE(nextButton()->isEnabled()) << p;
@@ -299,7 +300,6 @@ TEST_F(PlayerSetupTest, OneKeyboardAndFourPhonesSeatFivePlayers) {
         EXPECT_TRUE(widgetNamed(window, QStringLiteral("Answer 1 input"))->isHidden());
         for (int n = 1; n <= 4; ++n)
             window->phonePressed(p, n);
-        EXPECT_TRUE(option("phone")->isEnabled() || p == 5) << "the phone stays free";
     }
     EXPECT_TRUE(loadingWindowOpen());
     EXPECT_EQ(settings().keySetOwner(1), 1);
