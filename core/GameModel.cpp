@@ -138,6 +138,8 @@ bool GameModel::playNextSong() {
             draw.slot = slotForFirstWrongAnswer(draw.d1, m_state.lastSong);
         }
     }
+    if (!separateEqualNames(draw, m_state.songNames, m_state.lastSong, rnd))
+        return false;
     m_state.currentSong = playablePath(m_state.songPaths.at(draw.s));
     // Somewhere between 10% and 60% of the song: the well-known intro is no help.
     const int startPercent = m_startSomewhere ? 10 + static_cast<int>(50 * rnd()) : 0;

@@ -1,5 +1,9 @@
 #include "core/SongDraw.h"
 
+#include <QStringList>
+
+#include <array>
+
 int randomIndex(int lastSong, double r) {
     return static_cast<int>((lastSong + 1) * r);
 }
@@ -38,4 +42,41 @@ SongDraw drawAround(int s, int lastSong, const std::function<double()>& random) 
         draw.d3 = next();
     draw.slot = slotForFirstWrongAnswer(draw.d1, lastSong);
     return draw;
+}
+
+bool separateEqualNames(SongDraw& draw, const QStringList& names, int lastSong,
+                        const std::function<double()>& random) {
+    std::array<int*, 3> wrong{&draw.d1, &draw.d2, &draw.d3};
+    auto clashes = [&](int index, size_t position) {
+        if (names.at(index) == names.at(draw.s))
+            return true;
+        for (size_t earlier = 0; earlier < position; ++earlier) {
+            if (names.at(index) == names.at(*wrong[earlier]))
+                return true;
+        }
+        return false;
+    };
+    bool changed = false;
+    for (size_t position = 0; position < wrong.size(); ++position) {
+        if (!clashes(*wrong[position], position))
+            continue;
+        changed = true;
+        // A few random tries keep the draw random; a walk through the list settles it.
+        int candidate = -1;
+        for (int attempt = 0; attempt < 64 && candidate < 0; ++attempt) {
+            const int index = randomIndex(lastSong, random());
+            if (!clashes(index, position))
+                candidate = index;
+        }
+        for (int index = 0; index <= lastSong && candidate < 0; ++index) {
+            if (!clashes(index, position))
+                candidate = index;
+        }
+        if (candidate < 0)
+            return false;
+        *wrong[position] = candidate;
+    }
+    if (changed)
+        draw.slot = slotForFirstWrongAnswer(draw.d1, lastSong);
+    return true;
 }

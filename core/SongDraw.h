@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 // The draw of one question: the song, three different wrong answers and the slot of the right one.
@@ -25,3 +27,12 @@ SongDraw drawQuestion(int lastSong, const std::function<double()>& random);
 
 // The same draw around a right song chosen otherwise.
 SongDraw drawAround(int s, int lastSong, const std::function<double()>& random);
+
+
+
+// Replaces wrong answers whose text equals the right song's or an earlier wrong answer's (the same
+// song on an album and a compilation, say) by other songs, so that a question never shows one
+// text twice; the slot follows the first wrong answer as in any draw. A draw without such
+// repeats is left alone. False when the names 0..lastSong hold fewer than four different texts.
+bool separateEqualNames(SongDraw& draw, const QStringList& names, int lastSong,
+                        const std::function<double()>& random);

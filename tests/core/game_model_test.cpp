@@ -310,3 +310,34 @@ TEST_F(GameModelTest, StartGameTakesTheWizardsSettingsAndSongs) {
     EXPECT_EQ(model->clock(), 30);
     EXPECT_EQ(model->results().names, QList<QString>{QStringLiteral("Ann")});
 }
+
+TEST_F(GameModelTest, SongsWithTheSameNameNeverShowTheSameTextTwiceInAQuestion) {
+    // The same songs on an album and on a compilation: every name twice.
+    songList(state, 10);
+    for (int i = 0; i < 10; ++i)
+        state.songNames[i] = QStringLiteral("Song %1").arg(i / 2);
+    players(state, 1, 250, 20);
+    model->launchGame();
+    for (int q = 1; q <= 200; ++q) {
+        ASSERT_EQ(state.questionNumber, q);
+        QStringList shown(model->answers().begin(), model->answers().end());
+        const QString playing = player.last().mid(QStringLiteral("playFile ").size());
+        EXPECT_EQ(model->answers()[static_cast<size_t>(rightAnswer() - 1)],
+                  state.songNames.at(state.songPaths.indexOf(playing)))
+            << "question " << q;
+        shown.removeDuplicates();
+        ASSERT_EQ(shown.size(), 4) << "question " << q << ": " << shown.join(u'|').toStdString();
+        answer(1, rightAnswer());
+        finishDelay();
+    }
+    EXPECT_TRUE(failures.isEmpty());
+
+    // Three different names among ten songs cannot make a question.
+    for (int i = 0; i < 10; ++i)
+        state.songNames[i] = QStringLiteral("Song %1").arg(i % 3);
+    answer(1, rightAnswer());
+    finishDelay();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("four different songs")));
+    EXPECT_FALSE(model->running());
+}
