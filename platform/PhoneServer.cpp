@@ -103,21 +103,34 @@ QHostAddress PhoneServer::address() const {
 }
 
 QHostAddress PhoneServer::lanAddress() {
-    // The first IPv4 address of an interface that is up, not the loopback and not a bridge for
-    // containers or virtual machines: the one the phones on the same Wi-Fi can reach.
-    static const char* const virtualPrefixes[] = {"docker",  "veth", "virbr", "br-", "vmnet",
-                                                  "vboxnet", "tun",  "tap",   "wg",  "zt"};
+    QList<Interface> interfaces;
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
-            (flags & QNetworkInterface::IsLoopBack))
+        Interface seen{interface.name(),
+                       bool(flags & QNetworkInterface::IsUp),
+                       bool(flags & QNetworkInterface::IsRunning),
+                       bool(flags & QNetworkInterface::IsLoopBack),
+                       {}};
+        for (const QNetworkAddressEntry& entry : interface.addressEntries())
+            seen.addresses.append(entry.ip());
+        interfaces.append(seen);
+    }
+    return chooseLanAddress(interfaces);
+}
+
+QHostAddress PhoneServer::chooseLanAddress(const QList<Interface>& interfaces) {
+    // The address the phones on the same Wi-Fi can reach.
+    static const char* const virtualPrefixes[] = {"docker",  "veth", "virbr", "br-", "vmnet",
+                                                  "vboxnet", "tun",  "tap",   "wg",  "zt"};
+    for (const Interface& interface : interfaces) {
+        if (!interface.up || !interface.running || interface.loopback)
             continue;
-        const QString name = interface.name();
         if (std::any_of(std::begin(virtualPrefixes), std::end(virtualPrefixes),
-                        [&](const char* prefix) { return name.startsWith(QLatin1String(prefix)); }))
+                        [&](const char* prefix) {
+                            return interface.name.startsWith(QLatin1String(prefix));
+                        }))
             continue;
-        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-            const QHostAddress ip = entry.ip();
+        for (const QHostAddress& ip : interface.addresses) {
             if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback() &&
                 !ip.isLinkLocal())
                 return ip;

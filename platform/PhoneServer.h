@@ -30,6 +30,19 @@ public:
     QHostAddress address() const;
     static QHostAddress lanAddress();
 
+    // What lanAddress looks at of each network interface.
+    struct Interface {
+        QString name;
+        bool up = false;
+        bool running = false;
+        bool loopback = false;
+        QList<QHostAddress> addresses;
+    };
+    // The first IPv4 address, not loopback nor link-local, of an interface that is up and running,
+    // not the loopback and not a bridge or tunnel for containers, virtual machines or VPNs; the
+    // loopback address when there is none.
+    static QHostAddress chooseLanAddress(const QList<Interface>& interfaces);
+
     // Gives the player a fresh seat, with a new token, listening first if need be. Returns the
     // link the player's phone opens; empty when no port could be opened.
     QUrl seat(int player);

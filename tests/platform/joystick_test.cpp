@@ -5,6 +5,14 @@
 
 #include <QTest>
 
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/uinput.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -157,4 +165,97 @@ TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
     ASSERT_TRUE(waitUntil([&] { return reported.size() == 3; }, 1000));
     EXPECT_FALSE(joysticks.buttonsDown(2)[5]);
     joysticks.closeAll();
+}
+
+namespace {
+
+// A gamepad made by the kernel's uinput: a real /dev/input/eventN node, as a plugged-in pad has.
+class KernelGamepad {
+public:
+    KernelGamepad() {
+        m_fd = ::open("/dev/uinput", O_WRONLY | O_NONBLOCK);
+        if (m_fd < 0)
+            return;
+        ::ioctl(m_fd, UI_SET_EVBIT, EV_KEY);
+        for (int key = BTN_SOUTH; key <= BTN_THUMBR; ++key)
+            ::ioctl(m_fd, UI_SET_KEYBIT, key);
+        ::ioctl(m_fd, UI_SET_EVBIT, EV_ABS);
+        for (const int axis : {ABS_X, ABS_Y}) {
+            ::ioctl(m_fd, UI_SET_ABSBIT, axis);
+            uinput_abs_setup abs{};
+            abs.code = static_cast<__u16>(axis);
+            abs.absinfo.minimum = -32768;
+            abs.absinfo.maximum = 32767;
+            ::ioctl(m_fd, UI_ABS_SETUP, &abs);
+        }
+        uinput_setup setup{};
+        setup.id.bustype = BUS_USB;
+        setup.id.vendor = 0x1234;
+        setup.id.product = 0x5678;
+        std::snprintf(setup.name, UINPUT_MAX_NAME_SIZE, "Velkora test pad");
+        if (::ioctl(m_fd, UI_DEV_SETUP, &setup) < 0 || ::ioctl(m_fd, UI_DEV_CREATE) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~KernelGamepad() {
+        if (m_fd >= 0) {
+            ::ioctl(m_fd, UI_DEV_DESTROY);
+            ::close(m_fd);
+        }
+    }
+    bool exists() const { return m_fd >= 0; }
+    void button(int key, bool down) {
+        send(EV_KEY, key, down ? 1 : 0);
+        send(EV_SYN, SYN_REPORT, 0);
+    }
+
+private:
+    void send(int type, int code, int value) {
+        input_event event{};
+        event.type = static_cast<__u16>(type);
+        event.code = static_cast<__u16>(code);
+        event.value = value;
+        ASSERT_EQ(::write(m_fd, &event, sizeof event), static_cast<ssize_t>(sizeof event));
+    }
+    int m_fd = -1;
+};
+
+} // namespace
+
+TEST(Joysticks, APadWithAKernelInputDeviceWakesTheProgramOnlyWhenItsButtonsMove) {
+    if (::access("/dev/uinput", W_OK) != 0)
+        GTEST_SKIP() << "SKIPPED: /dev/uinput is not writable here, so no kernel input device can "
+                        "be made; the input-device path is covered by a pipe standing in for it";
+    KernelGamepad gamepad;
+    if (!gamepad.exists())
+        GTEST_SKIP() << "SKIPPED: the kernel refused to make a uinput gamepad";
+    ASSERT_TRUE(Joysticks::initialiseSubsystem());
+    Joysticks sticks;
+    // SDL learns of the new device from the kernel shortly after it appears.
+    int index = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        SDL_JoystickUpdate();
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (const char* name = SDL_JoystickNameForIndex(i);
+                name && std::strstr(name, "Velkora test pad"))
+                index = i;
+        }
+        return index >= 0;
+    }));
+    ASSERT_TRUE(sticks.openJoystick(1, index));
+    int news = 0;
+    sticks.addButtonsListener([&](int slot) {
+        if (slot == 1)
+            ++news;
+    });
+    sticks.setWatched(1, true);
+    EXPECT_TRUE(sticks.isEventDriven(1)) << "the pad's /dev/input node is watched, not looked at";
+    gamepad.button(BTN_SOUTH, true);
+    ASSERT_TRUE(waitUntil([&] { return news > 0 && !down(sticks.buttonsDown(1)).empty(); }, 3000));
+    EXPECT_EQ(down(sticks.buttonsDown(1)), std::vector<int>{0});
+    gamepad.button(BTN_SOUTH, false);
+    ASSERT_TRUE(waitUntil([&] { return down(sticks.buttonsDown(1)).empty(); }, 3000));
+    sticks.setWatched(1, false);
+    sticks.closeAll();
 }

@@ -227,3 +227,41 @@ TEST_F(PhoneServerTest, RandomFramesNeverPressNorDisturbAnotherPhone) {
     ASSERT_TRUE(waitUntil([&] { return presses.size() == 1; }));
     EXPECT_EQ(presses.at(0).at(1).toInt(), 3);
 }
+
+TEST(PhoneServerAddress, TheLinkUsesTheAddressPhonesOnTheSameNetworkCanReach) {
+    using Interface = PhoneServer::Interface;
+    const QHostAddress home(QStringLiteral("192.168.1.20"));
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    const Interface lo{QStringLiteral("lo"), true, true, true, {loopback}};
+    const Interface wifi{QStringLiteral("wlp2s0"),
+                         true,
+                         true,
+                         false,
+                         {QHostAddress(QStringLiteral("fe80::1")),
+                          QHostAddress(QStringLiteral("169.254.3.4")), home}};
+    const Interface docker{
+        QStringLiteral("docker0"), true, true, false, {QHostAddress(QStringLiteral("172.17.0.1"))}};
+    const Interface vpn{
+        QStringLiteral("wg0"), true, true, false, {QHostAddress(QStringLiteral("10.8.0.2"))}};
+    Interface down = wifi;
+    down.name = QStringLiteral("eth0");
+    down.up = false;
+    down.addresses = {QHostAddress(QStringLiteral("192.168.9.9"))};
+    Interface cable = down;
+    cable.up = true;
+    cable.running = false;
+    const struct {
+        const char* label;
+        QList<Interface> interfaces;
+        QHostAddress expected;
+    } cases[] = {
+        {"Wi-Fi after the loopback and a container bridge", {lo, docker, wifi}, home},
+        {"a VPN and an interface that is down are passed over", {vpn, down, wifi}, home},
+        {"a cable with no carrier is passed over", {cable, wifi}, home},
+        {"only the loopback: no network at all", {lo}, loopback},
+        {"only link-local and virtual addresses", {lo, docker, vpn, down}, loopback},
+        {"no interfaces", {}, loopback},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PhoneServer::chooseLanAddress(c.interfaces), c.expected) << c.label;
+}

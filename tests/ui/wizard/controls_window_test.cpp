@@ -1,5 +1,6 @@
 #include "core/QuizSetup.h"
 #include "platform/Joysticks.h"
+#include "platform/PhoneServer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VirtualJoysticks.h"
 #include "tests/support/WindowHelpers.h"
@@ -7,7 +8,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -137,5 +140,66 @@ TEST_F(ControlsWindowTest, JoystickCaptureWakesOnTheDeviceAndStopsWatchingWhenDo
     EXPECT_EQ(player(1).button(3), QStringLiteral("9"));
     EXPECT_EQ(player(1).button(4), QStringLiteral("3"));
     EXPECT_FALSE(joysticks.isWatched(3)) << "nothing is read once the four buttons are taken";
+    ::close(device[1]);
+}
+
+TEST_F(ControlsWindowTest, ThePhonesQrCodeReadsAsTheLinkShownBelowIt) {
+    PhoneServer phones;
+    phones.setAddress(QHostAddress::LocalHost);
+    setup.begin(QuizSettings{});
+    setup.setPlayerCount(1);
+    setup.setName(QStringLiteral("Pia"));
+    ASSERT_TRUE(setup.chooseDevice(InputDevice::Phone));
+    ASSERT_TRUE(setup.handOver());
+    window = new ControlsWindow(setup, joysticks, &phones);
+    const QString link = widgetNamed<QLineEdit>(window, QStringLiteral("Phone link"))->text();
+    ASSERT_EQ(QUrl(link), phones.link(1));
+    // As a phone's camera sees it: the picture on screen, read by a barcode reader.
+    ScratchFolder scratch;
+    const QString picture = scratch.path(QStringLiteral("code.png"));
+    const QPixmap code = widgetNamed<QLabel>(window, QStringLiteral("Phone QR code"))->pixmap();
+    ASSERT_FALSE(code.isNull());
+    ASSERT_TRUE(code.scaled(code.size() * 2).save(picture));
+    QProcess reader;
+    reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                                             QStringLiteral("-Sqrcode.enable"), picture});
+    ASSERT_TRUE(reader.waitForFinished(20000)) << "zbarimg (Debian's zbar-tools) is needed";
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), link);
+}
+
+TEST_F(ControlsWindowTest, AJoystickCaptureHearsItsDeviceAfterTheWindowLostAndRegainedFocus) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    ASSERT_TRUE(joysticks.openJoystick(1, pad));
+    int device[2];
+    ASSERT_EQ(::pipe(device), 0);
+    ASSERT_TRUE(joysticks.watchDescriptor(1, device[0]));
+    open(InputDevice::Joystick1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto news = [&] { ASSERT_EQ(::write(device[1], "e", 1), 1); };
+    pads.press(pad, 2); // held from here on
+    news();
+    ASSERT_TRUE(waitUntil([&] { return setup.capturedCount() == 1; }, 2000));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("2"));
+
+    // The quiz master clicks another window, then the Controls window again.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_TRUE(joysticks.isWatched(1)) << "the capture goes on behind another window";
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(joysticks.isWatched(1));
+    EXPECT_TRUE(joysticks.isEventDriven(1)) << "still woken by its device";
+    // The capture starts again at answer 1; the held button and the next one are heard.
+    EXPECT_EQ(setup.capturedCount(), 0);
+    pads.press(pad, 7);
+    news();
+    ASSERT_TRUE(waitUntil([&] { return setup.capturedCount() == 2; }, 2000));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("2"));
+    EXPECT_EQ(player(1).button(2), QStringLiteral("7"));
     ::close(device[1]);
 }
