@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
     if (!phoneHost.isNull())
         quiz.phones.setAddress(phoneHost);
 
+    // For the end-to-end tests only: whole games in seconds. Not a user's option.
+    if (const int tick = qEnvironmentVariableIntValue("VELKORA_TEST_TICK_MS"); tick > 0)
+        quiz.model.setTickInterval(tick);
     quiz.mainWindow.startUp();
     quiz.mainWindow.setFullScreenMode(options.isSet(fullScreen) ||
                                       QSettings().value(QStringLiteral("fullScreen")).toBool());

@@ -28,6 +28,13 @@ GameModel::GameModel(GameState& state, SongPlayer& player, QObject* parent)
     connect(&m_revealDelayTimer, &QTimer::timeout, this, &GameModel::revealDelayTick);
 }
 
+void GameModel::setTickInterval(int milliseconds) {
+    for (QTimer* timer : {&m_clockTimer, &m_revealDelayTimer}) {
+        timer->setInterval(milliseconds);
+        timer->setTimerType(milliseconds < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    }
+}
+
 int GameModel::answerOf(int player) const {
     return m_playerAnswers.at(static_cast<size_t>(player - 1));
 }

@@ -70,6 +70,9 @@ public:
     // reveal delay. Each answer and each delay tick calls it; nothing polls.
     void watchQuestion();
     bool clockRunning() const { return m_clockTimer.isActive(); }
+    // How long one second of the clock and of the reveal delay lasts; 1000 ms but in tests that
+    // play whole games quickly. Points count the clock's seconds, not time, so they stay the same.
+    void setTickInterval(int milliseconds);
     bool revealDelayRunning() const { return m_revealDelayTimer.isActive(); }
 
     // Records the player's answer (1 to 4) and counts it. False when it is not taken: the

@@ -28,8 +28,6 @@ SongDraw drawQuestion(int lastSong, const std::function<double()>& random);
 // The same draw around a right song chosen otherwise.
 SongDraw drawAround(int s, int lastSong, const std::function<double()>& random);
 
-
-
 // Replaces wrong answers whose text equals the right song's or an earlier wrong answer's (the same
 // song on an album and a compilation, say) by other songs, so that a question never shows one
 // text twice; the slot follows the first wrong answer as in any draw. A draw without such

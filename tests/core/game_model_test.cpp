@@ -1,4 +1,5 @@
 #include "tests/support/GameFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QSignalSpy>
 
@@ -340,4 +341,18 @@ TEST_F(GameModelTest, SongsWithTheSameNameNeverShowTheSameTextTwiceInAQuestion) 
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(QStringLiteral("four different songs")));
     EXPECT_FALSE(model->running());
+}
+
+TEST_F(GameModelTest, AShorterTickSpeedsTheGameUpButScoresTheSameSeconds) {
+    model->setTickInterval(5);
+    startGame(1, 50, 10);
+    // A few ticks of the clock, then the answer: the points are the clock's seconds left.
+    ASSERT_TRUE(waitUntil([&] { return model->clock() <= 7; }, 2000));
+    const int left = model->clock();
+    ASSERT_GT(left, 0);
+    answer(1, rightAnswer());
+    EXPECT_EQ(model->score(1), left);
+    // The reveal delay runs on the same short tick into question 2.
+    ASSERT_TRUE(waitUntil([&] { return state.questionNumber == 2; }, 2000));
+    EXPECT_EQ(model->clock(), 10);
 }

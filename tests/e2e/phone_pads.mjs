@@ -3,7 +3,9 @@
 //   open <i> <url>    opens pad i on the link
 //   press <i> <n>     presses the button named "Answer n" on pad i, once it is live
 //   status <i>        the pad's name, score and status text
-//   reload <i>        reloads pad i (a dropped connection that comes back)
+//   reload <i>        reloads pad i (a phone that opens the link again)
+//   drop <i>          the quiz drops pad i's channel from its side; answers once the pad, without
+//                     a reload, has reconnected by itself and taken its seat back
 //   quit
 import { chromium } from "playwright-core";
 import readline from "node:readline";
@@ -15,6 +17,15 @@ const browser = await chromium.launch({
 });
 const pages = new Map();
 const reply = (value) => process.stdout.write(JSON.stringify(value) + "\n");
+
+// Waits until the predicate holds in the page, looking every 20 ms.
+async function until(page, predicate, timeout, what) {
+  const deadline = Date.now() + timeout;
+  while (!(await page.evaluate(predicate))) {
+    if (Date.now() > deadline) throw new Error("timed out waiting for " + what);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
 
 async function status(i) {
   const page = pages.get(i);
@@ -45,6 +56,26 @@ for await (const line of lines) {
       reply({ ok: true, ...(await status(index)) });
     } else if (command === "reload") {
       await pages.get(index).reload();
+      reply({ ok: true });
+    } else if (command === "drop") {
+      const page = pages.get(index);
+      const channel = page.url().replace(/^http/, "ws").replace("/p/", "/ws/");
+      await page.evaluate(() => { window.notReloaded = true; });
+      // A second channel on the same seat, opened beside the pad's own (the page may reach its
+      // quiz): the quiz keeps the newest and closes the pad's.
+      await page.evaluate((url) => new Promise((resolve, reject) => {
+        window.second = new WebSocket(url);
+        window.second.onopen = resolve;
+        window.second.onerror = () => reject(new Error("the second channel did not open"));
+      }), channel);
+      await until(page, () => document.getElementById("link").textContent.includes("reconnecting"),
+                  5000, "the pad to lose its channel");
+      // The pad comes back by itself and the quiz closes the second channel in its favour.
+      await until(page, () => window.second.readyState === WebSocket.CLOSED, 15000,
+                  "the second channel to be closed");
+      await until(page, () => document.getElementById("link").textContent === "", 15000,
+                  "the pad to reconnect");
+      if (!(await page.evaluate(() => window.notReloaded === true))) throw new Error("the pad was reloaded");
       reply({ ok: true });
     } else if (command === "quit") {
       reply({ ok: true });

@@ -28,7 +28,12 @@ def start_accessibility_bus():
     launcher = "/usr/libexec/at-spi-bus-launcher"
     bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    # Ready once it owns its name on the session bus (asked without starting another one).
+    ask = ["dbus-send", "--session", "--dest=org.freedesktop.DBus", "--print-reply",
+           "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"]
+    wait_for("the accessibility bus",
+             lambda: "boolean true" in subprocess.run(ask, capture_output=True, text=True).stdout,
+             10, 0.05)
     return bus
 
 
@@ -140,6 +145,19 @@ def focus(accessible):
 def focused_window_title():
     result = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True, text=True)
     return result.stdout.strip()
+
+
+def active(title):
+    """The window, once the program itself takes it for the active one (keys typed before that
+    could be taken by the window that is losing the focus)."""
+    found = window(title)
+    if found is not None and found.getState().contains(pyatspi.STATE_ACTIVE):
+        return found
+    return None
+
+
+def wait_until_active(title, timeout=10.0):
+    return wait_for(title + " active", lambda: active(title), timeout, 0.05)
 
 
 def wait_for_keyboard(title, timeout=10.0):

@@ -1,7 +1,6 @@
 """The setup wizard, driven as a quiz master would: menu, file dialog, player setup, keys."""
 
 import os
-import time
 
 import velkora_e2e as e2e
 
@@ -14,8 +13,9 @@ def open_settings():
 
 
 def choose_in_file_dialog(path):
-    dialog = e2e.wait_for("the Open dialog", lambda: e2e.window("Open"))
-    time.sleep(0.5)
+    e2e.wait_for("the Open dialog", lambda: e2e.window("Open"))
+    e2e.wait_until_active("Open")
+    e2e.wait_for_keyboard("Open")
     e2e.type_text(path)
     e2e.key("Return")
     e2e.wait_for("the Open dialog to close", lambda: e2e.window("Open") is None)
@@ -64,7 +64,7 @@ def player_step(setup, count_caption, players):
         e2e.log("player", number, "presses four keys")
         controls = e2e.wait_for("the Controls window", lambda: e2e.window("Controls"))
         e2e.wait_for_keyboard("Controls")
-        time.sleep(0.3)
+        e2e.wait_until_active("Controls")
         for index, answer_key in enumerate(keys):
             e2e.type_text(answer_key)
             if index < 3:
@@ -74,7 +74,7 @@ def player_step(setup, count_caption, players):
             e2e.wait_for("the Controls window to close", lambda: e2e.window("Controls") is None)
             caption = "Player %d:" % (number + 1)
             e2e.wait_for(caption, lambda: e2e.find(setup, name=caption))
-            time.sleep(0.3)
+            e2e.wait_until_active("Player setup")
 
 
 def wait_for_loaded():

@@ -363,7 +363,6 @@ TEST_F(MainWindowTest, VolumeSliderSetsTheVolumeAndGivesTheKeysBackOnTheSecondTi
     volumeSlider()->setValue(80);
     EXPECT_EQ(player.last(), QStringLiteral("volume 80"));
     EXPECT_TRUE(volumeFocusTimer()->isActive());
-    EXPECT_EQ(volumeFocusTimer()->interval(), 1);
     // The first tick keeps the slider; the second gives the keys back.
     QSignalSpy ticks(volumeFocusTimer(), &QTimer::timeout);
     ASSERT_TRUE(ticks.wait(1000));

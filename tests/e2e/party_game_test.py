@@ -1,0 +1,267 @@
+"""One party through the real program, at the real clock's speed. A careless quiz master clicks
+Wizard twice. A game of 50 questions follows for one player on a key set and two players on their
+phones (the pads in headless Chromium, pressed by their buttons' names), every reveal and score
+checked. One phone's channel is dropped by the quiz and the pad reconnects by itself; another
+phone opens its link again. The results and the final scores on the phones follow, then printing
+on a CUPS queue and the error without a printer. Then a new game starts while those results stay
+open, the old results are closed, that game is abandoned, and Pause is chosen after the abandon."""
+
+import glob
+import json
+import os
+import random
+import subprocess
+import sys
+import time
+
+import game_reveal as reveal
+import velkora_e2e as e2e
+import wizard_steps as wizard
+
+QUESTIONS = 50
+NAMES = {1: "Alice", 2: "Pia", 3: "Phil"}
+KEYS = "asdf"
+HERE = os.path.dirname(os.path.abspath(__file__))
+MAIN = "Velkora ~The Biggest Music Quiz~ SP"
+
+
+class Phones:
+    def __init__(self):
+        self.process = subprocess.Popen(["node", os.path.join(HERE, "phone_pads.mjs")], cwd=HERE,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def ask(self, *words):
+        self.process.stdin.write(" ".join(str(w) for w in words) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        e2e.check(line, "the phone driver answers " + " ".join(str(w) for w in words))
+        answer = json.loads(line)
+        e2e.check(answer.get("ok"), "phone driver: %s: %s" % (words, answer.get("error")))
+        return answer
+
+    def close(self):
+        try:
+            self.ask("quit")
+        except Exception:
+            pass
+        self.process.kill()
+        self.process.wait()
+
+
+def demo_playlist():
+    return os.path.join(os.path.dirname(os.environ["VELKORA_PROGRAM"]), "demo", "demo.m3u")
+
+
+def windows_titled(title):
+    app = e2e.application()
+    return [app.getChildAtIndex(i) for i in range(app.childCount)
+            if app.getChildAtIndex(i) is not None and app.getChildAtIndex(i).name == title
+            and e2e.showing(app.getChildAtIndex(i))]
+
+
+def press_wizard():
+    e2e.press(e2e.find(e2e.main_window(), role="menu item", name="Wizard", visible=False))
+
+
+def answer_yes():
+    alert, text = e2e.wait_for("the question to quit the game", e2e.alert_text)
+    e2e.check("quit current game" in text, "the question reads: " + text)
+    e2e.press(e2e.find(alert, role="push button", name="Yes"))
+    e2e.wait_for("the question to close", lambda: e2e.alert_text() is None)
+
+
+def clock(main):
+    return e2e.text_of(e2e.find(main, name="Time left"))
+
+
+def wizard_twice():
+    press_wizard()
+    settings = e2e.wait_for("the settings window", lambda: e2e.window("Settings"))
+    press_wizard()
+    # Nothing to wait for: a second settings window would show within this second.
+    time.sleep(1.0)
+    e2e.check(len(windows_titled("Settings")) == 1, "one settings window after two Wizard clicks")
+    e2e.check(settings.getRoleName() == "dialog",
+              "the settings window is a dialog, not a " + settings.getRoleName())
+    return settings
+
+
+def setup_players(setup, phones):
+    e2e.press(e2e.wait_for("Three players", lambda: wizard.enabled(e2e.find(setup, role="radio button", name="Three players"))))
+    for number in (1, 2, 3):
+        name_box = e2e.wait_for("the name box", lambda: e2e.find(setup, role="text", name="Your name"))
+        if number > 1:
+            e2e.press(e2e.find(setup, role="radio button", name="phone"))
+        e2e.give_keyboard("Player setup")
+        e2e.focus(name_box)
+        e2e.type_text(NAMES[number])
+        e2e.wait_for("the typed name", lambda: e2e.text_of(e2e.find(setup, role="text", name="Your name")) == NAMES[number])
+        e2e.press(e2e.wait_for("Next enabled", lambda: wizard.enabled(e2e.find(setup, role="push button", name="Next"))))
+        controls = e2e.wait_for("the Controls window", lambda: e2e.window("Controls"))
+        if number == 1:
+            e2e.wait_for_keyboard("Controls")
+            e2e.wait_until_active("Controls")
+            e2e.type_text(KEYS)
+        else:
+            link = e2e.wait_for("the phone link", lambda: e2e.text_of(e2e.find(controls, role="text", name="Phone link")))
+            e2e.log("player", number, "opens", link)
+            e2e.check(link.startswith("http://127.0.0.1:") and "/p/" in link, "a loopback link: " + link)
+            phones.ask("open", number, link)
+            for n in (1, 2, 3, 4):
+                phones.ask("press", number, n)
+                if n < 4:
+                    label = "Answer %d input" % n
+                    e2e.wait_for(label, lambda: e2e.text_of(e2e.find(controls, role="text", name=label)) == str(n), 5)
+        if number < 3:
+            e2e.wait_for("the Controls window to close", lambda: e2e.window("Controls") is None)
+            caption = "Player %d:" % (number + 1)
+            e2e.wait_for(caption, lambda: e2e.find(setup, name=caption))
+            e2e.wait_until_active("Player setup")
+
+
+def play(main, phones):
+    scores = {1: 0, 2: 0, 3: 0}
+    script = random.Random(11)
+    for q in range(1, QUESTIONS + 1):
+        header = "%d ~ What artist/song?" % q
+        e2e.wait_for(header, lambda: e2e.text_of(e2e.find(main, name="Question")) == header, 15)
+        if q == 10:
+            # Pia's channel is dropped by the quiz: her pad reconnects by itself, keeping its seat.
+            phones.ask("drop", 2)
+        if q == 20:
+            # Phil opens his link again: the new page takes his seat over.
+            phones.ask("reload", 3)
+        chosen = {p: script.randint(1, 4) for p in (1, 2, 3)}
+        for p in (2, 3):
+            phones.ask("press", p, chosen[p])
+        e2e.give_keyboard(MAIN)
+        e2e.type_text(KEYS[chosen[1] - 1])
+        right = reveal.wait_and_check(main, q, chosen, scores)
+        if q % 10 == 1:
+            for p in (2, 3):
+                pad = e2e.wait_for("pad %d shows the reveal" % p,
+                                   lambda: (lambda s: s if s["score"] == str(scores[p]) else None)(phones.ask("status", p)), 5)
+                sign = "Right! +" if chosen[p] == right else "Wrong +0"
+                e2e.check(sign in pad["status"], "pad %d after question %d reads %r" % (p, q, pad["status"]))
+    e2e.log("played", QUESTIONS, "questions, scores", scores)
+    return scores
+
+
+def results_check(scores, phones):
+    results = e2e.wait_for("the results window", lambda: e2e.window("Results"), 15)
+    for p in (1, 2, 3):
+        e2e.check(e2e.find(results, role="label", name=NAMES[p]) is not None, "results name " + NAMES[p])
+        e2e.check(e2e.find(results, role="label", name=str(scores[p])) is not None, "results score %d" % scores[p])
+    for p in (2, 3):
+        final = "Game over. Your final score: %d" % scores[p]
+        e2e.wait_for("the final score on pad %d" % p, lambda: phones.ask("status", p)["status"] == final, 10)
+    return results
+
+
+def cups_available():
+    return os.geteuid() == 0 and os.path.exists("/usr/sbin/cupsd") and os.path.exists("/usr/sbin/lpadmin")
+
+
+def spooled_documents():
+    return set(glob.glob("/var/spool/cups/d*-001"))
+
+
+def pdf_text(document):
+    return subprocess.run(["pdftotext", "-layout", document, "-"], capture_output=True, text=True).stdout
+
+
+def print_on_cups(results, scores):
+    subprocess.run([os.path.join(HERE, "cups-pdf-queue"), "start"], check=True)
+    before = spooled_documents()
+    e2e.press(e2e.find(results, role="push button", name="Print"))
+    document = e2e.wait_for("the spooled print job", lambda: sorted(spooled_documents() - before), 30)[0]
+    # The job file may still be growing: wait for the whole page.
+    text = e2e.wait_for("the whole printed page", lambda: (lambda t: t if "velkora.example.org" in t else None)(pdf_text(document)), 10)
+    e2e.log("printed page:\n" + text)
+    e2e.check("time to answer: 20seconds" in text, "time line")
+    e2e.check("number of questions: %d" % QUESTIONS in text, "questions line")
+    e2e.check("m3u file: " in text and "demo.m3u" in text, "playlist line")
+    e2e.check("https://velkora.example.org/" in text, "footer")
+    columns = []
+    for p in (1, 2, 3):
+        lines = [line for line in text.splitlines() if NAMES[p] in line and "SCORE: %d" % scores[p] in line]
+        e2e.check(len(lines) == 1, "score line of " + NAMES[p])
+        columns.append(lines[0].index("SCORE: "))
+    e2e.check(len(set(columns)) == 1, "names padded to one column")
+
+
+def print_without_printer(results):
+    subprocess.run([os.path.join(HERE, "cups-pdf-queue"), "remove"])
+    e2e.press(e2e.find(results, role="push button", name="Print"))
+    alert, text = e2e.wait_for("the printer error", e2e.alert_text, 20)
+    e2e.check(text.startswith("Printer error: "), "printer error reads: " + text)
+    e2e.check(" description: " in text, "printer error description")
+    e2e.press(e2e.find(alert, role="push button", name="No"))
+    e2e.wait_for("the error to close", lambda: e2e.alert_text() is None)
+
+
+def printing(results, scores, program):
+    queue = os.path.join(HERE, "cups-pdf-queue")
+    try:
+        if cups_available():
+            print_on_cups(results, scores)
+        else:
+            e2e.skip("printing on a CUPS queue (needs root to set the queue up); checked without a printer only")
+        print_without_printer(results)
+    finally:
+        # The machine's own printing, exactly as it was.
+        if cups_available():
+            subprocess.run([queue, "restore"])
+    e2e.check(program.poll() is None, "the program runs on after the printer error")
+
+
+def new_game_while_the_results_stay_open():
+    press_wizard()
+    answer_yes()
+    settings = e2e.wait_for("the settings window", lambda: e2e.window("Settings"))
+    setup = wizard.settings_step(demo_playlist(), "250", settings)
+    wizard.player_step(setup, "One player", [("Bob", KEYS)])
+    main = wizard.start(wizard.wait_for_loaded())
+    e2e.check(e2e.find(e2e.window("Results"), role="label", name=NAMES[1]) is not None,
+              "the open results still show the first game")
+    e2e.press(e2e.find(e2e.window("Results"), role="push button", name="Close"))
+    e2e.wait_for("the results to close", lambda: e2e.window("Results") is None)
+    before = clock(main)
+    e2e.wait_for("the clock to run on after the old results were closed", lambda: clock(main) != before, 5)
+    e2e.check(e2e.find(main, name="Question") is not None, "the running game stays on screen")
+    return main
+
+
+def pause_after_an_abandon(main, program):
+    press_wizard()
+    answer_yes()
+    e2e.wait_for("the settings window", lambda: e2e.window("Settings"))
+    pause = e2e.find(main, role="menu item", name="Pause", visible=False)
+    e2e.check(not pause.getState().contains(e2e.pyatspi.STATE_ENABLED), "Pause is off after the abandon")
+    e2e.press(pause)
+    stopped = clock(main)
+    # Nothing to wait for: a running clock would tick within these two seconds.
+    time.sleep(2.0)
+    e2e.check(clock(main) == stopped, "the abandoned clock stays where it stopped")
+    e2e.check(program.poll() is None, "the program runs on")
+
+
+def party(program, home):
+    e2e.answer_release_message()
+    phones = Phones()
+    try:
+        settings = wizard_twice()
+        setup = wizard.settings_step(demo_playlist(), "50", settings)
+        setup_players(setup, phones)
+        main = wizard.start(wizard.wait_for_loaded())
+        scores = play(main, phones)
+        results = results_check(scores, phones)
+        printing(results, scores, program)
+    finally:
+        phones.close()
+    main = new_game_while_the_results_stay_open()
+    pause_after_an_abandon(main, program)
+
+
+if __name__ == "__main__":
+    sys.exit(e2e.run(party))

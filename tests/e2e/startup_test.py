@@ -1,0 +1,94 @@
+"""One start of the real program, its clock running fast (a test-only setting): the release
+message and the idle look; a broken playlist and one of three songs never lead to Start!, the quiz
+master is told what is wrong and chooses another playlist from the loading window without entering
+the players again; a whole game to the results, whose Close brings the idle look back; and File,
+Exit, which ends the program at once with exit code 0."""
+
+import os
+import sys
+import tempfile
+
+import velkora_e2e as e2e
+import wizard_steps as wizard
+
+QUESTIONS = 50
+KEYS = "qwer"
+
+
+def write(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w", newline="") as out:
+        out.write(text)
+    return path
+
+
+def refusal(loading, must_say):
+    alert, text = e2e.wait_for("the refusal", e2e.alert_text, 15)
+    e2e.check(must_say in text, "the message says what is wrong: " + text)
+    e2e.key("Return")
+    e2e.wait_for("the message to close", lambda: e2e.alert_text() is None)
+    e2e.check(e2e.find(loading, role="push button", name="Start!") is None, "no Start! after a refusal")
+    return e2e.wait_for("another playlist", lambda: e2e.find(loading, role="push button", name="Choose another playlist..."))
+
+
+def idle_look(program):
+    e2e.answer_release_message()
+    main = e2e.main_window()
+    e2e.check(main is not None, "main window")
+    e2e.check(e2e.find(main, name="Velkora logo") is not None, "the idle look shows the logo")
+    e2e.check(program.poll() is None, "the program runs on")
+    return main
+
+
+def bad_playlists():
+    demo_folder = os.path.join(os.path.dirname(os.environ["VELKORA_PROGRAM"]), "demo")
+    folder = tempfile.mkdtemp(prefix="velkora-lists-")
+    broken = write(folder, "broken.m3u", "shopping list\r\nmilk\r\neggs\r\nbread\r\n")
+    songs = sorted(name for name in os.listdir(demo_folder) if name.endswith(".wav"))[:3]
+    three = write(folder, "three.m3u", "#EXTM3U\r\n" + "".join(
+        "#EXTINF:20,%s\r\n%s\r\n" % (name[3:-4], os.path.join(demo_folder, name)) for name in songs))
+
+    setup = wizard.settings_step(broken)
+    wizard.player_step(setup, "One player", [("Solo", KEYS)])
+    loading = e2e.wait_for("the loading window", lambda: e2e.window("Loading..."))
+    e2e.press(refusal(loading, "#EXTM3U"))
+    wizard.choose_in_file_dialog(three)
+    e2e.press(refusal(loading, "3 song(s)"))
+    wizard.choose_in_file_dialog(os.path.join(demo_folder, "demo.m3u"))
+    main = wizard.start(wizard.wait_for_loaded())
+    e2e.check(e2e.text_of(e2e.find(main, name="Player 1 name")) == "Solo", "the player was kept")
+    return main
+
+
+def play_to_the_results(main):
+    # Nobody answers: every question runs out, quickly on the fast clock.
+    results = e2e.wait_for("the results window", lambda: e2e.window("Results"), 120, 0.2)
+    e2e.check(e2e.find(results, role="label", name="Solo") is not None, "the results name the player")
+    e2e.check(e2e.find(results, role="label", name=str(QUESTIONS)) is not None,
+              "the results count %d questions" % QUESTIONS)
+    e2e.press(e2e.find(results, role="push button", name="Close"))
+    e2e.wait_for("the idle look", lambda: e2e.find(main, name="Velkora logo"))
+    e2e.wait_for("the results to close", lambda: e2e.window("Results") is None)
+
+
+def exit_at_once(main, program):
+    # The title bar cannot close it; File, Exit ends it at once with exit code 0.
+    exit_item = e2e.find(main, role="menu item", name="Exit", visible=False)
+    e2e.check(exit_item is not None, "File, Exit")
+    try:
+        e2e.press(exit_item)
+    except Exception:
+        pass  # the program may end before it answers
+    code = program.wait(timeout=10)
+    e2e.check(code == 0, "exit code %d" % code)
+
+
+def startup(program, home):
+    idle_look(program)
+    main = bad_playlists()
+    play_to_the_results(main)
+    exit_at_once(main, program)
+
+
+if __name__ == "__main__":
+    sys.exit(e2e.run(startup))
