@@ -26,10 +26,28 @@ playlist::Result readPlaylist(const QString& fileName) {
     // No playlist of 32,767 songs needs more than this: a huge file chosen by mistake is not
     // read whole into memory.
     constexpr qint64 largestPlaylist = qint64(playlist::maximumEntries) * 5200;
-    const qint64 size = file.size();
-    QByteArray bytes(std::min(size, largestPlaylist), Qt::Uninitialized);
-    const qint64 got = file.read(bytes.data(), bytes.size());
-    bytes.truncate(std::max<qint64>(got, 0));
+    // A file another program rewrites meanwhile can be read torn, its last line cut short: such a
+    // read, shorter than the file or with the file's size changed meanwhile, is read again.
+    constexpr int attempts = 5;
+    QByteArray bytes;
+    qint64 size = 0;
+    bool whole = false;
+    for (int attempt = 0; attempt < attempts && !whole; ++attempt) {
+        size = file.size();
+        bytes = QByteArray(std::min(size, largestPlaylist), Qt::Uninitialized);
+        const qint64 got = file.seek(0) ? file.read(bytes.data(), bytes.size()) : -1;
+        bytes.truncate(std::max<qint64>(got, 0));
+        if (file.error() != QFileDevice::NoError)
+            break;
+        whole = got == bytes.size() && file.size() == size;
+    }
+    if (!whole && file.error() == QFileDevice::NoError) {
+        result.outcome = playlist::Outcome::Unreadable;
+        result.description =
+            QStringLiteral("The playlist \"%1\" keeps changing while it is read.").arg(fileName);
+        result.code = 57;
+        return result;
+    }
     if (file.error() != QFileDevice::NoError) {
         result.outcome = playlist::Outcome::Unreadable;
         result.description = QStringLiteral("The playlist \"%1\" cannot be read: %2.")

@@ -307,6 +307,16 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
     ASSERT_EQ(allPaths.size(), 20000);
     // Another program keeps cutting the file short and writing it again.
     std::atomic<bool> done{false};
+    // Stopped and joined however the test ends, a failed assertion included.
+    struct Stop {
+        std::atomic<bool>& done;
+        std::thread& writer;
+        ~Stop() {
+            done = true;
+            if (writer.joinable())
+                writer.join();
+        }
+    };
     std::thread writer([&] {
         const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY);
         while (!done) {
@@ -315,6 +325,7 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
         }
         ::close(fd);
     });
+    const Stop stop{done, writer};
     for (int i = 0; i < 300; ++i) {
         QStringList paths;
         QStringList names;
@@ -332,6 +343,12 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
     }
     done = true;
     writer.join();
+    // Once the file stands still, it loads whole.
+    QStringList paths;
+    QStringList names;
+    ASSERT_TRUE(loadPlaylist(file, paths, names));
+    EXPECT_EQ(paths, allPaths);
+    EXPECT_EQ(names, allNames);
 }
 
 TEST_F(PlaylistLoadingTest, AHugeFileChosenByMistakeIsNotReadWhole) {
