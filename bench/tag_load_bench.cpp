@@ -171,7 +171,10 @@ int main(int argc, char** argv) {
                         1e3);
         load.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e3 / songs);
         status->removeEventFilter(&watch);
-        tags = loading->tags;
+        // Start! hands the songs and their tags on.
+        QObject::connect(loading, &LoadingWindow::startRequested, loading,
+                         [&](const SongList& list) { tags = list.tags; });
+        start->click();
         delete loading;
         longestGap = std::max(longestGap, watch.longest);
         paints += watch.paints;
