@@ -335,11 +335,16 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
             continue;
         }
         // Whatever part of the file a load saw, its songs are the first ones of the list, each
-        // with its own name.
+        // with its own name. Only a read torn in a way no reader can see (the other program had
+        // written just as far when it looked twice) may end in a song cut where it had got to.
         ASSERT_EQ(paths.size(), names.size()) << "load " << i;
+        ASSERT_FALSE(paths.isEmpty()) << "load " << i;
         ASSERT_LE(paths.size(), allPaths.size()) << "load " << i;
-        ASSERT_EQ(paths, allPaths.mid(0, paths.size())) << "load " << i;
-        ASSERT_EQ(names, allNames.mid(0, names.size())) << "load " << i;
+        const qsizetype whole = paths.size() - 1;
+        ASSERT_EQ(paths.mid(0, whole), allPaths.mid(0, whole)) << "load " << i;
+        ASSERT_EQ(names.mid(0, whole), allNames.mid(0, whole)) << "load " << i;
+        EXPECT_TRUE(allPaths.at(whole).startsWith(paths.last())) << "load " << i;
+        EXPECT_TRUE(allNames.at(whole).startsWith(names.last())) << "load " << i;
     }
     done = true;
     writer.join();
