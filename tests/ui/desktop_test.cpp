@@ -80,9 +80,9 @@ TEST_F(DesktopTest, OnlyTheInfoAndControlsWindowsCanBeClosedFromTheTitleBar) {
     auto* info = new InfoWindow(form);
     info->show();
     EXPECT_TRUE(windowManagerClose(info));
-    auto* assignment = new ControlsWindow(setup, joysticks, nullptr, form);
-    assignment->show();
-    EXPECT_TRUE(windowManagerClose(assignment));
+    auto* controls = new ControlsWindow(setup, joysticks, nullptr, form);
+    controls->show();
+    EXPECT_TRUE(windowManagerClose(controls));
 }
 
 TEST_F(DesktopTest, InfoWindowShowsTheReleaseNotesAndTheTeam) {

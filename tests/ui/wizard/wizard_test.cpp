@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-// From the Wizard menu through both setup steps, the button assignment and the loading window
+// From the Wizard menu through both setup steps, the Controls window and the loading window
 // into question 1, then to the results and back to the idle look.
 using WizardTest = QuizFixture;
 
