@@ -10,29 +10,26 @@
 
 namespace {
 
-QTimer& prepared(QTimer& timer, const char* name, int interval) {
-    timer.setObjectName(QString::fromLatin1(name));
-    timer.setInterval(interval);
-    // The clock and the reveal delay count whole seconds.
-    timer.setTimerType(interval < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
-    return timer;
+void setSecondLength(QTimer& timer, int milliseconds) {
+    timer.setInterval(milliseconds);
+    // Whole seconds need no precision; the short seconds of a test do.
+    timer.setTimerType(milliseconds < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
 }
 
 } // namespace
 
 GameModel::GameModel(GameState& state, SongPlayer& player, QObject* parent)
     : QObject(parent), m_state(state), m_player(player) {
-    prepared(m_clockTimer, "clockTimer", 1000);
-    prepared(m_revealDelayTimer, "revealDelayTimer", 1000);
+    m_clockTimer.setObjectName(QStringLiteral("clockTimer"));
+    m_revealDelayTimer.setObjectName(QStringLiteral("revealDelayTimer"));
+    setTickInterval(1000);
     connect(&m_clockTimer, &QTimer::timeout, this, &GameModel::clockTick);
     connect(&m_revealDelayTimer, &QTimer::timeout, this, &GameModel::revealDelayTick);
 }
 
 void GameModel::setTickInterval(int milliseconds) {
-    for (QTimer* timer : {&m_clockTimer, &m_revealDelayTimer}) {
-        timer->setInterval(milliseconds);
-        timer->setTimerType(milliseconds < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
-    }
+    setSecondLength(m_clockTimer, milliseconds);
+    setSecondLength(m_revealDelayTimer, milliseconds);
 }
 
 int GameModel::answerOf(int player) const {

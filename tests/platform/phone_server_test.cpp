@@ -228,9 +228,12 @@ TEST_F(PhoneServerTest, RandomFramesNeverPressNorDisturbAnotherPhone) {
     EXPECT_EQ(presses.at(0).at(1).toInt(), 3);
 }
 
+// The choice is made from a description of the interfaces: the addresses below are only data (the
+// ordinary ones from the ranges kept for documentation, the link-local ones because they are what
+// is tested); nothing is sent to any of them.
 TEST(PhoneServerAddress, TheLinkUsesTheAddressPhonesOnTheSameNetworkCanReach) {
     using Interface = PhoneServer::Interface;
-    const QHostAddress home(QStringLiteral("192.168.1.20"));
+    const QHostAddress home(QStringLiteral("192.0.2.20"));
     const QHostAddress loopback(QHostAddress::LocalHost);
     const Interface lo{QStringLiteral("lo"), true, true, true, {loopback}};
     const Interface wifi{QStringLiteral("wlp2s0"),
@@ -239,14 +242,17 @@ TEST(PhoneServerAddress, TheLinkUsesTheAddressPhonesOnTheSameNetworkCanReach) {
                          false,
                          {QHostAddress(QStringLiteral("fe80::1")),
                           QHostAddress(QStringLiteral("169.254.3.4")), home}};
-    const Interface docker{
-        QStringLiteral("docker0"), true, true, false, {QHostAddress(QStringLiteral("172.17.0.1"))}};
+    const Interface docker{QStringLiteral("docker0"),
+                           true,
+                           true,
+                           false,
+                           {QHostAddress(QStringLiteral("198.51.100.1"))}};
     const Interface vpn{
-        QStringLiteral("wg0"), true, true, false, {QHostAddress(QStringLiteral("10.8.0.2"))}};
+        QStringLiteral("wg0"), true, true, false, {QHostAddress(QStringLiteral("203.0.113.2"))}};
     Interface down = wifi;
     down.name = QStringLiteral("eth0");
     down.up = false;
-    down.addresses = {QHostAddress(QStringLiteral("192.168.9.9"))};
+    down.addresses = {QHostAddress(QStringLiteral("192.0.2.99"))};
     Interface cable = down;
     cable.up = true;
     cable.running = false;

@@ -1,8 +1,8 @@
 #include "ui/info/InfoWindow.h"
 
 #include "resources/Artwork.h"
+#include "ui/common/DialogLook.h"
 #include "ui/common/Twips.h"
-#include "ui/common/WindowRole.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -54,11 +54,8 @@ QString InfoWindow::releaseNotes() {
 }
 
 InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
-    announceAsDialog(this);
     setObjectName(QStringLiteral("infoWindow"));
-    setWindowTitle(QStringLiteral("Info"));
-    setWindowIcon(artwork::windowIcon());
-    setFixedSize(twipsSize(8835, 5625));
+    dressAsDialog(this, QStringLiteral("Info"), twipsSize(8835, 5625));
     setAttribute(Qt::WA_DeleteOnClose);
 
     heading(this, QStringLiteral("General info"), twipsRect(240, 120, 3000, 300));

@@ -4,6 +4,7 @@
 #include "platform/CloseButton.h"
 #include "platform/MessageBoxes.h"
 #include "resources/Artwork.h"
+#include "ui/common/DialogLook.h"
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"
 #include "ui/info/InfoWindow.h"
@@ -38,10 +39,7 @@ MainWindow::MainWindow(GameModel& model, QWidget* parent) : QMainWindow(parent),
     // it in a window, scaled and centred on it in full screen.
     m_stage = new QWidget(this);
     m_stage->setObjectName(QStringLiteral("stage"));
-    m_stage->setAutoFillBackground(true);
-    QPalette white = m_stage->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_stage->setPalette(white);
+    fillWhite(m_stage);
     m_stage->installEventFilter(this);
     setCentralWidget(m_stage);
     m_client = new QWidget(m_stage);
@@ -97,10 +95,10 @@ void MainWindow::buildGamePanel() {
     divider->setFrameShadow(QFrame::Sunken);
     m_players = new PlayerStrip(m_gamePanel, this);
 
-    auto* smallLogo = new QLabel(m_gamePanel);
-    smallLogo->setObjectName(QStringLiteral("smallLogo"));
-    smallLogo->setGeometry(twipsRect(360, 5160, 1815, 855));
-    smallLogo->setAccessibleName(QStringLiteral("Velkora logo"));
+    m_smallLogo = new QLabel(m_gamePanel);
+    m_smallLogo->setObjectName(QStringLiteral("smallLogo"));
+    m_smallLogo->setGeometry(twipsRect(360, 5160, 1815, 855));
+    m_smallLogo->setAccessibleName(QStringLiteral("Velkora logo"));
 }
 
 void MainWindow::showWindowed() {
@@ -156,8 +154,7 @@ double MainWindow::scale() const {
 
 void MainWindow::renderPictures() {
     m_idleLook->renderPictures();
-    auto* smallLogo = m_gamePanel->findChild<QLabel*>(QStringLiteral("smallLogo"));
-    smallLogo->setPixmap(artwork::logo(smallLogo->size()));
+    m_smallLogo->setPixmap(artwork::logo(m_smallLogo->size()));
     m_players->renderPictures(m_model.state());
 }
 

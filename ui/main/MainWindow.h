@@ -13,6 +13,7 @@ class KeyCatcher;
 class MainMenus;
 class PlayerStrip;
 class QFrame;
+class QLabel;
 class QTimer;
 class QuestionPanel;
 class ScaledLayout;
@@ -82,6 +83,7 @@ private:
     QWidget* m_stage = nullptr;
     QWidget* m_client = nullptr;
     QFrame* m_gamePanel = nullptr;
+    QLabel* m_smallLogo = nullptr;
     KeyCatcher* m_keyCatcher = nullptr;
     IdleLook* m_idleLook = nullptr;
     QuestionPanel* m_question = nullptr;

@@ -5,9 +5,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ResultsPrinter.h"
 #include "resources/Artwork.h"
+#include "ui/common/DialogLook.h"
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"
-#include "ui/common/WindowRole.h"
 
 #include <QApplication>
 #include <QDate>
@@ -53,12 +53,9 @@ QString systemTime() {
 
 ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_results(results) {
-    announceAsDialog(this);
     setObjectName(QStringLiteral("resultsWindow"));
-    setWindowTitle(QStringLiteral("Results"));
-    setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(designSize);
+    dressAsDialog(this, QStringLiteral("Results"), designSize);
     m_askPdfFileName = savePdfDialog;
 
     QLabel* titleLabel = label(this, QStringLiteral("Results"), twipsRect(0, 0, 6855, 615));

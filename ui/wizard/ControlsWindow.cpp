@@ -5,9 +5,8 @@
 #include "core/QuizSetup.h"
 #include "platform/PhoneServer.h"
 #include "platform/QrCode.h"
-#include "resources/Artwork.h"
+#include "ui/common/DialogLook.h"
 #include "ui/common/Twips.h"
-#include "ui/common/WindowRole.h"
 
 #include <QCloseEvent>
 #include <QImage>
@@ -24,11 +23,8 @@ ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, Phon
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_setup(setup),
       m_joysticks(joysticks), m_phones(phones), m_player(setup.currentPlayer()) {
     setObjectName(QStringLiteral("controlsWindow"));
-    announceAsDialog(this);
-    setWindowTitle(QStringLiteral("Controls"));
-    setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsSize(4500, 2625));
+    dressAsDialog(this, QStringLiteral("Controls"), twipsSize(4500, 2625));
 
     QFont promptFont(QStringLiteral("MS Sans Serif"));
     promptFont.setPointSize(12);

@@ -4,9 +4,8 @@
 #include "core/QuizSetup.h"
 #include "platform/CloseButton.h"
 #include "platform/MessageBoxes.h"
-#include "resources/Artwork.h"
+#include "ui/common/DialogLook.h"
 #include "ui/common/Twips.h"
-#include "ui/common/WindowRole.h"
 #include "ui/wizard/SettingsStep.h"
 
 #include <QEvent>
@@ -44,14 +43,8 @@ QString refusal(const QString& file, const playlist::Result& result, qsizetype s
 LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
     : QDialog(parent), m_setup(setup), m_openDialog(choosePlaylistFile) {
     setObjectName(QStringLiteral("loadingWindow"));
-    announceAsDialog(this);
-    setWindowTitle(QStringLiteral("Loading..."));
-    setWindowIcon(artwork::windowIcon());
-    setFixedSize(twipsSize(6690, 1920));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    dressAsDialog(this, QStringLiteral("Loading..."), twipsSize(6690, 1920));
+    fillWhite(this);
 
     m_statusLabel = new QLabel(QStringLiteral("Loading m3u list - Please wait"), this);
     m_statusLabel->setGeometry(twipsRect(120, 480, 6255, 495));

@@ -3,9 +3,8 @@
 #include "core/JoystickReader.h"
 #include "core/QuizSetup.h"
 #include "platform/CloseButton.h"
-#include "resources/Artwork.h"
+#include "ui/common/DialogLook.h"
 #include "ui/common/Twips.h"
-#include "ui/common/WindowRole.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -48,15 +47,9 @@ PlayerSetupStep::PlayerSetupStep(QuizSetup& setup, JoystickReader& joysticks, QW
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_setup(setup),
       m_joysticks(joysticks) {
     setObjectName(QStringLiteral("playerSetupStep"));
-    announceAsDialog(this);
-    setWindowTitle(QStringLiteral("Player setup"));
-    setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsSize(9165, 3330));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    dressAsDialog(this, QStringLiteral("Player setup"), twipsSize(9165, 3330));
+    fillWhite(this);
 
     label(this, QStringLiteral("Step 2 of 2"), twipsRect(120, 0, 1095, 255));
     m_countFrame =

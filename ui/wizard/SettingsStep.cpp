@@ -3,9 +3,8 @@
 #include "core/DemoPlaylist.h"
 #include "core/QuizSetup.h"
 #include "platform/CloseButton.h"
-#include "resources/Artwork.h"
+#include "ui/common/DialogLook.h"
 #include "ui/common/Twips.h"
-#include "ui/common/WindowRole.h"
 #include "ui/wizard/PickList.h"
 
 #include <QComboBox>
@@ -65,15 +64,9 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_setup(setup),
       m_openDialog(choosePlaylistFile) {
     setObjectName(QStringLiteral("settingsStep"));
-    announceAsDialog(this);
-    setWindowTitle(QStringLiteral("Settings"));
-    setWindowIcon(artwork::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsSize(5700, 3015));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    dressAsDialog(this, QStringLiteral("Settings"), twipsSize(5700, 3015));
+    fillWhite(this);
 
     makeLabel(this, QStringLiteral("Step 1 of 2"), twipsRect(0, 0, 1095, 255), 8.25, true);
     makeLabel(this, QStringLiteral("Select the .m3u file (winamp playlist)"),

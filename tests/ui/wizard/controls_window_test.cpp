@@ -26,13 +26,13 @@ protected:
         joysticks.closeAll();
     }
 
-    void open(InputDevice device, int players = 2) {
+    void open(InputDevice device, int players = 2, PhoneServer* phones = nullptr) {
         setup.begin(QuizSettings{});
         setup.setPlayerCount(players);
         setup.setName(QStringLiteral("Anna"));
         ASSERT_TRUE(setup.chooseDevice(device));
         ASSERT_TRUE(setup.handOver());
-        window = new ControlsWindow(setup, joysticks, nullptr);
+        window = new ControlsWindow(setup, joysticks, phones);
     }
     void type(const QString& keys) { typeInto(window, keys); }
     const Player& player(int p) const { return setup.settings().players(p); }
@@ -146,12 +146,7 @@ TEST_F(ControlsWindowTest, JoystickCaptureWakesOnTheDeviceAndStopsWatchingWhenDo
 TEST_F(ControlsWindowTest, ThePhonesQrCodeReadsAsTheLinkShownBelowIt) {
     PhoneServer phones;
     phones.setAddress(QHostAddress::LocalHost);
-    setup.begin(QuizSettings{});
-    setup.setPlayerCount(1);
-    setup.setName(QStringLiteral("Pia"));
-    ASSERT_TRUE(setup.chooseDevice(InputDevice::Phone));
-    ASSERT_TRUE(setup.handOver());
-    window = new ControlsWindow(setup, joysticks, &phones);
+    open(InputDevice::Phone, 1, &phones);
     const QString link = widgetNamed<QLineEdit>(window, QStringLiteral("Phone link"))->text();
     ASSERT_EQ(QUrl(link), phones.link(1));
     // As a phone's camera sees it: the picture on screen, read by a barcode reader.
