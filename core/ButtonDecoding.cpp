@@ -47,3 +47,13 @@ int answerForCharacter(const Player& player, const QString& character) {
     }
     return 0;
 }
+
+int answerForButtonsDown(const Player& player, const ButtonFlags& down) {
+    for (int b = 0; b < 16; ++b) {
+        if (!down[static_cast<size_t>(b)])
+            continue;
+        if (const int answer = answerForButton(player, b); answer != 0)
+            return answer;
+    }
+    return 0;
+}

@@ -23,5 +23,9 @@ int lowestButtonDown(const ButtonFlags& flags, int excluded1 = noButton, int exc
 // button number never match.
 int answerForButton(const Player& player, int button);
 
+// The answer a player gives with the buttons held down: that of the lowest one assigned to them.
+// Buttons they never assigned take no part, held or not. 0 for none.
+int answerForButtonsDown(const Player& player, const ButtonFlags& down);
+
 // The answer (1 to 4) a player gives with this typed character, 0 for none. Case-sensitive.
 int answerForCharacter(const Player& player, const QString& character);

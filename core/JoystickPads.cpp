@@ -71,10 +71,7 @@ void JoystickPads::buttonsChanged(int joystick) {
     const int owner = state.joystickOwner(joystick);
     if (owner == 0)
         return;
-    const int button = lowestButtonDown(m_joysticks.buttonsDown(joystick));
-    if (button == noButton)
-        return;
-    const int n = answerForButton(state.players(owner), button);
+    const int n = answerForButtonsDown(state.players(owner), m_joysticks.buttonsDown(joystick));
     if (n != 0)
         emit answered(owner, n);
 }

@@ -1,12 +1,16 @@
 #include "core/QuizSetup.h"
 
+#include <algorithm>
+
 QuizSetup::QuizSetup(QObject* parent) : QObject(parent) {}
 
 void QuizSetup::begin(const QuizSettings& last) {
     m_settings = last;
     m_settings.playerCount = 1;
+    m_step = Step::Settings;
     m_current = 1;
-    m_countChosen = m_countLocked = m_capturing = m_complete = false;
+    m_furthest = 1;
+    m_countChosen = m_countLocked = m_capturing = false;
     m_captured = 0;
     for (int p = 2; p <= PlayerArray::count; ++p)
         m_settings.players(p).device = InputDevice::None;
@@ -20,6 +24,70 @@ void QuizSetup::begin(const QuizSettings& last) {
 void QuizSetup::setPlaylist(const QString& path) {
     m_settings.playlistPath = path;
     emit changed();
+}
+
+bool QuizSetup::finishSettings() {
+    if (m_step != Step::Settings || !hasPlaylist())
+        return false;
+    moveTo(Step::Players);
+    return true;
+}
+
+void QuizSetup::moveTo(Step step) {
+    m_step = step;
+    emit changed();
+    emit stepChanged();
+}
+
+bool QuizSetup::goBack() {
+    switch (m_step) {
+    case Step::Settings:
+        return false;
+    case Step::Loading:
+        m_countLocked = false;
+        moveTo(Step::Players);
+        return true;
+    case Step::Players:
+        break;
+    }
+    if (m_capturing) {
+        cancelCapture();
+        return true;
+    }
+    m_countLocked = false;
+    if (m_current == 1) {
+        moveTo(Step::Settings);
+        return true;
+    }
+    makeCurrent(m_current - 1);
+    emit changed();
+    return true;
+}
+
+void QuizSetup::cancel() {
+    // Quietly: the windows go with the setup, none of them is to come back for a player.
+    m_capturing = false;
+    m_captured = 0;
+    emit cancelled();
+}
+
+void QuizSetup::makeCurrent(int player) {
+    m_current = player;
+    Player& now = m_settings.players(player);
+    now.number = player;
+    const bool fresh = player > m_furthest;
+    m_furthest = std::max(m_furthest, player);
+    // A player met before keeps what they entered, as long as their device is free.
+    if (!fresh && isFree(now.device))
+        return;
+    if (fresh)
+        now.name.clear();
+    for (const InputDevice device : allInputDevices) {
+        if (isFree(device)) {
+            now.device = device;
+            break;
+        }
+    }
 }
 
 void QuizSetup::setQuestionCount(int questions) {
@@ -62,10 +130,12 @@ int QuizSetup::maxPlayerCount() const {
 }
 
 bool QuizSetup::setPlayerCount(int count) {
-    if (m_countLocked || count < 1 || count > maxPlayerCount())
+    if (m_countLocked || m_capturing || count < 1 || count > maxPlayerCount())
         return false;
     m_settings.playerCount = count;
     m_countChosen = true;
+    if (m_current > count)
+        makeCurrent(count);
     emit changed();
     return true;
 }
@@ -100,7 +170,7 @@ void QuizSetup::keepDeviceFree() {
 }
 
 bool QuizSetup::canHandOver() const {
-    return m_countChosen && !m_capturing && !m_complete && !current().name.isEmpty() &&
+    return m_step != Step::Loading && m_countChosen && !m_capturing && !current().name.isEmpty() &&
            isFree(current().device);
 }
 
@@ -114,10 +184,6 @@ bool QuizSetup::handOver() {
     emit changed();
     emit captureStarted();
     return true;
-}
-
-void QuizSetup::restartCapture() {
-    m_captured = 0;
 }
 
 bool QuizSetup::keyIsFree(const QString& character) const {
@@ -169,23 +235,15 @@ bool QuizSetup::take(const QString& input) {
     m_capturing = false;
     emit captureFinished();
     if (isLastPlayer()) {
-        m_complete = true;
-        emit changed();
+        moveTo(Step::Loading);
         emit playersComplete();
         return true;
     }
-    // The next player keeps the gender last chosen and starts on the first free device.
+    // A new player keeps the gender last chosen and starts on the first free device.
     const Gender gender = current().gender;
-    ++m_current;
-    Player& next = m_settings.players(m_current);
-    next.name.clear();
-    next.gender = gender;
-    for (const InputDevice device : allInputDevices) {
-        if (isFree(device)) {
-            next.device = device;
-            break;
-        }
-    }
+    if (m_current + 1 > m_furthest)
+        m_settings.players(m_current + 1).gender = gender;
+    makeCurrent(m_current + 1);
     emit changed();
     emit nextPlayerReady();
     return true;
@@ -196,6 +254,7 @@ void QuizSetup::cancelCapture() {
         return;
     m_capturing = false;
     m_captured = 0;
+    m_countLocked = false;
     emit changed();
     emit captureCancelled();
 }

@@ -18,6 +18,11 @@ class QuizSetup final : public QObject {
 public:
     explicit QuizSetup(QObject* parent = nullptr);
 
+    // Where the setup stands: the settings step, the players (with their captures), or the
+    // loading of the songs once every player is set up.
+    enum class Step { Settings, Players, Loading };
+    Step step() const { return m_step; }
+
     // A new setup, starting from the quiz last played: its playlist, length and time to answer are
     // offered again. The players start afresh: player 1 of one, on key set 1, nobody else owning
     // anything.
@@ -29,6 +34,16 @@ public:
     void setQuestionCount(int questions);
     void setSecondsToAnswer(int seconds);
     bool hasPlaylist() const { return !m_settings.playlistPath.isEmpty(); }
+    // Next of the settings step: on to the players.
+    bool finishSettings();
+
+    // Back, from wherever the setup stands, with everything entered kept: a capture is given up;
+    // a player goes back to the one before, the first player to the settings; the loading goes
+    // back to the last player. Going back frees the player count again.
+    bool canGoBack() const { return m_step != Step::Settings; }
+    bool goBack();
+    // Cancel: the setup is given up; nothing of it reaches a game.
+    void cancel();
 
     // Devices. Key sets are always there and phones seat any number of players; a joystick is
     // offered until it is found missing.
@@ -37,7 +52,8 @@ public:
     // Present, and not taken by a player set up before the current one. The phone is always free.
     bool isFree(InputDevice device) const;
 
-    // The number of players: 1 to maxPlayerCount(), until the first player is handed over.
+    // The number of players: 1 to maxPlayerCount(), until a player is handed over, and again after
+    // going back. A count below the current player makes the last of them current.
     static constexpr int maxPlayers = PlayerArray::count;
     int maxPlayerCount() const;
     bool setPlayerCount(int count);
@@ -63,8 +79,6 @@ public:
     // The capture of the current player's inputs for answers 1 to 4, in order.
     bool capturing() const { return m_capturing; }
     int capturedCount() const { return m_captured; }
-    // Back to answer 1: the inputs taken so far may be taken again.
-    void restartCapture();
     // A typed character for a key-set player: taken unless this player or the other key-set
     // player already uses it.
     bool takeKey(const QString& character);
@@ -73,10 +87,10 @@ public:
     // A phone player confirms answers 1 to 4 in turn.
     bool takePhonePress(int answer);
     // The capture is given up: nothing more is stored for this player, whose device is free to
-    // choose again.
+    // choose again, and the player count may change.
     void cancelCapture();
     // Every player is set up.
-    bool complete() const { return m_complete; }
+    bool complete() const { return m_step == Step::Loading; }
 
 signals:
     // Anything a view shows may have changed.
@@ -92,17 +106,24 @@ signals:
     // After captureFinished of the last player.
     void playersComplete();
     void captureCancelled();
+    // The settings, the players or the loading: another step is to be shown.
+    void stepChanged();
+    void cancelled();
 
 private:
     bool take(const QString& input);
     bool keyIsFree(const QString& character) const;
+    void moveTo(Step step);
+    void makeCurrent(int player);
 
     QuizSettings m_settings;
     std::array<bool, 3> m_joystickMissing{};
+    Step m_step = Step::Settings;
     int m_current = 1;
+    // Players up to this one were current once: coming back to them finds what they entered.
+    int m_furthest = 0;
     bool m_countChosen = false;
     bool m_countLocked = false;
     bool m_capturing = false;
-    bool m_complete = false;
     int m_captured = 0;
 };

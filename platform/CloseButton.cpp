@@ -31,7 +31,7 @@ const char* const refuserName = "velkoraCloseRefuser";
 
 } // namespace
 
-void removeCloseButton(QWidget* window) {
+void removeCloseButton(QWidget* window, OtherTitleButtons others) {
     if (!window)
         return;
     if (window->findChild<CloseRefuser*>(QString::fromLatin1(refuserName),
@@ -44,6 +44,9 @@ void removeCloseButton(QWidget* window) {
     const bool wasVisible = window->isVisible();
     Qt::WindowFlags flags = window->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     flags &= ~Qt::WindowCloseButtonHint;
+    // A customized title shows only the buttons asked for.
+    if (others == OtherTitleButtons::MinimizeAndMaximize)
+        flags |= Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     window->setWindowFlags(flags);
     if (wasVisible)
         window->show();

@@ -99,10 +99,24 @@ void PhoneServer::setAddress(const QHostAddress& address) {
 }
 
 QHostAddress PhoneServer::address() const {
-    return m_address.isNull() ? lanAddress() : m_address;
+    if (!m_address.isNull())
+        return m_address;
+    return m_interfaces ? chooseLanAddress(m_interfaces()) : lanAddress();
+}
+
+void PhoneServer::setInterfaceLister(std::function<QList<Interface>()> lister) {
+    m_interfaces = std::move(lister);
+}
+
+bool PhoneServer::reachesOnlyThisComputer() const {
+    return m_address.isNull() && address().isLoopback();
 }
 
 QHostAddress PhoneServer::lanAddress() {
+    return chooseLanAddress(machineInterfaces());
+}
+
+QList<PhoneServer::Interface> PhoneServer::machineInterfaces() {
     QList<Interface> interfaces;
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();
@@ -115,7 +129,7 @@ QHostAddress PhoneServer::lanAddress() {
             seen.addresses.append(entry.ip());
         interfaces.append(seen);
     }
-    return chooseLanAddress(interfaces);
+    return interfaces;
 }
 
 QHostAddress PhoneServer::chooseLanAddress(const QList<Interface>& interfaces) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QWebSocket;
@@ -42,6 +43,12 @@ public:
     // not the loopback and not a bridge or tunnel for containers, virtual machines or VPNs; the
     // loopback address when there is none.
     static QHostAddress chooseLanAddress(const QList<Interface>& interfaces);
+    static QList<Interface> machineInterfaces();
+    // Where the network interfaces are looked up; tests give a machine of their own.
+    void setInterfaceLister(std::function<QList<Interface>()> lister);
+    // No address was given and the machine has none on a network: only this computer could open
+    // a link.
+    bool reachesOnlyThisComputer() const;
 
     // Gives the player a fresh seat, with a new token, listening first if need be. Returns the
     // link the player's phone opens; empty when no port could be opened.
@@ -81,6 +88,7 @@ private:
     void messageArrived(QWebSocket* socket, const QString& message);
     void keepAlive();
 
+    std::function<QList<Interface>()> m_interfaces;
     QHostAddress m_address;
     quint16 m_port = 0;
     std::unique_ptr<PadHttpServer> m_http;

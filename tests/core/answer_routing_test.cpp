@@ -55,15 +55,17 @@ TEST_F(AnswerRoutingTest, JoystickAnswersWithItsLowestButtonAndIsShutAfterwards)
     EXPECT_FALSE(joystickPads->mayAnswer(1));
 }
 
-TEST_F(AnswerRoutingTest, UnassignedLowerButtonBlocksUntilReleased) {
+TEST_F(AnswerRoutingTest, AHeldButtonNobodyAssignedNeverBlocksThePlayersOwnButtons) {
+    // A stuck button 2, and button 3 held too: neither is one of the player's.
     pads.press(pad, 2);
-    pads.press(pad, 5);
-    tick();
+    pads.press(pad, 3);
     tick();
     EXPECT_EQ(model->answerOf(3), 0);
-    pads.release(pad, 2);
+    EXPECT_TRUE(joystickPads->mayAnswer(1));
+    pads.press(pad, 6);
+    pads.press(pad, 5);
     tick();
-    EXPECT_EQ(model->answerOf(3), 2);
+    EXPECT_EQ(model->answerOf(3), 2) << "the lowest of the player's own buttons down answers";
 }
 
 TEST_F(AnswerRoutingTest, HeldButtonAnswersTheNextQuestionAsSoonAsItOpens) {

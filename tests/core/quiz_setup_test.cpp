@@ -58,7 +58,7 @@ TEST_F(QuizSetupTest, ANewSetupStartsWithOnePlayerOnKeySetOneAndNothingElseOwned
     EXPECT_FALSE(setup.canHandOver()) << "no count chosen, no name";
 }
 
-TEST_F(QuizSetupTest, PlayerCountIsOneToFiveUntilTheFirstHandOver) {
+TEST_F(QuizSetupTest, PlayerCountIsOneToFiveAndLockedWhileAPlayerIsHandedOver) {
     for (const auto& [count, taken] :
          {std::pair{0, false}, {6, false}, {-1, false}, {5, true}, {1, true}, {3, true}}) {
         EXPECT_EQ(setup.setPlayerCount(count), taken) << count;
@@ -73,8 +73,8 @@ TEST_F(QuizSetupTest, PlayerCountIsOneToFiveUntilTheFirstHandOver) {
     handOver(InputDevice::KeySet1);
     EXPECT_TRUE(setup.playerCountLocked());
     EXPECT_FALSE(setup.setPlayerCount(2));
-    setup.cancelCapture();
-    EXPECT_FALSE(setup.setPlayerCount(2)) << "the count stays locked after the first hand-over";
+    type(QStringLiteral("abcd"));
+    EXPECT_FALSE(setup.setPlayerCount(2)) << "locked on the way forward";
     EXPECT_EQ(setup.playerCount(), 5);
 }
 
@@ -214,14 +214,67 @@ TEST_F(QuizSetupTest, ACaptureCancelledHalfwayStoresNothingMoreAndCanStartAgain)
     EXPECT_EQ(cancelled.count(), 1) << "nothing to cancel between players";
 }
 
-TEST_F(QuizSetupTest, ARestartedCaptureBeginsAgainAtAnswerOne) {
-    setup.setPlayerCount(1);
-    handOver(InputDevice::KeySet1);
-    type(QStringLiteral("ab"));
-    setup.restartCapture();
-    type(QStringLiteral("a"));
-    EXPECT_EQ(player(1).button(1), QStringLiteral("a")) << "its own earlier keys are free again";
-    type(QStringLiteral("x"));
-    EXPECT_EQ(player(1).button(2), QStringLiteral("x"));
-    EXPECT_EQ(setup.capturedCount(), 2);
+TEST_F(QuizSetupTest, BackLeadsThroughEveryStepKeepingWhatWasEnteredAndFreesTheCount) {
+    QSignalSpy steps(&setup, &QuizSetup::stepChanged);
+    EXPECT_FALSE(setup.canGoBack()) << "nothing comes before the settings";
+    EXPECT_FALSE(setup.finishSettings()) << "no playlist yet";
+    setup.setPlaylist(QStringLiteral("/lists/party.m3u"));
+    ASSERT_TRUE(setup.finishSettings());
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Players);
+    for (int j = 1; j <= 3; ++j)
+        setup.markJoystickMissing(j);
+    setup.setPlayerCount(3);
+    handOver(InputDevice::KeySet1, QStringLiteral("Anna"));
+    type(QStringLiteral("abcd"));
+    handOver(InputDevice::KeySet2, QStringLiteral("Ben"));
+    type(QStringLiteral("efgh"));
+    // The third player can only take a phone, and the phones cannot reach this computer.
+    EXPECT_EQ(setup.current().device, InputDevice::Phone);
+    handOver(InputDevice::Phone, QStringLiteral("Cleo"));
+    ASSERT_TRUE(setup.goBack());
+    EXPECT_FALSE(setup.capturing()) << "Back from the capture gives it up";
+    EXPECT_EQ(setup.currentPlayer(), 3);
+    EXPECT_FALSE(setup.playerCountLocked());
+    ASSERT_TRUE(setup.setPlayerCount(2)) << "two players after all";
+    EXPECT_EQ(setup.currentPlayer(), 2) << "the last of two is set up again";
+    EXPECT_EQ(setup.current().name, QStringLiteral("Ben"));
+    EXPECT_EQ(setup.current().device, InputDevice::KeySet2);
+    ASSERT_TRUE(setup.goBack());
+    EXPECT_EQ(setup.currentPlayer(), 1);
+    EXPECT_EQ(setup.current().name, QStringLiteral("Anna"));
+    EXPECT_EQ(setup.current().device, InputDevice::KeySet1);
+    ASSERT_TRUE(setup.goBack());
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Settings);
+    EXPECT_EQ(setup.settings().playlistPath, QStringLiteral("/lists/party.m3u"));
+    EXPECT_FALSE(setup.goBack());
+
+    // Forward again: what was entered is still there.
+    ASSERT_TRUE(setup.finishSettings());
+    EXPECT_EQ(setup.current().name, QStringLiteral("Anna"));
+    ASSERT_TRUE(setup.handOver());
+    type(QStringLiteral("abcd"));
+    EXPECT_EQ(setup.current().name, QStringLiteral("Ben"));
+    ASSERT_TRUE(setup.handOver());
+    type(QStringLiteral("efgh"));
+    EXPECT_TRUE(setup.complete());
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Loading);
+    // From the loading back to the last player, who may still become one of three.
+    ASSERT_TRUE(setup.goBack());
+    EXPECT_FALSE(setup.complete());
+    EXPECT_EQ(setup.currentPlayer(), 2);
+    ASSERT_TRUE(setup.setPlayerCount(3));
+    ASSERT_TRUE(setup.handOver());
+    type(QStringLiteral("efgh"));
+    EXPECT_EQ(setup.currentPlayer(), 3);
+    EXPECT_EQ(setup.current().name, QStringLiteral("Cleo")) << "met before, kept";
+    EXPECT_EQ(player(1).button(4), QStringLiteral("d"));
+    EXPECT_EQ(steps.count(), 5);
+
+    QSignalSpy cancelled(&setup, &QuizSetup::cancelled);
+    QSignalSpy captureCancelled(&setup, &QuizSetup::captureCancelled);
+    ASSERT_TRUE(setup.handOver());
+    setup.cancel();
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_FALSE(setup.capturing());
+    EXPECT_EQ(captureCancelled.count(), 0) << "no player comes back to a cancelled setup";
 }

@@ -252,7 +252,7 @@ QString MainWindow::releaseMessage() {
 
 void MainWindow::startUp() {
     m_menus->showPause(false, false);
-    removeCloseButton(this);
+    removeCloseButton(this, OtherTitleButtons::MinimizeAndMaximize);
     m_model.loadDefaults();
     showPause();
     messagebox::notice(nullptr, QStringLiteral("Velkora"), releaseMessage());

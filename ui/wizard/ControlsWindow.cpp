@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, Phon
       m_joysticks(joysticks), m_phones(phones), m_player(setup.currentPlayer()) {
     setObjectName(QStringLiteral("controlsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    dressAsDialog(this, QStringLiteral("Controls"), twipsSize(4500, 2625));
+    dressAsDialog(this, QStringLiteral("Controls"), designSize);
 
     QFont promptFont(QStringLiteral("MS Sans Serif"));
     promptFont.setPointSize(12);
@@ -48,12 +49,20 @@ ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, Phon
         m_inputBoxes[k]->hide();
     }
     setFocusPolicy(Qt::StrongFocus);
+    // Never focused: every key pressed here belongs to the capture.
+    m_backButton = new QPushButton(QStringLiteral("Back"), this);
+    m_backButton->setFocusPolicy(Qt::NoFocus);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setFocusPolicy(Qt::NoFocus);
+    placeButtons(designSize.height() - twips(480));
+    connect(m_backButton, &QPushButton::clicked, this, [this] { m_setup.goBack(); });
+    connect(m_cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
 
     connect(&m_setup, &QuizSetup::inputTaken, this, &ControlsWindow::showInput);
+    // The wizard closes the window once the next step shows.
     connect(&m_setup, &QuizSetup::captureFinished, this, [this] {
         m_finished = true;
         setJoystickWatched(false);
-        close();
     });
     m_listener = m_joysticks.addButtonsListener([this](int slot) {
         if (m_watching && slot == m_joystick)
@@ -84,17 +93,28 @@ void ControlsWindow::setJoystickWatched(bool watched) {
     m_joysticks.setWatched(m_joystick, watched);
 }
 
+void ControlsWindow::placeButtons(int top) {
+    m_backButton->setGeometry(twips(120), top, twips(1095), twips(375));
+    m_cancelButton->setGeometry(twips(1335), top, twips(1095), twips(375));
+}
+
 void ControlsWindow::showPhoneLink() {
     m_phoneMode = true;
-    const QUrl link = m_phones ? m_phones->seat(m_player) : QUrl();
-    const QString text = link.isEmpty()
-                             ? QStringLiteral("The phone server could not start on this machine.")
-                             : link.toString();
+    // A link only this computer can open helps nobody: the quiz master is told, and goes Back.
+    const bool reachable = m_phones && !m_phones->reachesOnlyThisComputer();
+    const QUrl link = reachable ? m_phones->seat(m_player) : QUrl();
+    QString text = link.toString();
+    if (m_phones && !reachable)
+        text = QStringLiteral("Phones can't reach this computer: it is not connected to a network");
+    else if (link.isEmpty())
+        text = QStringLiteral("The phone server could not start on this machine.");
     // Room beside the prompts for the code, and below for the link.
     const QImage code = QrCode::encode(link.toString().toUtf8()).image(4);
     const int side = link.isEmpty() ? 0 : code.width();
-    const QSize base = twipsSize(4500, 2625);
-    setFixedSize(base.width() + side + 8, std::max(base.height(), side + 8) + 28);
+    const QSize base = designSize;
+    setFixedSize(std::max(base.width() + side + 8, link.isEmpty() ? 420 : 0),
+                 std::max(base.height(), side + 8) + 28);
+    placeButtons(height() - 28 - twips(480));
     auto* qrCode = new QLabel(this);
     qrCode->setAccessibleName(QStringLiteral("Phone QR code"));
     qrCode->setGeometry(base.width(), 4, side, side);
@@ -156,14 +176,6 @@ void ControlsWindow::keyPressEvent(QKeyEvent* event) {
             m_setup.takeKey(QString(c));
     }
     event->accept();
-}
-
-void ControlsWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_finished) {
-        m_setup.restartCapture();
-        publishPhoneView(0);
-    }
-    QWidget::changeEvent(event);
 }
 
 void ControlsWindow::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/Twips.h"
+
 #include <QWidget>
 
 #include <array>
@@ -9,11 +11,12 @@ class PhoneServer;
 class QuizSetup;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // The Controls window: the player being set up presses the four keys or joystick buttons that will
 // stand for answers 1 to 4, or, on a phone, opens the link and confirms 1 to 4 there. A view of
-// the quiz setup's capture: it closes when the fourth input is stored, and closing it early gives
-// the capture up.
+// the quiz setup's capture: Back or closing it gives the capture up, Cancel the whole setup;
+// once the fourth input is stored it takes no more, and the wizard closes it.
 class ControlsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -27,10 +30,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static constexpr QSize designSize{4500 / twipsPerPixel, 3105 / twipsPerPixel};
+
+    void placeButtons(int top);
     void showPhoneLink();
     void setJoystickWatched(bool watched);
     void readJoystick();
@@ -48,4 +53,6 @@ private:
     int m_listener = 0;
     std::array<QLabel*, 4> m_prompts{};
     std::array<QLineEdit*, 4> m_inputBoxes{};
+    QPushButton* m_backButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };

@@ -65,6 +65,16 @@ LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
     m_chooseAnotherButton->setFont(button);
     m_chooseAnotherButton->hide();
 
+    auto* backButton = new QPushButton(QStringLiteral("&Back"), this);
+    backButton->setGeometry(twipsRect(240, 1260, 1095, 375));
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setGeometry(twipsRect(5355, 1260, 1095, 375));
+    // Enter never goes back or cancels by accident.
+    for (QPushButton* b : {backButton, cancelButton})
+        b->setAutoDefault(false);
+    connect(backButton, &QPushButton::clicked, this, [this] { m_setup.goBack(); });
+    connect(cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
+
     m_tagProgress = new QProgressBar(this);
     m_tagProgress->setGeometry(twipsRect(600, 120, 5490, 300));
     m_tagProgress->setTextVisible(false);
@@ -96,6 +106,9 @@ void LoadingWindow::changeEvent(QEvent* event) {
 
 void LoadingWindow::restartWait() {
     removeCloseButton(this);
+    // Only the wait starts again: a load or a tag scan under way goes on where it is.
+    if (m_loadTicks >= 2)
+        return;
     m_loadTicks = 0;
     m_startButton->setEnabled(false);
 }
@@ -147,6 +160,7 @@ void LoadingWindow::tagsRead() {
     m_tagProgress->hide();
     m_statusLabel->setText(QStringLiteral("playlist loaded"));
     m_startButton->setEnabled(true);
+    m_startButton->setFocus();
 }
 
 void LoadingWindow::chooseAnotherPlaylist() {

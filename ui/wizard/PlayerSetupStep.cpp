@@ -48,7 +48,7 @@ PlayerSetupStep::PlayerSetupStep(QuizSetup& setup, JoystickReader& joysticks, QW
       m_joysticks(joysticks) {
     setObjectName(QStringLiteral("playerSetupStep"));
     setAttribute(Qt::WA_DeleteOnClose);
-    dressAsDialog(this, QStringLiteral("Player setup"), twipsSize(9165, 3330));
+    dressAsDialog(this, QStringLiteral("Player setup"), twipsSize(9165, 3810));
     fillWhite(this);
 
     label(this, QStringLiteral("Step 2 of 2"), twipsRect(120, 0, 1095, 255));
@@ -67,6 +67,13 @@ PlayerSetupStep::PlayerSetupStep(QuizSetup& setup, JoystickReader& joysticks, QW
         });
     }
     buildPlayerFrame();
+    // Outside the player frame: Back and Cancel are there before a count is chosen.
+    m_backButton = new QPushButton(QStringLiteral("&Back"), this);
+    m_backButton->setGeometry(twipsRect(6720, 3360, 1095, 375));
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setGeometry(twipsRect(7920, 3360, 1095, 375));
+    connect(m_backButton, &QPushButton::clicked, this, [this] { m_setup.goBack(); });
+    connect(cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
 
     m_unplugCheck = new QTimer(this);
     m_unplugCheck->setInterval(50);
@@ -74,9 +81,11 @@ PlayerSetupStep::PlayerSetupStep(QuizSetup& setup, JoystickReader& joysticks, QW
     connect(&m_setup, &QuizSetup::changed, this, &PlayerSetupStep::showSetup);
     connect(&m_setup, &QuizSetup::captureStarted, this, &PlayerSetupStep::showCaptureStarted);
     connect(&m_setup, &QuizSetup::nextPlayerReady, this, &PlayerSetupStep::showNextPlayer);
-    connect(&m_setup, &QuizSetup::captureCancelled, this, &PlayerSetupStep::showCaptureCancelled);
-    // The last player's step goes once the buttons are recorded.
-    connect(&m_setup, &QuizSetup::playersComplete, this, &QWidget::close);
+    connect(&m_setup, &QuizSetup::captureCancelled, this, &PlayerSetupStep::showNextPlayer);
+    connect(&m_setup, &QuizSetup::stepChanged, this, [this] {
+        if (m_setup.step() == QuizSetup::Step::Players)
+            showNextPlayer();
+    });
 
     removeCloseButton(this);
     showSetup();
@@ -144,6 +153,15 @@ QRadioButton* PlayerSetupStep::option(InputDevice device) const {
 
 void PlayerSetupStep::showSetup() {
     m_countFrame->setEnabled(!m_setup.playerCountLocked());
+    if (QRadioButton* count = m_countOptions[static_cast<size_t>(m_setup.playerCount() - 1)];
+        m_setup.playerCountChosen() && !count->isChecked())
+        count->setChecked(true);
+    // Back to a player met before shows what they entered.
+    const Player& player = m_setup.current();
+    m_playerFrame->setTitle(frameTitle(m_setup.currentPlayer()));
+    if (m_nameBox->text() != player.name)
+        m_nameBox->setText(player.name);
+    (player.gender == Gender::Female ? m_femaleOption : m_maleOption)->setChecked(true);
     for (int count = 1; count <= 5; ++count)
         m_countOptions[static_cast<size_t>(count - 1)]->setEnabled(count <=
                                                                    m_setup.maxPlayerCount());
@@ -154,6 +172,7 @@ void PlayerSetupStep::showSetup() {
     if (QRadioButton* chosen = option(m_setup.current().device))
         chosen->setChecked(true);
     m_nextButton->setEnabled(m_setup.canHandOver());
+    m_backButton->setEnabled(!m_setup.capturing());
 }
 
 void PlayerSetupStep::changeEvent(QEvent* event) {
@@ -163,6 +182,9 @@ void PlayerSetupStep::changeEvent(QEvent* event) {
 }
 
 void PlayerSetupStep::checkDevices() {
+    // Opening a joystick again would close the watch a capture relies on.
+    if (m_setup.capturing())
+        return;
     for (int j = 1; j <= 3; ++j) {
         if (!m_joysticks.detect(j))
             m_setup.markJoystickMissing(j);
@@ -183,26 +205,12 @@ void PlayerSetupStep::lookForUnpluggedJoysticks() {
 
 void PlayerSetupStep::showCaptureStarted() {
     m_unplugCheck->stop();
-    if (!m_setup.isLastPlayer())
-        return;
-    // This window goes once the last player's buttons are recorded; until then it waits out of
-    // sight, so that closing the Controls window early can bring the player back here.
-    hide();
 }
 
 void PlayerSetupStep::showNextPlayer() {
-    m_nameBox->clear();
-    m_playerFrame->setTitle(frameTitle(m_setup.currentPlayer()));
     m_unplugCheck->start();
     lookForUnpluggedJoysticks();
     showSetup();
-    activateWindow();
-}
-
-void PlayerSetupStep::showCaptureCancelled() {
-    if (isHidden()) {
-        show();
+    if (isVisible())
         activateWindow();
-    }
-    m_unplugCheck->start();
 }

@@ -32,8 +32,8 @@ private:
     void showSetup();
     void lookForUnpluggedJoysticks();
     void showCaptureStarted();
+    // The next player, or one come back to.
     void showNextPlayer();
-    void showCaptureCancelled();
     QRadioButton* option(InputDevice device) const;
 
     QuizSetup& m_setup;
@@ -46,6 +46,7 @@ private:
     QRadioButton* m_femaleOption = nullptr;
     std::array<QRadioButton*, 6> m_deviceOptions{}; // in the order of allInputDevices
     QPushButton* m_nextButton = nullptr;
+    QPushButton* m_backButton = nullptr;
     // Notices a joystick unplugged while the step waits.
     QTimer* m_unplugCheck = nullptr;
 };

@@ -93,8 +93,14 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     m_lengthList->installEventFilter(this);
     m_answerTimeList->installEventFilter(this);
 
+    auto* backButton = new QPushButton(QStringLiteral("&Back"), this);
+    backButton->setGeometry(twipsRect(960, 2520, 1095, 375));
+    backButton->setEnabled(false); // the first step
     m_nextButton = new QPushButton(QStringLiteral("&Next"), this);
     m_nextButton->setGeometry(twipsRect(2160, 2520, 1095, 375));
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setGeometry(twipsRect(3360, 2520, 1095, 375));
+    connect(cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
 
     connect(browseButton, &QPushButton::clicked, this, &SettingsStep::browseForPlaylist);
     connect(m_nextButton, &QPushButton::clicked, this, &SettingsStep::next);
@@ -127,8 +133,7 @@ void SettingsStep::next() {
         return;
     m_setup.setQuestionCount(m_lengthList->currentNumber());
     m_setup.setSecondsToAnswer(m_answerTimeList->currentNumber());
-    emit playerSetupRequested();
-    close();
+    m_setup.finishSettings();
 }
 
 bool SettingsStep::eventFilter(QObject* watched, QEvent* event) {

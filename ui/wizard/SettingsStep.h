@@ -11,7 +11,8 @@ class QLineEdit;
 class QPushButton;
 class QuizSetup;
 
-// Setup step 1: the playlist, the quiz length and the time to answer. A view of the quiz setup.
+// Setup step 1: the playlist, the quiz length and the time to answer. A view of the quiz setup;
+// Next moves the setup on to the players.
 class SettingsStep final : public QWidget {
     Q_OBJECT
 public:
@@ -24,10 +25,6 @@ public:
     void setOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
 
     static const QString openDialogFilter;
-
-signals:
-    // Next: the settings are stored; the player setup step is to open.
-    void playerSetupRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -24,8 +24,11 @@ void bringToFront(QWidget* window, const QWidget& mainWindow) {
 
 Wizard::Wizard(QWidget& mainWindow, GameModel& model, JoystickReader& joysticks, QObject* parent)
     : QObject(parent), m_mainWindow(mainWindow), m_model(model), m_joysticks(joysticks) {
+    connect(&m_setup, &QuizSetup::stepChanged, this, &Wizard::showStep);
     connect(&m_setup, &QuizSetup::captureStarted, this, &Wizard::openControls);
-    connect(&m_setup, &QuizSetup::playersComplete, this, &Wizard::showLoadingWindow);
+    connect(&m_setup, &QuizSetup::nextPlayerReady, this, &Wizard::showNextPlayer);
+    connect(&m_setup, &QuizSetup::captureCancelled, this, &Wizard::showNextPlayer);
+    connect(&m_setup, &QuizSetup::cancelled, this, &Wizard::closeEverything);
 }
 
 QWidget* Wizard::frontStep() const {
@@ -59,16 +62,48 @@ void Wizard::start() {
     // Links of an earlier game must not answer in this one.
     if (m_phones)
         m_phones->stop();
-    m_settingsStep = new SettingsStep(m_setup, &m_mainWindow);
-    connect(m_settingsStep, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
-    connect(m_settingsStep, &SettingsStep::playerSetupRequested, this, &Wizard::showPlayerSetup);
+    showSettingsStep();
+}
+
+void Wizard::showStep() {
+    switch (m_setup.step()) {
+    case QuizSetup::Step::Settings:
+        showSettingsStep();
+        if (m_playerSetupStep)
+            m_playerSetupStep->hide();
+        break;
+    case QuizSetup::Step::Players:
+        showPlayerSetup();
+        if (m_settingsStep)
+            m_settingsStep->hide();
+        if (m_loadingWindow)
+            m_loadingWindow->close();
+        break;
+    case QuizSetup::Step::Loading:
+        showLoadingWindow();
+        closeControls();
+        if (m_playerSetupStep)
+            m_playerSetupStep->hide();
+        break;
+    }
+}
+
+void Wizard::showSettingsStep() {
+    // Hidden, not closed, while the players are set up: Back finds it as it was left.
+    if (!m_settingsStep) {
+        m_settingsStep = new SettingsStep(m_setup, &m_mainWindow);
+        connect(m_settingsStep, &QObject::destroyed, this, &Wizard::stepClosed,
+                Qt::QueuedConnection);
+    }
     bringToFront(m_settingsStep, m_mainWindow);
 }
 
 void Wizard::showPlayerSetup() {
-    m_playerSetupStep = new PlayerSetupStep(m_setup, m_joysticks, &m_mainWindow);
-    connect(m_playerSetupStep, &QObject::destroyed, this, &Wizard::stepClosed,
-            Qt::QueuedConnection);
+    if (!m_playerSetupStep) {
+        m_playerSetupStep = new PlayerSetupStep(m_setup, m_joysticks, &m_mainWindow);
+        connect(m_playerSetupStep, &QObject::destroyed, this, &Wizard::stepClosed,
+                Qt::QueuedConnection);
+    }
     bringToFront(m_playerSetupStep, m_mainWindow);
 }
 
@@ -76,6 +111,20 @@ void Wizard::openControls() {
     m_controlsWindow = new ControlsWindow(m_setup, m_joysticks, m_phones, &m_mainWindow);
     connect(m_controlsWindow, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
     bringToFront(m_controlsWindow, m_mainWindow);
+    // The last player's setup waits out of sight, for Back.
+    if (m_setup.isLastPlayer() && m_playerSetupStep)
+        m_playerSetupStep->hide();
+}
+
+void Wizard::showNextPlayer() {
+    // The next player, or the same one after Back: the setup shows before the Controls go.
+    showPlayerSetup();
+    closeControls();
+}
+
+void Wizard::closeControls() {
+    if (m_controlsWindow)
+        m_controlsWindow->close();
 }
 
 void Wizard::showLoadingWindow() {
@@ -85,6 +134,21 @@ void Wizard::showLoadingWindow() {
     connect(m_loadingWindow, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
     connect(m_loadingWindow, &LoadingWindow::startRequested, this, &Wizard::startGame);
     bringToFront(m_loadingWindow, m_mainWindow);
+}
+
+void Wizard::closeEverything() {
+    for (QWidget* step : std::initializer_list<QWidget*>{m_settingsStep, m_playerSetupStep,
+                                                         m_controlsWindow, m_loadingWindow}) {
+        if (step) {
+            step->setAttribute(Qt::WA_DeleteOnClose);
+            step->close();
+        }
+    }
+    m_settingsStep = nullptr;
+    m_playerSetupStep = nullptr;
+    m_controlsWindow = nullptr;
+    m_loadingWindow = nullptr;
+    stepClosed();
 }
 
 void Wizard::startGame(const SongList& songs) {

@@ -16,9 +16,9 @@ struct SongList;
 class QWidget;
 
 // The setup of a quiz, from the Wizard menu to Start!: the settings step, the player setup, each
-// player's Controls window and the loading window, all views of one quiz setup. The wizard opens
-// and closes them as the setup moves on, and starts the game through the model. One setup at a
-// time.
+// player's Controls window and the loading window, all views of one quiz setup. The wizard shows
+// and closes them as the setup moves on or back, always showing the next window before the last
+// one goes, and starts the game through the model. One setup at a time.
 class Wizard final : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +37,14 @@ public:
     QWidget* frontStep() const;
 
 private:
+    void showStep();
+    void showSettingsStep();
     void showPlayerSetup();
     void openControls();
+    void showNextPlayer();
+    void closeControls();
     void showLoadingWindow();
+    void closeEverything();
     void startGame(const SongList& songs);
     void stepClosed();
 

@@ -183,6 +183,8 @@ TEST_F(MainWindowTest, CloseRequestsFromTheWindowManagerAreRefused) {
     EXPECT_FALSE(windowManagerClose(form));
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint) << "minimize stays";
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint) << "maximize stays";
     // Removing the close command again is harmless.
     removeCloseButton(form);
     EXPECT_FALSE(windowManagerClose(form));

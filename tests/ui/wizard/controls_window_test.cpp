@@ -70,7 +70,8 @@ TEST_F(ControlsWindowTest, ShowsEachKeyAsItIsTakenAndGoesAfterTheFourth) {
                                       QStringLiteral("c")}));
     EXPECT_EQ(box(4)->text(), QStringLiteral("c"));
     EXPECT_EQ(setup.currentPlayer(), 2);
-    EXPECT_TRUE(window->isHidden()) << "the window goes as soon as the fourth input is stored";
+    EXPECT_FALSE(setup.capturing());
+    // The wizard closes the window once the next step shows; until then it takes nothing more.
     type(QStringLiteral("z"));
     EXPECT_EQ(player(1).button(4), QStringLiteral("c"));
 }
@@ -100,16 +101,18 @@ TEST_F(ControlsWindowTest, ClosingEarlyStoresNothingMoreAndGivesTheCaptureUp) {
     EXPECT_TRUE(window.isNull()) << "deleted on close";
 }
 
-TEST_F(ControlsWindowTest, ActivationRestartsTheCaptureAtAnswerOne) {
+TEST_F(ControlsWindowTest, ActivationNeverRestartsTheCapture) {
     open(InputDevice::KeySet1);
     type(QStringLiteral("ab"));
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(setup.capturedCount(), 2);
     type(QStringLiteral("x"));
-    EXPECT_EQ(player(1).button(1), QStringLiteral("x"));
+    EXPECT_EQ(player(1).button(1), QStringLiteral("a"));
     EXPECT_EQ(player(1).button(2), QStringLiteral("b"));
-    EXPECT_FALSE(box(2)->isHidden()) << "prompts and inputs stay until overwritten";
+    EXPECT_EQ(player(1).button(3), QStringLiteral("x")) << "the capture goes on where it was";
+    EXPECT_FALSE(box(3)->isHidden());
 }
 
 TEST_F(ControlsWindowTest, JoystickCaptureWakesOnTheDeviceAndStopsWatchingWhenDone) {
@@ -189,8 +192,8 @@ TEST_F(ControlsWindowTest, AJoystickCaptureHearsItsDeviceAfterTheWindowLostAndRe
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_TRUE(joysticks.isWatched(1));
     EXPECT_TRUE(joysticks.isEventDriven(1)) << "still woken by its device";
-    // The capture starts again at answer 1; the held button and the next one are heard.
-    EXPECT_EQ(setup.capturedCount(), 0);
+    // The capture goes on where it was: the held button stays answer 1, the next one is heard.
+    EXPECT_EQ(setup.capturedCount(), 1);
     pads.press(pad, 7);
     news();
     ASSERT_TRUE(waitUntil([&] { return setup.capturedCount() == 2; }, 2000));

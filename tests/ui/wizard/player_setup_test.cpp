@@ -3,6 +3,7 @@
 #include "platform/Joysticks.h"
 #include "platform/PhoneServer.h"
 #include "tests/support/RecordingPlayer.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/VirtualJoysticks.h"
 #include "tests/support/WindowHelpers.h"
 #include "ui/wizard/ControlsWindow.h"
@@ -20,6 +21,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <unistd.h>
 
 // The player setup step as the wizard opens it after the settings step, driven through its
 // controls as the quiz master sees them.
@@ -359,9 +364,153 @@ TEST_F(PlayerSetupTest, APhoneSeatLastsOnlyWhileItsPlayerIsSetUp) {
         controls()->phonePressed(1, n);
     ASSERT_TRUE(loadingWindowOpen());
     EXPECT_TRUE(phones.isListening()) << "the seat waits for the game";
-    wizard.frontStep()->close();
+    widgetNamed<QPushButton>(wizard.frontStep(), QStringLiteral("Cancel"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     ASSERT_FALSE(wizard.isOpen());
     EXPECT_FALSE(phones.isListening()) << "an abandoned setup stops the server";
+}
+
+namespace {
+
+// Records, whenever a watched window hides, whether another setup step was on screen then.
+class GapWatch final : public QObject {
+public:
+    GapWatch(QWidget* watched, std::function<bool()> nextStepShown)
+        : m_nextStepShown(std::move(nextStepShown)) {
+        watched->installEventFilter(this);
+    }
+    int hides = 0;
+    int gaps = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            ++hides;
+            if (!m_nextStepShown())
+                ++gaps;
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> m_nextStepShown;
+};
+
+} // namespace
+
+TEST_F(PlayerSetupTest, BackAndCancelLeadOutOfEveryStepWhenPhonesCannotReachTheQuiz) {
+    // A machine with no network, and no gamepads: the third player needs a phone.
+    PhoneServer phones;
+    phones.setInterfaceLister([] {
+        return QList<PhoneServer::Interface>{
+            {QStringLiteral("lo"), true, true, true, {QHostAddress(QHostAddress::LocalHost)}}};
+    });
+    wizard.setPhoneServer(&phones);
+    state.playerCount = 4; // the main window's last game, untouched by a cancelled setup
+    open();
+    step->show();
+    auto* settingsStep = mainWindow.findChild<SettingsStep*>();
+    ASSERT_NE(settingsStep, nullptr);
+    EXPECT_TRUE(settingsStep->isHidden());
+    option("Three players")->click();
+    name(QStringLiteral("Anna"));
+    nextButton()->click();
+    keys(QStringLiteral("asdf"));
+    name(QStringLiteral("Ben"));
+    nextButton()->click();
+    keys(QStringLiteral("hjkl"));
+    ASSERT_EQ(setup().currentPlayer(), 3);
+    EXPECT_TRUE(option("phone")->isChecked()) << "the only free device";
+    name(QStringLiteral("Cleo"));
+    nextButton()->click();
+    ControlsWindow* window = controls();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(widgetNamed<QLineEdit>(window, QStringLiteral("Phone link"))->text(),
+              QStringLiteral("Phones can't reach this computer: it is not connected to a network"));
+    EXPECT_TRUE(widgetNamed<QLabel>(window, QStringLiteral("Phone QR code"))->pixmap().isNull());
+    EXPECT_FALSE(phones.isListening()) << "no link is handed out that nobody can open";
+
+    // Back from the Controls window: the player setup shows before the Controls window goes.
+    GapWatch controlsGap(window, [&] { return step->isVisible(); });
+    widgetNamed<QPushButton>(window, QStringLiteral("Back"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controls(), nullptr);
+    EXPECT_EQ(controlsGap.gaps, 0);
+    EXPECT_FALSE(step->isHidden());
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("Cleo"));
+    EXPECT_TRUE(countFrame()->isEnabled()) << "the count may change again";
+    option("Two players")->click();
+    EXPECT_EQ(setup().currentPlayer(), 2);
+    EXPECT_EQ(qobject_cast<QGroupBox*>(playerFrame())->title(), QStringLiteral("Player 2:"));
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("Ben"));
+    EXPECT_TRUE(option("keyboard(2)")->isChecked());
+    QPushButton* back = widgetNamed<QPushButton>(step, QStringLiteral("Back"));
+    back->click();
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("Anna"));
+    EXPECT_TRUE(option("keyboard(1)")->isChecked());
+    back->click();
+    EXPECT_FALSE(settingsStep->isHidden()) << "back to the settings step";
+    EXPECT_TRUE(step->isHidden());
+    EXPECT_EQ(widgetNamed<QLineEdit>(settingsStep, QStringLiteral("Playlist file"))->text(),
+              QStringLiteral("/a.m3u"));
+    EXPECT_FALSE(widgetNamed<QPushButton>(settingsStep, QStringLiteral("Back"))->isEnabled());
+
+    // Forward again through both players to the loading window, with no gap on the way.
+    widgetNamed<QPushButton>(settingsStep, QStringLiteral("Next"))->click();
+    EXPECT_EQ(wizard.frontStep(), step);
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("Anna"));
+    nextButton()->click();
+    keys(QStringLiteral("asdf"));
+    nextButton()->click();
+    GapWatch lastGap(controls(), [&] { return loadingWindowOpen(); });
+    keys(QStringLiteral("hjkl"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(loadingWindowOpen());
+    EXPECT_EQ(lastGap.hides, 1);
+    EXPECT_EQ(lastGap.gaps, 0) << "the loading window shows before the Controls window goes";
+    widgetNamed<QPushButton>(wizard.frontStep(), QStringLiteral("Back"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(wizard.frontStep(), step) << "back to the last player";
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("Ben"));
+
+    widgetNamed<QPushButton>(step, QStringLiteral("Cancel"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(wizard.isOpen());
+    EXPECT_TRUE(mainWindow.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+        << "every step is gone";
+    EXPECT_EQ(model.state().playerCount, 4) << "the main window's game is as it was";
+}
+
+TEST_F(PlayerSetupTest, ReactivatingTheSetupNeverDeafensAJoystickCapture) {
+    VirtualJoysticks pads;
+    const int pad = pads.attach();
+    open();
+    step->show();
+    option("Two players")->click();
+    option("joystick 1")->click();
+    name(QStringLiteral("Jo"));
+    // A pipe stands in for the joystick's kernel input device.
+    int device[2];
+    ASSERT_EQ(::pipe(device), 0);
+    ASSERT_TRUE(joysticks.watchDescriptor(1, device[0]));
+    nextButton()->click();
+    ASSERT_TRUE(capturing(InputDevice::Joystick1));
+    ASSERT_TRUE(joysticks.isEventDriven(1));
+    // The quiz master clicks the player setup behind the Controls window.
+    step->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(step));
+    EXPECT_TRUE(joysticks.isWatched(1));
+    EXPECT_TRUE(joysticks.isEventDriven(1)) << "the device watch is still open";
+    pads.press(pad, 3);
+    ASSERT_EQ(::write(device[1], "e", 1), 1);
+    EXPECT_TRUE(waitUntil([&] { return setup().capturedCount() == 1; }, 2000));
+    EXPECT_EQ(settings().players(1).button(1), QStringLiteral("3"));
+    ::close(device[1]);
+    // Cancel in the Controls window ends the whole setup.
+    widgetNamed<QPushButton>(controls(), QStringLiteral("Cancel"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(wizard.isOpen());
+    EXPECT_FALSE(joysticks.isWatched(1));
 }

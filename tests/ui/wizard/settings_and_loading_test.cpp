@@ -139,9 +139,10 @@ TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues) {
     length->setCurrentText(QStringLiteral("100"));
     answerTime->setCurrentText(QStringLiteral("30"));
     EXPECT_EQ(length->currentNumber(), 100);
-    QSignalSpy nextStep(&form, &SettingsStep::playerSetupRequested);
+    QSignalSpy nextStep(&setup, &QuizSetup::stepChanged);
     next->click();
     EXPECT_EQ(nextStep.count(), 1);
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Players);
     EXPECT_EQ(settings.questionCount, 100);
     EXPECT_EQ(settings.secondsToAnswer, 30);
 }
@@ -224,20 +225,23 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
     }
 }
 
-TEST_F(SetupWindowTest, ActivationRestartsTheCountAndDisablesStart) {
+TEST_F(SetupWindowTest, ActivationRestartsOnlyTheWaitNeverALoadUnderWay) {
     choosePlaylist(playlistOf(4));
     LoadingWindow form(setup);
     activate(form);
     form.loadTick();
+    activate(form);
+    form.loadTick();
+    EXPECT_EQ(status(form), QStringLiteral("Loading m3u list - Please wait"))
+        << "the wait starts again at 0";
     form.loadTick();
     ASSERT_TRUE(tagsRead(form));
     activate(form);
-    EXPECT_FALSE(startButton(form)->isEnabled());
-    activate(form); // harmless again
+    EXPECT_TRUE(startButton(form)->isEnabled()) << "a loaded list stays ready to start";
     form.loadTick();
-    EXPECT_EQ(status(form), QStringLiteral("playlist loaded")) << "the count starts again at 0";
     form.loadTick();
-    EXPECT_TRUE(tagsRead(form));
+    EXPECT_EQ(status(form), QStringLiteral("playlist loaded")) << "nothing is read again";
+    EXPECT_TRUE(startButton(form)->isEnabled());
 }
 
 TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase) {

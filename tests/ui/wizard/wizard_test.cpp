@@ -76,7 +76,8 @@ TEST_F(WizardTest, OneSetupAtATimeAndOneInformationWindow) {
     ASSERT_NE(setup, nullptr);
     form->activateWindow();
     form->openWizard();
-    EXPECT_TRUE(form->findChildren<SettingsStep*>().isEmpty()) << "no second settings step";
+    ASSERT_EQ(form->findChildren<SettingsStep*>().size(), 1) << "no second settings step";
+    EXPECT_TRUE(settings->isHidden()) << "the first one waits for Back";
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == setup; }))
         << "the open step comes to the front";
 
