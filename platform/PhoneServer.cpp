@@ -1,17 +1,24 @@
 #include "platform/PhoneServer.h"
 
-#include <QAbstractHttpServer>
+#include "platform/PadConnection.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QLoggingCategory>
 #include <QNetworkInterface>
+#include <QSocketNotifier>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
+#include <QWebSocketServer>
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(phoneLog, "velkora.phones")
 
@@ -21,6 +28,10 @@ namespace {
 constexpr qint64 maximumBacklogBytes = 64 * 1024;
 // The page notices a dead channel when it hears nothing for a while; see the page's script.
 constexpr int keepAliveMs = 10000;
+// Refusals are logged once, then counted for this long.
+constexpr int refusalLogMs = 60000;
+// Out of descriptors, accepting waits this long unless a connection closes first.
+constexpr int acceptRetryMs = 250;
 
 qint64 steadyMs() {
     static QElapsedTimer clock = [] {
@@ -38,6 +49,21 @@ QByteArray padPage() {
     return page.readAll();
 }
 
+// The page's status line and fields, but for Connection.
+QByteArray pageHeadOf(const QByteArray& page) {
+    return "HTTP/1.1 200 OK\r\n"
+           "Content-Type: text/html; charset=utf-8\r\n"
+           "Content-Length: " +
+           QByteArray::number(page.size()) +
+           "\r\n"
+           "Cache-Control: no-store\r\n"
+           "Referrer-Policy: no-referrer\r\n"
+           "X-Content-Type-Options: nosniff\r\n"
+           "X-Frame-Options: DENY\r\n"
+           "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'; "
+           "script-src 'unsafe-inline'; connect-src 'self'; frame-ancestors 'none'\r\n";
+}
+
 // The token in /p/<token> or /ws/<token>; empty for any other path.
 QStringView tokenInPath(QStringView path, QStringView prefix) {
     if (!path.startsWith(prefix))
@@ -45,47 +71,140 @@ QStringView tokenInPath(QStringView path, QStringView prefix) {
     return path.mid(prefix.size());
 }
 
+// The soft limit on open files, as this process has it now.
+int openFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
+}
+
 } // namespace
 
-// Answers the page of a seated player's token and 404 for everything else.
-class PadHttpServer final : public QAbstractHttpServer {
+// The listening socket and every connection on it: admitted within the limits, read by
+// PadConnection, handed to the channel server when they ask for a seated player's channel.
+class PhoneServer::Listener final : public QObject, public PadConnectionHost {
 public:
-    explicit PadHttpServer(PhoneServer& phones) : m_phones(phones), m_page(padPage()) {}
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        const QString path = request.url().path();
-        if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
-            // Taking the upgrade means writing nothing: the channel server answers it. An
-            // unknown token gets the 404 and the connection closes.
-            const QStringView channelToken = tokenInPath(path, u"/ws/");
-            return !channelToken.isEmpty() && m_phones.playerOfToken(channelToken) != 0;
-        }
-        const QStringView token = tokenInPath(path, u"/p/");
-        if (request.method() != QHttpServerRequest::Method::Get || token.isEmpty() ||
-            m_phones.playerOfToken(token) == 0)
-            return false;
-        QHttpServerResponder responder = makeResponder(request, socket);
-        responder.write(m_page, {{"Content-Type", "text/html; charset=utf-8"},
-                                 {"Cache-Control", "no-store"},
-                                 {"Referrer-Policy", "no-referrer"},
-                                 {"X-Content-Type-Options", "nosniff"},
-                                 {"Content-Security-Policy",
-                                  "default-src 'none'; style-src 'unsafe-inline'; "
-                                  "script-src 'unsafe-inline'; connect-src 'self'"}});
-        return true;
+    Listener(PhoneServer& phones, const Limits& limits)
+        : m_phones(phones), m_limits(limits), m_budget(limits.connections),
+          m_pageBody(padPage()), m_pageHead(pageHeadOf(m_pageBody)),
+          m_channels(QStringLiteral("Velkora"), QWebSocketServer::NonSecureMode) {
+        m_channels.setHandshakeTimeout(std::chrono::milliseconds(limits.timeouts.headMs));
+        m_acceptRetry.setSingleShot(true);
+        m_acceptRetry.setInterval(acceptRetryMs);
+        connect(&m_acceptRetry, &QTimer::timeout, this, &Listener::resumeAccepting);
+    }
+    ~Listener() override {
+        m_closingDown = true;
+        // Connections go first, while the listener they report to is whole.
+        qDeleteAll(findChildren<PadConnection*>(Qt::FindDirectChildrenOnly));
     }
 
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    bool listen(const QHostAddress& where) {
+        if (!m_server.listen(where, preferredPort) && !m_server.listen(where, 0)) {
+            qCWarning(phoneLog) << "cannot listen on" << where.toString() << m_server.errorString();
+            return false;
+        }
+        // Accepting is ours: Qt's own loop would retry at once, forever, when this process runs
+        // out of descriptors.
+        m_server.pauseAccepting();
+        const int limit = openFileLimit();
+        m_descriptorCeiling = std::max(64, limit - m_limits.reservedDescriptors);
+        m_accepting = std::make_unique<QSocketNotifier>(m_server.socketDescriptor(),
+                                                        QSocketNotifier::Read);
+        connect(m_accepting.get(), &QSocketNotifier::activated, this, &Listener::acceptWaiting);
+        connect(&m_channels, &QWebSocketServer::newConnection, &m_phones,
+                &PhoneServer::acceptChannels);
+        return true;
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    QWebSocketServer& channels() { return m_channels; }
+    int openConnections() const { return m_budget.open(); }
+
+    PadRoute route(const http::RequestHead& request, const QByteArray& address) override {
+        const QString path = QString::fromLatin1(request.path);
+        const QStringView prefix = request.webSocketUpgrade ? u"/ws/" : u"/p/";
+        const QStringView token = tokenInPath(path, prefix);
+        if (request.method == "GET" && !token.isEmpty() && m_phones.playerOfToken(token) != 0)
+            return request.webSocketUpgrade ? PadRoute::Channel : PadRoute::Page;
+        // Guessing tokens gets a few answers, then silence; neither is logged line by line.
+        noteRefusal("a request with a wrong token or path", address);
+        return m_budget.mayAnswerRefusal(address, steadyMs()) ? PadRoute::NotFound
+                                                              : PadRoute::Drop;
+    }
+    const QByteArray& pageHead() const override { return m_pageHead; }
+    const QByteArray& pageBody() const override { return m_pageBody; }
+    void takeUpgrade(QTcpSocket* socket) override {
+        socket->setParent(&m_channels);
+        m_channels.handleConnection(socket);
+    }
+    void connectionClosed(const QByteArray& address) override {
+        m_budget.release(address);
+        // A descriptor came free.
+        if (m_outOfDescriptors && !m_closingDown)
+            resumeAccepting();
+    }
+    void noteRefusal(const char* what, const QByteArray& address) override {
+        m_phones.noteRefusal(what, address);
     }
 
 private:
+    void acceptWaiting() {
+        // A bounded batch per wake-up: the game's own events come in between.
+        for (int i = 0; i < 64; ++i) {
+            sockaddr_storage peer{};
+            socklen_t size = sizeof peer;
+            const int descriptor = ::accept4(m_server.socketDescriptor(),
+                                             reinterpret_cast<sockaddr*>(&peer), &size,
+                                             SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (descriptor < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    // Never spin: wait until a connection closes, or a while.
+                    m_outOfDescriptors = true;
+                    m_accepting->setEnabled(false);
+                    m_acceptRetry.start();
+                    m_phones.noteRefusal("connections: this process is out of descriptors", {});
+                }
+                return;
+            }
+            const QByteArray address =
+                QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString().toLatin1();
+            // Songs, playlists and joysticks keep the descriptors above the ceiling.
+            if (descriptor >= m_descriptorCeiling || !m_budget.admit(address)) {
+                ::close(descriptor);
+                m_phones.noteRefusal("a connection over the limits", address);
+                continue;
+            }
+            new PadConnection(descriptor, address, m_limits.timeouts, *this, this);
+        }
+    }
+    void resumeAccepting() {
+        m_outOfDescriptors = false;
+        m_acceptRetry.stop();
+        if (m_accepting)
+            m_accepting->setEnabled(true);
+    }
+
     PhoneServer& m_phones;
-    QByteArray m_page;
+    Limits m_limits;
+    ConnectionBudget m_budget;
+    QByteArray m_pageBody;
+    QByteArray m_pageHead;
+    QTcpServer m_server;
+    QWebSocketServer m_channels;
+    std::unique_ptr<QSocketNotifier> m_accepting;
+    QTimer m_acceptRetry;
+    int m_descriptorCeiling = 0;
+    bool m_outOfDescriptors = false;
+    bool m_closingDown = false;
 };
 
 PhoneServer::PhoneServer(QObject* parent) : QObject(parent) {
+    m_refusalLog.setSingleShot(true);
+    m_refusalLog.setInterval(refusalLogMs);
+    connect(&m_refusalLog, &QTimer::timeout, this, &PhoneServer::logRefusalCount);
     m_keepAlive.setInterval(keepAliveMs);
     connect(&m_keepAlive, &QTimer::timeout, this, &PhoneServer::keepAlive);
 }
@@ -154,27 +273,47 @@ QHostAddress PhoneServer::chooseLanAddress(const QList<Interface>& interfaces) {
 }
 
 bool PhoneServer::isListening() const {
-    return m_http != nullptr;
+    return m_listener != nullptr;
+}
+
+void PhoneServer::setLimits(const Limits& limits) {
+    m_limits = limits;
+}
+
+int PhoneServer::openConnections() const {
+    return m_listener ? m_listener->openConnections() : 0;
 }
 
 bool PhoneServer::listen() {
-    if (m_http)
+    if (m_listener)
         return true;
-    auto http = std::make_unique<PadHttpServer>(*this);
-    auto* tcp = new QTcpServer(http.get());
+    auto listener = std::make_unique<Listener>(*this, m_limits);
     const QHostAddress where = address();
-    if (!tcp->listen(where, preferredPort) && !tcp->listen(where, 0)) {
-        qCWarning(phoneLog) << "cannot listen on" << where.toString() << tcp->errorString();
+    if (!listener->listen(where))
         return false;
-    }
-    http->bind(tcp);
-    connect(http.get(), &QAbstractHttpServer::newWebSocketConnection, this,
-            &PhoneServer::acceptChannels);
-    m_port = tcp->serverPort();
-    m_http = std::move(http);
+    m_port = listener->port();
+    m_listener = std::move(listener);
     m_keepAlive.start();
     qCInfo(phoneLog) << "phones answer on" << where.toString() << m_port;
     return true;
+}
+
+void PhoneServer::noteRefusal(const char* what, const QByteArray& address) {
+    if (m_refusalLog.isActive()) {
+        ++m_refusalsUnlogged;
+        return;
+    }
+    qCInfo(phoneLog).noquote() << "refused" << what
+                               << (address.isEmpty() ? QString()
+                                                     : QStringLiteral("from ") + address)
+                               << "(further refusals are counted for a minute)";
+    m_refusalLog.start();
+}
+
+void PhoneServer::logRefusalCount() {
+    if (m_refusalsUnlogged > 0)
+        qCInfo(phoneLog) << "refused" << m_refusalsUnlogged << "more requests or connections";
+    m_refusalsUnlogged = 0;
 }
 
 QUrl PhoneServer::seat(int player) {
@@ -190,7 +329,7 @@ QUrl PhoneServer::seat(int player) {
 
 QUrl PhoneServer::link(int player) const {
     const auto seat = m_seats.constFind(player);
-    if (seat == m_seats.cend() || !m_http)
+    if (seat == m_seats.cend() || !m_listener)
         return {};
     QUrl url;
     url.setScheme(QStringLiteral("http"));
@@ -229,9 +368,9 @@ void PhoneServer::stop() {
     }
     m_seats.clear();
     m_keepAlive.stop();
-    if (m_http) {
+    if (m_listener) {
         qCInfo(phoneLog) << "phones stop answering";
-        m_http.reset();
+        m_listener.reset();
     }
     m_port = 0;
 }
@@ -247,8 +386,8 @@ int PhoneServer::playerOfToken(QStringView token) const {
 }
 
 void PhoneServer::acceptChannels() {
-    while (m_http && m_http->hasPendingWebSocketConnections())
-        takeChannel(m_http->nextPendingWebSocketConnection());
+    while (m_listener && m_listener->channels().hasPendingConnections())
+        takeChannel(std::unique_ptr<QWebSocket>(m_listener->channels().nextPendingConnection()));
 }
 
 void PhoneServer::takeChannel(std::unique_ptr<QWebSocket> channel) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/ConnectionBudget.h"
 #include "core/PhoneProtocol.h"
+#include "platform/PadConnection.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,10 +16,11 @@
 #include <memory>
 
 class QWebSocket;
-class PadHttpServer;
 
 // The little web server the phones answer through: one page and one live channel per seated
-// player, on one address of this machine. It listens only while somebody has a seat.
+// player, on one address of this machine. It listens only while somebody has a seat. Whatever else
+// reaches it is held within limits: connections in total and per address, a head's size and time,
+// no bodies, a few answers to wrong tokens, and descriptors kept in reserve for the game.
 class PhoneServer final : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +63,17 @@ public:
     // Closes every channel, forgets every seat and stops listening.
     void stop();
 
+    struct Limits {
+        ConnectionBudget::Limits connections;
+        PadConnection::Timeouts timeouts;
+        // Descriptors under the soft limit on open files that connections never take.
+        int reservedDescriptors = 128;
+    };
+    // Taken when the server next starts listening.
+    void setLimits(const Limits& limits);
+    // HTTP connections held now; live channels aside.
+    int openConnections() const;
+
     bool isListening() const;
     quint16 port() const { return m_port; }
     bool isConnected(int player) const;
@@ -79,8 +93,10 @@ private:
         QWebSocket* socket = nullptr;
         phone::MessageAllowance allowance;
     };
-    friend class PadHttpServer;
+    class Listener;
     bool listen();
+    void noteRefusal(const char* what, const QByteArray& address);
+    void logRefusalCount();
     int playerOfToken(QStringView token) const;
     void acceptChannels();
     void takeChannel(std::unique_ptr<QWebSocket> socket);
@@ -91,7 +107,10 @@ private:
     std::function<QList<Interface>()> m_interfaces;
     QHostAddress m_address;
     quint16 m_port = 0;
-    std::unique_ptr<PadHttpServer> m_http;
+    Limits m_limits;
+    std::unique_ptr<Listener> m_listener;
+    QTimer m_refusalLog;
+    int m_refusalsUnlogged = 0;
     QHash<int, Seat> m_seats;
     QTimer m_keepAlive;
 };
