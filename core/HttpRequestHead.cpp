@@ -116,8 +116,8 @@ RequestHead parseRequestHead(QByteArrayView head) {
                 number = number && c >= '0' && c <= '9';
             if (!number || ++contentLengths > 1)
                 return request;
-            request.hasBody = request.hasBody || value.toByteArray().toLongLong() != 0 ||
-                              value.size() > 18;
+            request.hasBody =
+                request.hasBody || value.toByteArray().toLongLong() != 0 || value.size() > 18;
         } else if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0) {
             request.hasBody = true;
         }

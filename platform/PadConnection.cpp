@@ -121,8 +121,7 @@ void PadConnection::refuse(int status, const char* reason) {
     if (status != 404)
         m_host.noteRefusal(reason, m_address);
     m_closing = true;
-    m_socket->write(statusLine(status, reason) +
-                    "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    m_socket->write(statusLine(status, reason) + "Content-Length: 0\r\nConnection: close\r\n\r\n");
     m_deadline.start(m_timeouts.closingMs);
     m_socket->disconnectFromHost();
 }

@@ -86,8 +86,8 @@ int openFileLimit() {
 class PhoneServer::Listener final : public QObject, public PadConnectionHost {
 public:
     Listener(PhoneServer& phones, const Limits& limits)
-        : m_phones(phones), m_limits(limits), m_budget(limits.connections),
-          m_pageBody(padPage()), m_pageHead(pageHeadOf(m_pageBody)),
+        : m_phones(phones), m_limits(limits), m_budget(limits.connections), m_pageBody(padPage()),
+          m_pageHead(pageHeadOf(m_pageBody)),
           m_channels(QStringLiteral("Velkora"), QWebSocketServer::NonSecureMode) {
         m_channels.setHandshakeTimeout(std::chrono::milliseconds(limits.timeouts.headMs));
         m_acceptRetry.setSingleShot(true);
@@ -110,8 +110,8 @@ public:
         m_server.pauseAccepting();
         const int limit = openFileLimit();
         m_descriptorCeiling = std::max(64, limit - m_limits.reservedDescriptors);
-        m_accepting = std::make_unique<QSocketNotifier>(m_server.socketDescriptor(),
-                                                        QSocketNotifier::Read);
+        m_accepting =
+            std::make_unique<QSocketNotifier>(m_server.socketDescriptor(), QSocketNotifier::Read);
         connect(m_accepting.get(), &QSocketNotifier::activated, this, &Listener::acceptWaiting);
         connect(&m_channels, &QWebSocketServer::newConnection, &m_phones,
                 &PhoneServer::acceptChannels);
@@ -129,8 +129,7 @@ public:
             return request.webSocketUpgrade ? PadRoute::Channel : PadRoute::Page;
         // Guessing tokens gets a few answers, then silence; neither is logged line by line.
         noteRefusal("a request with a wrong token or path", address);
-        return m_budget.mayAnswerRefusal(address, steadyMs()) ? PadRoute::NotFound
-                                                              : PadRoute::Drop;
+        return m_budget.mayAnswerRefusal(address, steadyMs()) ? PadRoute::NotFound : PadRoute::Drop;
     }
     const QByteArray& pageHead() const override { return m_pageHead; }
     const QByteArray& pageBody() const override { return m_pageBody; }
@@ -154,9 +153,9 @@ private:
         for (int i = 0; i < 64; ++i) {
             sockaddr_storage peer{};
             socklen_t size = sizeof peer;
-            const int descriptor = ::accept4(m_server.socketDescriptor(),
-                                             reinterpret_cast<sockaddr*>(&peer), &size,
-                                             SOCK_NONBLOCK | SOCK_CLOEXEC);
+            const int descriptor =
+                ::accept4(m_server.socketDescriptor(), reinterpret_cast<sockaddr*>(&peer), &size,
+                          SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (descriptor < 0) {
                 if (errno == EINTR || errno == ECONNABORTED)
                     continue;
