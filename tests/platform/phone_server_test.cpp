@@ -2,6 +2,8 @@
 #include "tests/support/TestFiles.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -14,6 +16,10 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +232,206 @@ TEST_F(PhoneServerTest, RandomFramesNeverPressNorDisturbAnotherPhone) {
     good.socket.sendTextMessage(QStringLiteral(R"({"press":3})"));
     ASSERT_TRUE(waitUntil([&] { return presses.size() == 1; }));
     EXPECT_EQ(presses.at(0).at(1).toInt(), 3);
+}
+
+namespace {
+
+// A raw exchange on loopback: what the server answered, and whether it then closed.
+struct Exchange {
+    QByteArray reply;
+    bool closed = false;
+    int status() const { return reply.startsWith("HTTP/1.1 ") ? reply.mid(9, 3).toInt() : 0; }
+};
+
+Exchange exchange(QTcpSocket& socket, const QByteArray& request, int waitMs = 3000) {
+    Exchange result;
+    socket.write(request);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < waitMs && socket.state() == QAbstractSocket::ConnectedState) {
+        QTest::qWait(5);
+        result.reply += socket.readAll();
+        const qsizetype end = result.reply.indexOf("\r\n\r\n");
+        if (end >= 0 && (result.reply.contains("Content-Length: 0") ||
+                         result.reply.endsWith("</html>\n") || result.reply.endsWith("</html>")))
+            break;
+    }
+    result.reply += socket.readAll();
+    // An answer that closes is followed by the end of the stream.
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        socket.waitForDisconnected(result.reply.contains("Connection: close") ? 2000 : 100);
+    result.reply += socket.readAll();
+    result.closed = socket.state() != QAbstractSocket::ConnectedState;
+    return result;
+}
+
+bool connectTo(QTcpSocket& socket, quint16 port) {
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(3000);
+}
+
+} // namespace
+
+TEST_F(PhoneServerTest, EveryRequestIsAnsweredWholeOddOnesAreClosedAndThePageForbidsFraming) {
+    const QUrl link = server.seat(1);
+    const QByteArray page = link.path().toLatin1();
+    const QByteArray get = "GET " + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const struct {
+        const char* label;
+        QByteArray request;
+        int status;
+        bool closes;
+    } cases[] = {
+        {"keep-alive", get + "\r\n", 200, false},
+        {"Connection: close", get + "Connection: close\r\n\r\n", 200, true},
+        {"a malformed request line", "BLAH\r\n\r\n", 400, true},
+        {"a malformed chunk size", get + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", 413, true},
+        {"a body", "POST " + page + " HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", 413, true},
+        {"a 64 KiB header", get + "X-Big: " + QByteArray(64 * 1024, 'a') + "\r\n\r\n", 431, true},
+        {"too many fields", get + QByteArray("X: 1\r\n").repeated(40) + "\r\n", 431, true},
+        {"a wrong path", "GET /nothing HTTP/1.1\r\n\r\n", 404, true},
+    };
+    for (const auto& c : cases) {
+        QTcpSocket socket;
+        ASSERT_TRUE(connectTo(socket, server.port())) << c.label;
+        const Exchange answer = exchange(socket, c.request);
+        EXPECT_EQ(answer.status(), c.status) << c.label;
+        EXPECT_EQ(answer.closed, c.closes) << c.label;
+        if (c.status == 200) {
+            EXPECT_TRUE(answer.reply.contains("frame-ancestors 'none'")) << c.label;
+            EXPECT_TRUE(answer.reply.contains("X-Frame-Options: DENY")) << c.label;
+            EXPECT_TRUE(answer.reply.contains("Answer 4")) << "the whole page";
+        }
+        if (c.status == 200 && !c.closes) {
+            // The same connection serves the next request.
+            EXPECT_EQ(exchange(socket, get + "Connection: close\r\n\r\n").status(), 200);
+        }
+    }
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
+}
+
+TEST_F(PhoneServerTest, ConnectionsPastTheLimitsAreRefusedAtOnceAndSlowHeadsTimeOut) {
+    PhoneServer::Limits limits;
+    limits.connections.perAddress = 4;
+    limits.connections.total = 8;
+    limits.timeouts.headMs = 600;
+    server.setLimits(limits);
+    const QUrl link = server.seat(1);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        ASSERT_TRUE(connectTo(*idle.back(), server.port()));
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 4; }));
+    QElapsedTimer clock;
+    clock.start();
+    QTcpSocket refused;
+    ASSERT_TRUE(connectTo(refused, server.port())) << "the kernel takes it; the server closes it";
+    EXPECT_TRUE(waitUntil(
+        [&] { return refused.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    EXPECT_LT(clock.elapsed(), limits.timeouts.headMs) << "refused at once, not queued";
+    EXPECT_EQ(server.openConnections(), 4);
+
+    // A slow sender, one byte now and then, is closed when its time is up, as are the idle ones.
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] { idle[0]->write("G"); });
+    trickle.start(50);
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 3000));
+    for (const auto& socket : idle)
+        EXPECT_TRUE(waitUntil(
+            [&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 1000));
+    trickle.stop();
+    QTcpSocket phone;
+    ASSERT_TRUE(connectTo(phone, server.port()));
+    EXPECT_EQ(exchange(phone, "GET " + link.path().toLatin1() + " HTTP/1.1\r\n\r\n").status(), 200)
+        << "the phone's page loads once the crowd is gone";
+}
+
+namespace {
+QStringList phoneLogLines;
+void keepPhoneLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QByteArray(context.category) == "velkora.phones")
+        phoneLogLines.append(message);
+}
+} // namespace
+
+TEST_F(PhoneServerTest, WrongTokensGetAFewAnswersThenSilenceAndOneLogLine) {
+    PhoneServer::Limits limits;
+    limits.connections.refusalBurst = 3;
+    server.setLimits(limits);
+    const QUrl link = server.seat(1);
+    QLoggingCategory::setFilterRules(QStringLiteral("velkora.phones.info=true"));
+    phoneLogLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepPhoneLog);
+    const QByteArray wrong = "/ws/0123456789abcdef0123456789abcdef";
+    int answered = 0;
+    for (int i = 0; i < 30; ++i) {
+        QTcpSocket socket;
+        ASSERT_TRUE(connectTo(socket, server.port()));
+        const QByteArray path = i % 2 ? wrong : QByteArray("/p/0123456789abcdef0123456789abcdef");
+        const Exchange answer = exchange(
+            socket, "GET " + path +
+                        " HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: "
+                        "13\r\n\r\n");
+        EXPECT_TRUE(answer.closed);
+        if (answer.status() == 404)
+            ++answered;
+        else
+            EXPECT_EQ(answer.status(), 0) << "refused without an answer";
+    }
+    EXPECT_EQ(answered, 3);
+    // The right token is never refused.
+    Phone phone(channelOf(link));
+    EXPECT_TRUE(phone.waitOpen());
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    const auto refusalLines = std::count_if(phoneLogLines.begin(), phoneLogLines.end(),
+                                            [](const QString& line) {
+                                                return line.contains(QStringLiteral("refused"));
+                                            });
+    EXPECT_EQ(refusalLines, 1) << phoneLogLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(server.openConnections(), 0);
+}
+
+TEST_F(PhoneServerTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinning) {
+    const QUrl link = server.seat(1);
+    // Another process asks for the page while this one has no descriptor left.
+    QProcess client;
+    client.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral(R"(
+import socket, sys, time
+time.sleep(0.3)
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=20)
+s.sendall(b"GET " + sys.argv[2].encode() + b" HTTP/1.1\r\nConnection: close\r\n\r\n")
+print(s.recv(12).decode(errors="replace"), flush=True)
+)"),
+                  QString::number(server.port()), link.path()});
+    ASSERT_TRUE(client.waitForStarted(5000));
+    std::vector<int> hogs;
+    for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0;
+         fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC))
+        hogs.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    // The connection waits in the kernel; the server must not retry it over and over.
+    QTest::qWait(1500);
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    for (const int fd : hogs)
+        ::close(fd);
+    const auto cpuMs = [](const rusage& r) {
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 +
+               (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+    };
+    EXPECT_LT(cpuMs(after) - cpuMs(before), 600.0) << "a core spun retrying accept";
+    // Descriptors free again: the waiting phone is served.
+    // The server answers from this thread's event loop: wait with it running.
+    ASSERT_TRUE(waitUntil([&] { return client.state() == QProcess::NotRunning; }, 15000))
+        << client.readAllStandardError().toStdString();
+    EXPECT_EQ(client.readAllStandardOutput().trimmed(), QByteArray("HTTP/1.1 200"))
+        << client.readAllStandardError().toStdString();
 }
 
 // The choice is made from a description of the interfaces: the addresses below are only data (the
