@@ -44,7 +44,15 @@ def start_program(home):
     env["HOME"] = home
     env.pop("QT_ACCESSIBILITY", None)
     extra = os.environ.get("VELKORA_E2E_ARGS", "").split()
-    return subprocess.Popen([PROGRAM] + extra, env=env)
+    limit = int(os.environ.get("VELKORA_E2E_OPEN_FILES", "0"))
+
+    def hold_open_files():
+        # The program runs as a desktop would start it: with this soft (and hard) limit on files.
+        if limit:
+            import resource
+            resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+
+    return subprocess.Popen([PROGRAM] + extra, env=env, preexec_fn=hold_open_files)
 
 
 def wait_for(what, probe, timeout=20.0, interval=0.1):
