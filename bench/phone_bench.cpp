@@ -4,7 +4,11 @@
 //            registered before that message leaves, so this bounds press-to-answer from above).
 //   memory:  resident memory of the quiz before the phone server starts and with five phones
 //            connected and playing.
-// Usage: phone_bench [--quick]; the phones' side runs as phone_bench --phones PORT TOKEN...
+//   crowd:   the same with 2,000 idle connections held by the server (its limits raised to hold
+//            them all): the press latency, the memory they add, and the user-interface thread's
+//            CPU while it refuses every further connection for three seconds.
+// Usage: phone_bench [--quick] [--crowd]; the phones' side runs as phone_bench --phones PORT
+// TOKEN..., the crowd as phone_bench --crowd-side PORT COUNT.
 #include "bench/BenchFiles.h"
 #include "core/AnswerRouter.h"
 #include "core/GameModel.h"
@@ -23,10 +27,20 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,13 +91,107 @@ int phones(int argc, char** argv) {
     return QCoreApplication::exec();
 }
 
+// The crowd: COUNT idle connections, held until stdin closes; on a line "hammer SECONDS", as many
+// further connections as it can make in that time, each closed again, and their count.
+int crowd(char** argv) {
+    const int port = std::atoi(argv[2]);
+    const int count = std::atoi(argv[3]);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<int> held;
+    for (int i = 0; i < count; ++i) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0 || ::connect(s, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+            std::printf("crowd: connection %d failed\n", i);
+            return 1;
+        }
+        held.push_back(s);
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        double seconds = 0;
+        if (std::sscanf(line, "hammer %lf", &seconds) != 1)
+            continue;
+        // Many at once, as a crowd of machines would: rounds of 64 connections in flight per
+        // thread, each closed once it is through (or given up after a tenth of a second).
+        std::atomic<long> made = 0;
+        std::vector<std::thread> hammers;
+        for (int t = 0; t < 4; ++t) {
+            hammers.emplace_back([&] {
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.elapsed() < seconds * 1000) {
+                    std::vector<pollfd> round;
+                    for (int i = 0; i < 64; ++i) {
+                        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                        ::connect(s, reinterpret_cast<sockaddr*>(&server), sizeof server);
+                        round.push_back({s, POLLOUT, 0});
+                    }
+                    ::poll(round.data(), round.size(), 100);
+                    for (const pollfd& p : round) {
+                        int error = 0;
+                        socklen_t size = sizeof error;
+                        ::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &size);
+                        if ((p.revents & POLLOUT) && error == 0)
+                            ++made;
+                        ::close(p.fd);
+                    }
+                }
+            });
+        }
+        for (std::thread& hammer : hammers)
+            hammer.join();
+        std::printf("%ld\n", made.load());
+        std::fflush(stdout);
+    }
+    for (const int s : held)
+        ::close(s);
+    return 0;
+}
+
+double threadCpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// Waits in the event loop, never spinning: the quiz's thread is measured meanwhile.
+QByteArray readLine(QProcess& process, int timeoutMs) {
+    QEventLoop waiting;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &waiting, [&] {
+        if (process.canReadLine())
+            waiting.quit();
+    });
+    QTimer::singleShot(timeoutMs, &waiting, &QEventLoop::quit);
+    if (!process.canReadLine())
+        waiting.exec();
+    return process.readLine().trimmed();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 3 && std::strcmp(argv[1], "--phones") == 0)
         return phones(argc, argv);
+    if (argc > 3 && std::strcmp(argv[1], "--crowd-side") == 0)
+        return crowd(argv);
     QCoreApplication application(argc, argv);
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    bool quick = false;
+    bool withCrowd = false;
+    for (int i = 1; i < argc; ++i) {
+        quick = quick || std::strcmp(argv[i], "--quick") == 0;
+        withCrowd = withCrowd || std::strcmp(argv[i], "--crowd") == 0;
+    }
+    constexpr int crowdSize = 2000;
     constexpr int players = 5;
     const int questions = quick ? 40 : 200;
 
@@ -115,9 +223,42 @@ int main(int argc, char** argv) {
     model.gameEnd();
     const long before = benchfiles::residentKilobytes();
 
+    if (withCrowd) {
+        // Room for the whole crowd and the phones' own requests, and nobody timed out.
+        PhoneServer::Limits limits;
+        limits.connections.total = limits.connections.perAddress = crowdSize + players;
+        limits.timeouts.headMs = limits.timeouts.idleMs = 600000;
+        limits.reservedDescriptors = 16;
+        rlimit files{};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        server.setLimits(limits);
+    }
     QStringList tokens;
     for (int p = 1; p <= players; ++p)
         tokens << server.seat(p).path().mid(3);
+    QProcess crowdSide;
+    long withCrowdHeld = before;
+    if (withCrowd) {
+        crowdSide.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--crowd-side"), QString::number(server.port()),
+                         QString::number(crowdSize)});
+        if (readLine(crowdSide, 60000) != "held") {
+            std::printf("crowd: the connections were not held\n");
+            return 1;
+        }
+        QEventLoop settling;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &settling, [&] {
+            if (server.openConnections() >= crowdSize)
+                settling.quit();
+        });
+        look.start(50);
+        QTimer::singleShot(10000, &settling, &QEventLoop::quit);
+        settling.exec();
+        withCrowdHeld = benchfiles::residentKilobytes();
+    }
     QProcess phoneSide;
     phoneSide.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     phoneSide.start(QCoreApplication::applicationFilePath(),
@@ -146,6 +287,21 @@ int main(int argc, char** argv) {
         if (number == questions / 2)
             during = benchfiles::residentKilobytes();
     });
+    // With the phones in, the server's limits are reached: every further connection is refused.
+    int held = 0;
+    double refusingCpu = 0;
+    double refusingMs = 1;
+    QByteArray refused;
+    if (withCrowd) {
+        held = server.openConnections();
+        const double cpuBefore = threadCpuMs();
+        QElapsedTimer hammering;
+        hammering.start();
+        crowdSide.write("hammer 3\n");
+        refused = readLine(crowdSide, 20000);
+        refusingMs = double(hammering.elapsed());
+        refusingCpu = threadCpuMs() - cpuBefore;
+    }
     model.startGame(settings, paths, names);
     // The quiz keeps running its event loop while the phones play.
     QEventLoop playing;
@@ -163,6 +319,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::sort(latencies.begin(), latencies.end());
+    if (withCrowd) {
+        std::printf("crowd: %d idle connections held; press to answer over %zu presses by %d "
+                    "phones: median %.3f ms, 99th %.3f ms, max %.3f ms\n",
+                    held, latencies.size(), players, latencies[latencies.size() / 2],
+                    latencies[latencies.size() * 99 / 100], latencies.back());
+        std::printf("crowd: resident memory +%.1f MB while holding them\n",
+                    (withCrowdHeld - before) / 1024.0);
+        std::printf("crowd: user-interface thread %.1f%% of a core while refusing %s connections "
+                    "in %.1f s\n",
+                    100.0 * refusingCpu / refusingMs, refused.constData(), refusingMs / 1000.0);
+        return 0;
+    }
     std::printf("phones: press to answer taken over %zu presses by %d phones: median %.2f ms, "
                 "99th %.2f ms, max %.2f ms\n",
                 latencies.size(), players, latencies[latencies.size() / 2],

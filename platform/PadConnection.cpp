@@ -14,7 +14,7 @@ QByteArray statusLine(int status, const char* reason) {
 } // namespace
 
 PadConnection::PadConnection(qintptr descriptor, QByteArray address, const Timeouts& timeouts,
-                             PadConnectionHost& host, QObject* parent)
+                             int headMsLeft, PadConnectionHost& host, QObject* parent)
     : QObject(parent), m_host(host), m_address(std::move(address)), m_timeouts(timeouts),
       m_socket(new QTcpSocket(this)) {
     // Qt stops reading from the network once a head's worth waits unread: a client sending
@@ -30,7 +30,7 @@ PadConnection::PadConnection(qintptr descriptor, QByteArray address, const Timeo
     connect(m_socket, &QTcpSocket::readyRead, this, &PadConnection::readHead);
     connect(m_socket, &QTcpSocket::disconnected, this, &PadConnection::finish);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &PadConnection::finish);
-    m_deadline.start(m_timeouts.headMs);
+    m_deadline.start(headMsLeft);
     if (m_socket->bytesAvailable() > 0)
         readHead();
 }

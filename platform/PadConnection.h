@@ -46,7 +46,8 @@ public:
         int closingMs = 2000;
     };
 
-    PadConnection(qintptr descriptor, QByteArray address, const Timeouts& timeouts,
+    // headMsLeft: what is left of the head's time, part of it spent waiting for the first bytes.
+    PadConnection(qintptr descriptor, QByteArray address, const Timeouts& timeouts, int headMsLeft,
                   PadConnectionHost& host, QObject* parent = nullptr);
     ~PadConnection() override;
 

@@ -1,6 +1,7 @@
 #include "platform/PhoneServer.h"
 
 #include "platform/PadConnection.h"
+#include "platform/WaitingConnections.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <iterator>
 
+#include <arpa/inet.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +34,10 @@ constexpr int keepAliveMs = 10000;
 constexpr int refusalLogMs = 60000;
 // Out of descriptors, accepting waits this long unless a connection closes first.
 constexpr int acceptRetryMs = 250;
+// Accepting is paced: a flood of connections costs the game a bounded share of its thread.
+constexpr double acceptsPerMs = 1.0;
+constexpr double acceptBurst = 64;
+constexpr int acceptPauseMs = 32;
 
 qint64 steadyMs() {
     static QElapsedTimer clock = [] {
@@ -71,6 +77,18 @@ QStringView tokenInPath(QStringView path, QStringView prefix) {
     return path.mid(prefix.size());
 }
 
+// The peer's address as text, cheaply: it is looked at for every connection of a flood.
+QByteArray addressText(const sockaddr_storage& peer) {
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* raw =
+        peer.ss_family == AF_INET6
+            ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr)
+            : static_cast<const void*>(&reinterpret_cast<const sockaddr_in&>(peer).sin_addr);
+    if (!::inet_ntop(peer.ss_family, raw, text, sizeof text))
+        return QByteArrayLiteral("?");
+    return QByteArray(text);
+}
+
 // The soft limit on open files, as this process has it now.
 int openFileLimit() {
     rlimit limit{};
@@ -88,11 +106,20 @@ public:
     Listener(PhoneServer& phones, const Limits& limits)
         : m_phones(phones), m_limits(limits), m_budget(limits.connections), m_pageBody(padPage()),
           m_pageHead(pageHeadOf(m_pageBody)),
-          m_channels(QStringLiteral("Velkora"), QWebSocketServer::NonSecureMode) {
+          m_channels(QStringLiteral("Velkora"), QWebSocketServer::NonSecureMode),
+          m_waiting(limits.timeouts.headMs) {
         m_channels.setHandshakeTimeout(std::chrono::milliseconds(limits.timeouts.headMs));
         m_acceptRetry.setSingleShot(true);
         m_acceptRetry.setInterval(acceptRetryMs);
         connect(&m_acceptRetry, &QTimer::timeout, this, &Listener::resumeAccepting);
+        connect(&m_waiting, &WaitingConnections::spoke, this,
+                [this](int descriptor, const QByteArray& address, int msLeft) {
+                    new PadConnection(descriptor, address, m_limits.timeouts, msLeft, *this, this);
+                });
+        connect(&m_waiting, &WaitingConnections::timedOut, this, [this](const QByteArray& address) {
+            noteRefusal("a connection that sent nothing in time", address);
+            connectionClosed(address);
+        });
     }
     ~Listener() override {
         m_closingDown = true;
@@ -149,8 +176,20 @@ public:
 
 private:
     void acceptWaiting() {
-        // A bounded batch per wake-up: the game's own events come in between.
+        const qint64 now = steadyMs();
+        m_acceptAllowance = std::min(
+            acceptBurst, m_acceptAllowance + double(now - m_allowanceSince) * acceptsPerMs);
+        m_allowanceSince = now;
+        // A bounded batch per wake-up, and a bounded rate: the game's own events come in between.
         for (int i = 0; i < 64; ++i) {
+            if (m_acceptAllowance < 1) {
+                m_outOfDescriptors = false;
+                m_accepting->setEnabled(false);
+                // Back when a batch's worth has come back: few wake-ups under a flood.
+                m_acceptRetry.start(acceptPauseMs);
+                return;
+            }
+            m_acceptAllowance -= 1;
             sockaddr_storage peer{};
             socklen_t size = sizeof peer;
             const int descriptor =
@@ -168,15 +207,14 @@ private:
                 }
                 return;
             }
-            const QByteArray address =
-                QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString().toLatin1();
+            const QByteArray address = addressText(peer);
             // Songs, playlists and joysticks keep the descriptors above the ceiling.
             if (descriptor >= m_descriptorCeiling || !m_budget.admit(address)) {
                 ::close(descriptor);
                 m_phones.noteRefusal("a connection over the limits", address);
                 continue;
             }
-            new PadConnection(descriptor, address, m_limits.timeouts, *this, this);
+            m_waiting.add(descriptor, address);
         }
     }
     void resumeAccepting() {
@@ -198,6 +236,10 @@ private:
     int m_descriptorCeiling = 0;
     bool m_outOfDescriptors = false;
     bool m_closingDown = false;
+    double m_acceptAllowance = acceptBurst;
+    qint64 m_allowanceSince = 0;
+    // Declared last: it goes first, closing what still waits while the budget is whole.
+    WaitingConnections m_waiting;
 };
 
 PhoneServer::PhoneServer(QObject* parent) : QObject(parent) {

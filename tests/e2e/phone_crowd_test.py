@@ -164,33 +164,49 @@ class Crowd:
             at += 1
             time.sleep(0.5)
 
-    def wrong_tokens(self, count):
-        for i in range(count):
-            token = "%032x" % (i + 1)
-            request = ("GET /ws/%s HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" % token)
-            try:
-                with socket.create_connection(("127.0.0.1", self.port), timeout=3) as s:
-                    s.sendall(request.encode())
-                    reply = s.recv(64)
-            except OSError:
-                reply = b""
-            if reply.startswith(b"HTTP/1.1 404"):
+    def wrong_token(self, number):
+        request = ("GET /ws/%032x HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" % number)
+        try:
+            with socket.create_connection(("127.0.0.1", self.port), timeout=3) as s:
+                s.sendall(request.encode())
+                return s.recv(64).startswith(b"HTTP/1.1 404")
+        except OSError:
+            return False
+
+    def wrong_tokens(self, count, timeout):
+        """The first once it reaches the server (the crowd's late connections, their SYNs retried
+        by the kernel, may still fill this address's share), then the rest at once."""
+        deadline = time.time() + timeout
+        while not self.wrong_token(1):
+            if time.time() > deadline:
+                raise e2e.Failure("no wrong-token request reached the server in %.0f s" % timeout)
+            time.sleep(0.2)
+        self.wrong_answered = 1
+        for number in range(2, count + 1):
+            if self.wrong_token(number):
                 self.wrong_answered += 1
             else:
                 self.wrong_dropped += 1
 
-    def big_header(self):
+    def big_header(self, timeout):
+        """Sent again while the crowd's late connections (their SYNs retried by the kernel) still
+        fill this address's share of the server."""
         head = b"GET / HTTP/1.1\r\nX-Big: " + b"a" * (64 * 1024) + b"\r\n\r\n"
-        try:
-            with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
-                try:
-                    s.sendall(head)
-                except OSError:
-                    pass
-                self.big_header_status = s.recv(12)
-        except OSError:
-            self.big_header_status = b""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            try:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+                    try:
+                        s.sendall(head)
+                    except OSError:
+                        pass
+                    self.big_header_status = s.recv(12)
+            except OSError:
+                self.big_header_status = b""
+            if self.big_header_status:
+                return
+            time.sleep(0.2)
 
     def endless_header(self):
         chunk = b"X-Endless: " + b"a" * (64 * 1024 - 13) + b"\r\n"
@@ -296,8 +312,8 @@ def scenario(program, home):
     slow.join()
     # The crowd still holds its sockets; the server has let go of those it held. Now the requests
     # that reach it: wrong tokens, and headers without end.
-    crowd.wrong_tokens(WRONG_TOKENS)
-    crowd.big_header()
+    crowd.wrong_tokens(WRONG_TOKENS, 20)
+    crowd.big_header(20)
     crowd.endless_header()
     during_fds, during_rss = peak
     cpu = cpu_seconds(pid) - cpu_before

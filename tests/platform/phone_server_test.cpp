@@ -327,8 +327,8 @@ TEST_F(PhoneServerTest, ConnectionsPastTheLimitsAreRefusedAtOnceAndSlowHeadsTime
     clock.start();
     QTcpSocket refused;
     ASSERT_TRUE(connectTo(refused, server.port())) << "the kernel takes it; the server closes it";
-    EXPECT_TRUE(waitUntil(
-        [&] { return refused.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    EXPECT_TRUE(
+        waitUntil([&] { return refused.state() == QAbstractSocket::UnconnectedState; }, 3000));
     EXPECT_LT(clock.elapsed(), limits.timeouts.headMs) << "refused at once, not queued";
     EXPECT_EQ(server.openConnections(), 4);
 
@@ -338,8 +338,8 @@ TEST_F(PhoneServerTest, ConnectionsPastTheLimitsAreRefusedAtOnceAndSlowHeadsTime
     trickle.start(50);
     EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 3000));
     for (const auto& socket : idle)
-        EXPECT_TRUE(waitUntil(
-            [&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 1000));
+        EXPECT_TRUE(
+            waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 1000));
     trickle.stop();
     QTcpSocket phone;
     ASSERT_TRUE(connectTo(phone, server.port()));
@@ -386,10 +386,9 @@ TEST_F(PhoneServerTest, WrongTokensGetAFewAnswersThenSilenceAndOneLogLine) {
     EXPECT_TRUE(phone.waitOpen());
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
-    const auto refusalLines = std::count_if(phoneLogLines.begin(), phoneLogLines.end(),
-                                            [](const QString& line) {
-                                                return line.contains(QStringLiteral("refused"));
-                                            });
+    const auto refusalLines =
+        std::count_if(phoneLogLines.begin(), phoneLogLines.end(),
+                      [](const QString& line) { return line.contains(QStringLiteral("refused")); });
     EXPECT_EQ(refusalLines, 1) << phoneLogLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(server.openConnections(), 0);
 }
@@ -398,15 +397,14 @@ TEST_F(PhoneServerTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinning) {
     const QUrl link = server.seat(1);
     // Another process asks for the page while this one has no descriptor left.
     QProcess client;
-    client.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QStringLiteral(R"(
+    client.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
 import socket, sys, time
 time.sleep(0.3)
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=20)
 s.sendall(b"GET " + sys.argv[2].encode() + b" HTTP/1.1\r\nConnection: close\r\n\r\n")
 print(s.recv(12).decode(errors="replace"), flush=True)
 )"),
-                  QString::number(server.port()), link.path()});
+                                                      QString::number(server.port()), link.path()});
     ASSERT_TRUE(client.waitForStarted(5000));
     std::vector<int> hogs;
     for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0;
