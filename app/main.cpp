@@ -10,9 +10,27 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
+#include <sys/resource.h>
+
+namespace {
+
+// A desktop's usual soft limit on open files is 1,024; the hard limit is often far higher. More
+// room helps, though the phone server keeps within whatever limit it finds.
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 8192);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    raiseOpenFileLimit();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velkora"));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));

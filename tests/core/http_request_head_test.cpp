@@ -62,8 +62,7 @@ TEST(HttpRequestHeadTest, RequestsAreReadOrRefusedAsTheyAre) {
 
 TEST(HttpRequestHeadTest, AHeadIsWholeTooLargeOrStillComing) {
     qsizetype length = -1;
-    EXPECT_EQ(http::scanHead("GET / HTTP/1.1\r\nHost: x\r\n", &length),
-              http::HeadScan::Incomplete);
+    EXPECT_EQ(http::scanHead("GET / HTTP/1.1\r\nHost: x\r\n", &length), http::HeadScan::Incomplete);
     const QByteArray whole = "GET / HTTP/1.1\r\n\r\n";
     EXPECT_EQ(http::scanHead(whole + "GET /next", &length), http::HeadScan::Complete);
     EXPECT_EQ(length, whole.size()) << "a pipelined request after it stays unread";
