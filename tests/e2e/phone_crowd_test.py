@@ -59,6 +59,12 @@ def http_get(port, path, timeout=3.0):
                 if not chunk:
                     break
                 reply += chunk
+                # Whole once the body's announced length is in, closed or not.
+                head, _, body = reply.partition(b"\r\n\r\n")
+                for line in head.split(b"\r\n")[1:]:
+                    name, _, value = line.partition(b":")
+                    if name.strip().lower() == b"content-length" and len(body) >= int(value):
+                        return int(reply[9:12]), body
     except OSError:
         return 0, b""
     if not reply.startswith(b"HTTP/1.1 "):
@@ -284,6 +290,10 @@ def scenario(program, home):
             peak[1] = max(peak[1], rss)
             time.sleep(0.05)
 
+    # The program's log: mpv says why a song did not play (this machine may have no sound card,
+    # but every song must still open).
+    program_log = os.environ.get("VELKORA_E2E_PROGRAM_LOG")
+    log_offset = os.path.getsize(program_log) if program_log else 0
     sampler = threading.Thread(target=sample, daemon=True)
     sampler.start()
     cpu_before = cpu_seconds(pid)
@@ -309,6 +319,12 @@ def scenario(program, home):
     e2e.wait_for("the next question", lambda: question_number(main) > question_then, 15)
     e2e.wait_for("a song open in the program",
                  lambda: any(name.startswith(song_folder) for name in open_files(pid)), 10)
+    if program_log:
+        with open(program_log, errors="replace") as log:
+            log.seek(log_offset)
+            failures = [line.strip() for line in log if "mpv error" in line
+                        and "audio output initialization failed" not in line]
+        e2e.check(not failures, "songs failed to open amid the crowd: " + "; ".join(failures[:3]))
     slow.join()
     # The crowd still holds its sockets; the server has let go of those it held. Now the requests
     # that reach it: wrong tokens, and headers without end.

@@ -52,7 +52,9 @@ def start_program(home):
             import resource
             resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
 
-    return subprocess.Popen([PROGRAM] + extra, env=env, preexec_fn=hold_open_files)
+    log_file = os.environ.get("VELKORA_E2E_PROGRAM_LOG")
+    stderr = open(log_file, "w") if log_file else None
+    return subprocess.Popen([PROGRAM] + extra, env=env, preexec_fn=hold_open_files, stderr=stderr)
 
 
 def wait_for(what, probe, timeout=20.0, interval=0.1):
