@@ -23,7 +23,8 @@ PadConnection::PadConnection(qintptr descriptor, QByteArray address, const Timeo
     m_socket->setSocketDescriptor(descriptor);
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
-        if (!m_closing)
+        // A kept-alive connection going quiet after its answers is no refusal.
+        if (!m_closing && m_requests == 0)
             m_host.noteRefusal("a connection that sent no whole request in time", m_address);
         finish();
     });

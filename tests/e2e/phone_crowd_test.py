@@ -42,6 +42,11 @@ def open_files(pid):
     return names
 
 
+def sanitized(pid):
+    with open("/proc/%d/maps" % pid) as maps:
+        return "libasan" in maps.read()
+
+
 def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
@@ -351,7 +356,11 @@ def scenario(program, home):
               "wrong tokens rate-limited: %d answered" % crowd.wrong_answered)
     e2e.check(crowd.big_header_status == b"HTTP/1.1 431", "64 KiB header: %r" % crowd.big_header_status)
     e2e.check(crowd.endless_sent < 16 * 1024 * 1024, "the endless header was cut off")
-    e2e.check(during_rss - before_rss < 16 * 1024, "memory under the crowd grew by %d KiB" % (during_rss - before_rss))
+    # Under AddressSanitizer freed memory is held in quarantine, so resident memory says little
+    # there; the memory goal is measured by scripts/bench.
+    if not sanitized(pid):
+        e2e.check(during_rss - before_rss < 16 * 1024,
+                  "memory under the crowd grew by %d KiB" % (during_rss - before_rss))
 
 
 if __name__ == "__main__":

@@ -315,6 +315,7 @@ TEST_F(PhoneServerTest, ConnectionsPastTheLimitsAreRefusedAtOnceAndSlowHeadsTime
     limits.connections.perAddress = 4;
     limits.connections.total = 8;
     limits.timeouts.headMs = 600;
+    limits.timeouts.idleMs = 300;
     server.setLimits(limits);
     const QUrl link = server.seat(1);
     std::vector<std::unique_ptr<QTcpSocket>> idle;
@@ -345,6 +346,10 @@ TEST_F(PhoneServerTest, ConnectionsPastTheLimitsAreRefusedAtOnceAndSlowHeadsTime
     ASSERT_TRUE(connectTo(phone, server.port()));
     EXPECT_EQ(exchange(phone, "GET " + link.path().toLatin1() + " HTTP/1.1\r\n\r\n").status(), 200)
         << "the phone's page loads once the crowd is gone";
+    EXPECT_TRUE(
+        waitUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }, 2000))
+        << "a kept-alive connection left idle is closed";
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
 }
 
 namespace {

@@ -153,9 +153,12 @@ QRadioButton* PlayerSetupStep::option(InputDevice device) const {
 
 void PlayerSetupStep::showSetup() {
     m_countFrame->setEnabled(!m_setup.playerCountLocked());
-    if (QRadioButton* count = m_countOptions[static_cast<size_t>(m_setup.playerCount() - 1)];
-        m_setup.playerCountChosen() && !count->isChecked())
-        count->setChecked(true);
+    if (const int count = m_setup.playerCount();
+        m_setup.playerCountChosen() && count >= 1 && count <= int(m_countOptions.size())) {
+        if (QRadioButton* option = m_countOptions[static_cast<size_t>(count - 1)];
+            !option->isChecked())
+            option->setChecked(true);
+    }
     // Back to a player met before shows what they entered.
     const Player& player = m_setup.current();
     m_playerFrame->setTitle(frameTitle(m_setup.currentPlayer()));
