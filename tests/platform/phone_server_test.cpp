@@ -346,8 +346,7 @@ TEST_F(PhoneServerTest, ConnectionsPastTheLimitsAreRefusedAtOnceAndSlowHeadsTime
     ASSERT_TRUE(connectTo(phone, server.port()));
     EXPECT_EQ(exchange(phone, "GET " + link.path().toLatin1() + " HTTP/1.1\r\n\r\n").status(), 200)
         << "the phone's page loads once the crowd is gone";
-    EXPECT_TRUE(
-        waitUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }, 2000))
         << "a kept-alive connection left idle is closed";
     EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
 }
