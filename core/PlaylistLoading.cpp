@@ -1,5 +1,7 @@
 #include "core/PlaylistLoading.h"
 
+#include "core/OtherPlaylists.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,7 +57,12 @@ playlist::Result readPlaylist(const QString& fileName) {
         result.code = 57;
         return result;
     }
-    playlist::Result parsed = playlist::parseBytes(bytes, playlist::folderOf(fileName));
+    // What the file holds decides how it is read, whatever its name says.
+    const QString folder = playlist::folderOf(fileName);
+    playlist::Result parsed = playlist::looksLikePls(bytes) ? playlist::parsePls(bytes, folder)
+                              : playlist::looksLikeXspf(bytes)
+                                  ? playlist::parseXspf(bytes, folder)
+                                  : playlist::parseBytes(bytes, folder);
     if (size > largestPlaylist && parsed.ok()) {
         result.outcome = playlist::Outcome::TooManySongs;
         result.description =

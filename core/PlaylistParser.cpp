@@ -159,15 +159,12 @@ QString resolveBytes(QByteArrayView line, const QString& folder, Encoding encodi
 }
 
 // "\", "/" and "." are single bytes in UTF-8 and Windows-1252 alike, never part of a longer
-// character, so the file name can be found on the bytes.
-bool nameBytesFromFileName(QByteArrayView line, QByteArrayView& name) {
+// character, so the file name can be found on the bytes. Without an extension, the whole name.
+QByteArrayView nameBytesFromFileName(QByteArrayView line) {
     const qsizetype slash = std::max(line.lastIndexOf('\\'), line.lastIndexOf('/'));
     const QByteArrayView fileName = line.sliced(slash + 1);
     const qsizetype dot = fileName.lastIndexOf('.');
-    if (dot < 0)
-        return false;
-    name = fileName.first(dot);
-    return true;
+    return dot > 0 ? fileName.first(dot) : fileName;
 }
 
 // A file:// line names a local path: "file:///path" or "file://localhost/path", percent-encoded
@@ -188,14 +185,11 @@ QString pathOfFileUri(QByteArrayView line, Encoding encoding) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(rest.toByteArray()));
 }
 
-// The song name a file name gives: the name without its extension.
-bool nameFromFileName(QStringView path, QString& name) {
+// The song name a file name gives: the name without its extension, or whole without one.
+QString nameFromFileName(QStringView path) {
     const QStringView fileName = path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    name = fileName.first(dot).toString();
-    return true;
+    return (dot > 0 ? fileName.first(dot) : fileName).toString();
 }
 
 } // namespace
@@ -266,25 +260,18 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
         const QString uriPath = uri ? pathOfFileUri(line, encoding) : QString();
         QByteArrayView name;
         QString uriName;
-        bool named = true;
         bool nameFromUri = false;
         if (afterExtinf) {
             name = pendingName;
             afterExtinf = false;
         } else if (line.isEmpty()) {
             continue;
+        } else if (uri) {
+            nameFromUri = true;
+            uriName = nameFromFileName(uriPath);
         } else {
-            nameFromUri = uri;
-            named = uri ? nameFromFileName(uriPath, uriName) : nameBytesFromFileName(line, name);
+            name = nameBytesFromFileName(line);
         }
-        if (!named)
-            return failure(
-                Outcome::NameWithoutExtension,
-                QStringLiteral("Line %1 of the playlist (\"%2\") has no #EXTINF name and its file "
-                               "name has no extension, so the song has no name.")
-                    .arg(number)
-                    .arg(textOf(line, encoding)),
-                5);
         if (result.paths.size() >= maximumEntries)
             return failure(
                 Outcome::TooManySongs,

@@ -16,7 +16,6 @@ enum class Outcome {
     NoHeader,
     // Failures reported to the user: description, " Number: ", code.
     Unreadable,
-    NameWithoutExtension,
     NoSongs,
     TooManySongs,
     Missing,

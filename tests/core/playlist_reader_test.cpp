@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -104,12 +105,12 @@ std::vector<ParseCase> parseCases() {
          {"x", "x", "x", "x", "x", "y"},
          {"/home/quiz/lists/music/x.mp3", "/abs/x.mp3", "/root/x.mp3", "\\\\server\\x.mp3",
           "E:\\x.mp3", "/home/quiz/lists/sub/y.mp3"}},
-        {"file name without a dot fails the load",
-         "#EXTM3U\r\nC:\\mp3\\README\r\nx.mp3\r\n",
+        {"a file name without a dot is the name whole",
+         "#EXTM3U\r\nC:\\mp3\\README\r\nx.mp3\r\n.hidden\r\n",
          winFolder,
-         Outcome::NameWithoutExtension,
-         {},
-         {}},
+         Outcome::Loaded,
+         {"README", "x", ".hidden"},
+         {"C:\\mp3\\README", "D:\\lists\\x.mp3", "D:\\lists\\.hidden"}},
         {"no path line at all", "#EXTM3U\r\n\r\n\r\n\r\n", winFolder, Outcome::NoSongs, {}, {}},
         {"EXTINF ending the file without line break takes no entry",
          "#EXTM3U\r\na.mp3\r\n\r\n#EXTINF:1,Lonely",
@@ -235,17 +236,15 @@ TEST_F(PlaylistLoadingTest, SilentRefusalsLeaveTheListsAlone) {
 }
 
 TEST_F(PlaylistLoadingTest, ReportedFailuresShowDescriptionNumberAndCode) {
-    const QString file =
-        scratch.write(QStringLiteral("bad.m3u"), "#EXTM3U\r\nx.mp3\r\nC:\\mp3\\README\r\n");
+    const QString file = scratch.write(QStringLiteral("bad.m3u"), "#EXTM3U\r\n\r\n\r\n\r\n");
     QStringList paths{QStringLiteral("keep")};
     QStringList names;
     playlist::Result why;
     EXPECT_FALSE(loadPlaylist(file, paths, names, &why));
     ASSERT_TRUE(why.reported());
-    EXPECT_TRUE(why.report().contains(QStringLiteral("README")));
-    EXPECT_TRUE(why.report().endsWith(QStringLiteral(" Number: 5")));
+    EXPECT_EQ(why.report(), QStringLiteral("The playlist lists no songs. Number: 9"));
     EXPECT_EQ(paths, QStringList{QStringLiteral("keep")});
-    EXPECT_EQ(why.outcome, Outcome::NameWithoutExtension);
+    EXPECT_EQ(why.outcome, Outcome::NoSongs);
 }
 
 TEST_F(PlaylistLoadingTest, DemoPlaylistLoadsEveryDemoSong) {
@@ -368,4 +367,81 @@ TEST_F(PlaylistLoadingTest, AHugeFileChosenByMistakeIsNotReadWhole) {
     EXPECT_FALSE(loadPlaylist(huge.fileName(), paths, names, &why));
     EXPECT_EQ(why.outcome, Outcome::TooFewLines) << "no line break in the part read";
     EXPECT_EQ(paths, QStringList{QStringLiteral("keep")});
+}
+
+TEST_F(PlaylistLoadingTest, PlsAndXspfListsGiveTheirSongsByWhatTheyHoldNotTheirName) {
+    const QString folder = scratch.folder() + QLatin1Char('/');
+    ASSERT_EQ(::mkfifo(scratch.path(QStringLiteral("pipe.mp3")).toLocal8Bit().constData(), 0600),
+              0);
+    const struct {
+        const char* label;
+        const char* fileName;
+        QByteArray content;
+        QStringList names;
+        QStringList paths;
+    } cases[] = {
+        {"PLS in its own order, titles where given, keys in any case",
+         "party.pls",
+         "\xEF\xBB\xBF[playlist]\r\nNumberOfEntries=4\r\nFile2=sub/b%20c.ogg\r\nTitle2=Artist - "
+         "Two\r\nfile1=/music/a.flac\r\nFILE3=file:///music/Caf%C3%A9.mp3\r\n"
+         "File4=http://radio.example/stream\r\nFile5=pipe.mp3\r\nFile6=noextension\r\n"
+         "Version=2\r\n",
+         {"a", "Artist - Two", QStringLiteral("Caf\u00e9"), "stream", "pipe", "noextension"},
+         {"/music/a.flac", folder + "sub/b%20c.ogg", QStringLiteral("/music/Caf\u00e9.mp3"),
+          "http://radio.example/stream", folder + "pipe.mp3", folder + "noextension"}},
+        {"XSPF: creator and title, title only, the file name; URIs decoded, relative too",
+         "shared.xspf",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList>\n"
+         "<track><location>file:///music/01%20One.mp3</location><creator>ABBA</creator>"
+         "<title>Waterloo</title></track>\n"
+         "<track><title>Only a title</title><location>sub/Two%20%26%20Three.flac</location>"
+         "</track>\n"
+         "<track><location>missing.opus</location></track>\n"
+         "<track><location>https://example.org/song.mp3</location></track>\n"
+         "<track><title>no location</title></track>\n"
+         "</trackList></playlist>\n",
+         {QStringLiteral("ABBA \u2013 Waterloo"), "Only a title", "missing", "song"},
+         {"/music/01 One.mp3", folder + "sub/Two & Three.flac", folder + "missing.opus",
+          "https://example.org/song.mp3"}},
+        {"an M3U named .pls is read as an M3U",
+         "really.pls",
+         "#EXTM3U\r\n#EXTINF:1,Named\r\nx.mp3\r\n",
+         {"Named"},
+         {folder + "x.mp3"}},
+    };
+    for (const auto& c : cases) {
+        const QString file = scratch.write(QString::fromLatin1(c.fileName), c.content);
+        QStringList paths;
+        QStringList names;
+        playlist::Result why;
+        EXPECT_TRUE(loadPlaylist(file, paths, names, &why))
+            << c.label << ": " << why.report().toStdString();
+        EXPECT_EQ(names, c.names) << c.label;
+        EXPECT_EQ(paths, c.paths) << c.label;
+    }
+
+    const struct {
+        const char* label;
+        QByteArray content;
+        Outcome outcome;
+    } refusals[] = {
+        {"a PLS of no files", "[playlist]\nNumberOfEntries=0\n", Outcome::NoSongs},
+        {"an XSPF of no tracks", "<playlist><trackList/></playlist>", Outcome::NoSongs},
+        {"broken XML", "<playlist><trackList><track><location>a.mp3</loc", Outcome::Unreadable},
+        {"another XML document", "<?xml version=\"1.0\"?>\n<html>\n<body/>\n</html>\n",
+         Outcome::NoHeader},
+    };
+    for (const auto& r : refusals) {
+        const QString file = scratch.write(QStringLiteral("refused.xspf"), r.content);
+        QStringList paths{QStringLiteral("keep")};
+        QStringList names{QStringLiteral("keep")};
+        playlist::Result why;
+        EXPECT_FALSE(loadPlaylist(file, paths, names, &why)) << r.label;
+        EXPECT_EQ(why.outcome, r.outcome) << r.label;
+        EXPECT_EQ(paths, QStringList{QStringLiteral("keep")}) << r.label;
+        if (why.reported()) {
+            EXPECT_FALSE(why.description.isEmpty()) << r.label;
+        }
+    }
 }

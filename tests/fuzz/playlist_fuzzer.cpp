@@ -1,4 +1,6 @@
-// Feeds arbitrary bytes to the playlist reader, as a playlist in a Windows or a POSIX folder.
+// Feeds arbitrary bytes to the playlist readers (M3U, PLS, XSPF), as a playlist in a Windows or a
+// POSIX folder.
+#include "core/OtherPlaylists.h"
 #include "core/PlaylistParser.h"
 
 #include <cstddef>
@@ -26,6 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (!result.ok() && !result.paths.isEmpty())
         std::abort();
+    for (const playlist::Result& other :
+         {playlist::parsePls(bytes, folder), playlist::parseXspf(bytes, folder)}) {
+        if (other.names.size() != other.paths.size() || (other.ok() && other.paths.isEmpty()) ||
+            (!other.ok() && !other.paths.isEmpty()))
+            std::abort();
+    }
+    (void)playlist::looksLikePls(bytes);
+    (void)playlist::looksLikeXspf(bytes);
     for (const QString& path : result.paths) {
         // A POSIX playlist never hands on a path with a backslash, except the kept network
         // and drive-letter paths.

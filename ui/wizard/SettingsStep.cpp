@@ -16,8 +16,10 @@
 #include <QPushButton>
 #include <QStyle>
 
-// .m3u8 is the UTF-8 name of the same format, written by many Linux players.
-const QString SettingsStep::openDialogFilter = QStringLiteral("M3U playlists (*.m3u *.m3u8)");
+// .m3u8 is the UTF-8 name of the same format, written by many Linux players; PLS and XSPF come
+// from other players.
+const QString SettingsStep::openDialogFilter =
+    QStringLiteral("Playlists (*.m3u *.m3u8 *.pls *.xspf)");
 
 std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& startFolder) {
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"), startFolder,

@@ -183,9 +183,8 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
          scratch.write(QStringLiteral("notes.m3u"), "shopping\nlist\nfor\nsaturday\n"), "#EXTM3U"},
         {"three songs", playlistOf(3), "3 song(s)"},
         {"missing file", scratch.path(QStringLiteral("gone.m3u")), "cannot be found"},
-        {"song without name",
-         scratch.write(QStringLiteral("noname.m3u"), "#EXTM3U\r\nREADME\r\na.mp3\r\n"),
-         "Number: 5"},
+        {"no songs", scratch.write(QStringLiteral("nosongs.m3u"), "#EXTM3U\r\n\r\n\r\n\r\n"),
+         "Number: 9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -248,15 +247,18 @@ TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase) {
     scratch.write(QStringLiteral("PARTY.M3U"), "#EXTM3U\n");
     scratch.write(QStringLiteral("quiz.m3u"), "#EXTM3U\n");
     scratch.write(QStringLiteral("linux.m3u8"), "#EXTM3U\n");
+    scratch.write(QStringLiteral("radio.PLS"), "[playlist]\n");
+    scratch.write(QStringLiteral("shared.xspf"), "<playlist/>\n");
     scratch.write(QStringLiteral("song.mp3"), "x");
     const auto dialog = makePlaylistDialog(nullptr, scratch.folder());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open"));
-    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("M3U playlists (*.m3u *.m3u8)")});
+    EXPECT_EQ(dialog->nameFilters(),
+              QStringList{QStringLiteral("Playlists (*.m3u *.m3u8 *.pls *.xspf)")});
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     auto* model = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
     const QModelIndex folder = model->index(scratch.folder());
-    ASSERT_TRUE(waitUntil([&] { return model->rowCount(folder) >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount(folder) >= 5; }));
     waitUntil([] { return false; }, 200);
     auto listed = [&](const QString& name) {
         for (int row = 0; row < model->rowCount(folder); ++row) {
@@ -269,5 +271,7 @@ TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase) {
     EXPECT_TRUE(listed(QStringLiteral("PARTY.M3U")));
     EXPECT_TRUE(listed(QStringLiteral("quiz.m3u")));
     EXPECT_TRUE(listed(QStringLiteral("linux.m3u8")));
+    EXPECT_TRUE(listed(QStringLiteral("radio.PLS")));
+    EXPECT_TRUE(listed(QStringLiteral("shared.xspf")));
     EXPECT_FALSE(listed(QStringLiteral("song.mp3")));
 }
