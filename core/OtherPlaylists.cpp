@@ -100,6 +100,7 @@ Result parsePls(QByteArrayView bytes, const QString& folder) {
         const QString title = titles.value(file.key());
         result.paths.append(path);
         result.names.append(title.isEmpty() ? nameOfFile(path) : title);
+        result.namedByList.append(!title.isEmpty());
     }
     return finished(std::move(result));
 }
@@ -151,6 +152,7 @@ Result parseXspf(QByteArrayView bytes, const QString& folder) {
                 result.names.append(title);
             else
                 result.names.append(nameOfFile(path));
+            result.namedByList.append(!title.isEmpty());
         }
     }
     if (!sawPlaylist || (xml.hasError() && result.paths.isEmpty()))

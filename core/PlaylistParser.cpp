@@ -246,6 +246,7 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
     const qsizetype expected = std::min<qsizetype>(bytes.size() / 80 + 16, maximumEntries);
     result.names.reserve(expected);
     result.paths.reserve(expected);
+    result.namedByList.reserve(expected);
     bool afterExtinf = false;
     QByteArrayView pendingName;
     for (qsizetype number = 2; position <= bytes.size(); ++number) {
@@ -261,6 +262,7 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
         QByteArrayView name;
         QString uriName;
         bool nameFromUri = false;
+        const bool named = afterExtinf;
         if (afterExtinf) {
             name = pendingName;
             afterExtinf = false;
@@ -277,6 +279,7 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
                 Outcome::TooManySongs,
                 QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries), 6);
         result.names.append(nameFromUri ? uriName : textOf(name, encoding));
+        result.namedByList.append(named);
         result.paths.append(uri ? uriPath : resolveBytes(line, folder, encoding));
     }
     if (result.paths.isEmpty())

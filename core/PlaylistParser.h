@@ -25,6 +25,9 @@ struct Result {
     Outcome outcome = Outcome::Loaded;
     QStringList paths;
     QStringList names;
+    // Per song: the playlist named it (#EXTINF, a title); otherwise its name is the file's, and
+    // the song's tags may give a better one.
+    QList<bool> namedByList;
     QString description; // for reported failures
     int code = 0;        // for reported failures
 

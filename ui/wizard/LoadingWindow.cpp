@@ -2,6 +2,7 @@
 
 #include "core/PlaylistLoading.h"
 #include "core/QuizSetup.h"
+#include "core/SongNaming.h"
 #include "platform/CloseButton.h"
 #include "platform/MessageBoxes.h"
 #include "ui/common/DialogLook.h"
@@ -125,6 +126,7 @@ void LoadingWindow::load() {
     const QString file = m_setup.settings().playlistPath;
     playlist::Result result;
     const bool loaded = loadPlaylist(file, m_songs.paths, m_songs.names, &result);
+    m_namedByList = result.namedByList;
     if (result.reported())
         messagebox::error(nullptr, QString(), result.report());
     if (loaded && m_songs.paths.size() >= minimumSongs) {
@@ -157,6 +159,8 @@ void LoadingWindow::showTagProgress() {
 void LoadingWindow::tagsRead() {
     m_progressTimer->stop();
     m_songs.tags = m_scanner.takeTags();
+    // Songs the playlist did not name are named by their tags.
+    nameSongsFromTags(m_songs, m_namedByList);
     m_tagProgress->hide();
     m_statusLabel->setText(QStringLiteral("playlist loaded"));
     m_startButton->setEnabled(true);

@@ -48,6 +48,7 @@ private:
     QuizSetup& m_setup;
     OpenDialog m_openDialog;
     SongList m_songs;
+    QList<bool> m_namedByList;
     TagScanner m_scanner;
     int m_loadTicks = 0;
     bool m_refused = false;

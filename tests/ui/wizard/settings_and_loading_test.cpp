@@ -172,6 +172,25 @@ TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart) {
     EXPECT_EQ(songs.names.first(), QStringLiteral("Song 0"));
 }
 
+TEST_F(SetupWindowTest, SongsWithoutANameFromTheListAreNamedByTheirTags) {
+    const QString tags = qEnvironmentVariable("VELKORA_TEST_DATA") + QStringLiteral("/tags/");
+    const QString list = scratch.write(QStringLiteral("plain.m3u"),
+                                       ("#EXTM3U\r\n" + tags + "id3v2.mp3\r\n" + tags +
+                                        "song.flac\r\n#EXTINF:1,Kept Name\r\n" + tags +
+                                        "song.opus\r\n" + scratch.folder() + "/gone.mp3\r\n")
+                                           .toUtf8());
+    choosePlaylist(list);
+    LoadingWindow form(setup);
+    activate(form);
+    form.loadTick();
+    form.loadTick();
+    ASSERT_TRUE(tagsRead(form));
+    EXPECT_EQ(startWith(form).names,
+              (QStringList{QStringLiteral("MP3Two \u2013 Id3v2Song"),
+                           QStringLiteral("FlacBand \u2013 FlacSong"), QStringLiteral("Kept Name"),
+                           QStringLiteral("gone")}));
+}
+
 TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
     struct Case {
         const char* label;
