@@ -1,5 +1,6 @@
 #include "ui/wizard/LoadingWindow.h"
 
+#include "core/FolderSongs.h"
 #include "core/PlaylistLoading.h"
 #include "core/QuizSetup.h"
 #include "core/SongNaming.h"
@@ -122,24 +123,39 @@ void LoadingWindow::loadTick() {
     }
 }
 
+LoadingWindow::~LoadingWindow() {
+    stopFindingSongs();
+}
+
 void LoadingWindow::load() {
     const QString file = m_setup.settings().playlistPath;
+    if (QFileInfo(file).isDir()) {
+        findSongs(file);
+        return;
+    }
     playlist::Result result;
     const bool loaded = loadPlaylist(file, m_songs.paths, m_songs.names, &result);
     m_namedByList = result.namedByList;
     if (result.reported())
         messagebox::error(nullptr, QString(), result.report());
     if (loaded && m_songs.paths.size() >= minimumSongs) {
-        m_songs.tags.clear();
-        m_scanner.start(m_songs.paths);
-        m_tagProgress->setRange(0, m_scanner.total());
-        m_tagProgress->show();
-        showTagProgress();
-        m_progressTimer->start();
+        readTags();
         return;
     }
+    refuse(refusal(file, result, result.paths.size()));
+}
+
+void LoadingWindow::readTags() {
+    m_songs.tags.clear();
+    m_scanner.start(m_songs.paths);
+    m_tagProgress->setRange(0, m_scanner.total());
+    m_tagProgress->show();
+    showTagProgress();
+    m_progressTimer->start();
+}
+
+void LoadingWindow::refuse(const QString& why) {
     m_refused = true;
-    const QString why = refusal(file, result, result.paths.size());
     if (!why.isEmpty())
         messagebox::error(this, QString(), why);
     m_statusLabel->setText(QStringLiteral("Please choose another playlist"));
@@ -148,8 +164,54 @@ void LoadingWindow::load() {
     m_chooseAnotherButton->show();
 }
 
+void LoadingWindow::findSongs(const QString& folder) {
+    // The walk of a big library runs beside the window, which counts what it finds.
+    m_stopFinding = false;
+    m_found = 0;
+    m_finding = true;
+    showTagProgress();
+    m_progressTimer->start();
+    m_finder = std::thread([this, folder] {
+        QStringList songs = folder::audioFilesUnder(folder, m_stopFinding, m_found);
+        QMetaObject::invokeMethod(
+            this, [this, folder, songs = std::move(songs)] { songsFound(folder, songs); },
+            Qt::QueuedConnection);
+    });
+}
+
+void LoadingWindow::stopFindingSongs() {
+    m_stopFinding = true;
+    if (m_finder.joinable())
+        m_finder.join();
+}
+
+void LoadingWindow::songsFound(const QString& folder, const QStringList& songs) {
+    stopFindingSongs();
+    m_finding = false;
+    m_progressTimer->stop();
+    if (songs.size() < minimumSongs) {
+        refuse(QStringLiteral("The folder \"%1\" holds %2 song(s); a quiz needs at least %3.")
+                   .arg(folder)
+                   .arg(songs.size())
+                   .arg(minimumSongs));
+        return;
+    }
+    m_songs.paths = songs;
+    m_songs.names.clear();
+    for (const QString& song : songs)
+        m_songs.names.append(QFileInfo(song).completeBaseName());
+    // Named by their tags once read, else by their files.
+    m_namedByList = QList<bool>(songs.size(), false);
+    readTags();
+}
+
 void LoadingWindow::showTagProgress() {
     const QLocale numbers(QLocale::English);
+    if (m_finding) {
+        m_statusLabel->setText(QStringLiteral("Finding songs: %1 found")
+                                   .arg(numbers.toString(m_found.load(std::memory_order_relaxed))));
+        return;
+    }
     m_statusLabel->setText(
         QStringLiteral("Reading tags: %1 of %2")
             .arg(numbers.toString(m_scanner.done()), numbers.toString(m_scanner.total())));

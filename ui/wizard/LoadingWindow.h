@@ -5,7 +5,9 @@
 
 #include <QDialog>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 class QLabel;
 class QProgressBar;
@@ -13,15 +15,16 @@ class QPushButton;
 class QTimer;
 class QuizSetup;
 
-// The loading window: reads the playlist two seconds after it becomes active, then the songs'
-// tags, then offers Start!. A playlist that cannot make a quiz never leads to Start!: the window
-// says why and lets the quiz master choose another one.
+// The loading window: reads the playlist (or finds the songs of a music folder) two seconds after
+// it becomes active, then the songs' tags, then offers Start!. A playlist that cannot make a quiz
+// never leads to Start!: the window says why and lets the quiz master choose another one.
 class LoadingWindow final : public QDialog {
     Q_OBJECT
 public:
     using OpenDialog = std::function<QString(QWidget* parent, const QString& startFolder)>;
 
     explicit LoadingWindow(QuizSetup& setup, QWidget* parent = nullptr);
+    ~LoadingWindow() override;
 
     // Tests answer the Open dialog themselves.
     void setOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
@@ -40,6 +43,11 @@ protected:
 private:
     void restartWait();
     void load();
+    void readTags();
+    void refuse(const QString& why);
+    void findSongs(const QString& folder);
+    void stopFindingSongs();
+    void songsFound(const QString& folder, const QStringList& songs);
     void start();
     void chooseAnotherPlaylist();
     void showTagProgress();
@@ -49,6 +57,11 @@ private:
     OpenDialog m_openDialog;
     SongList m_songs;
     QList<bool> m_namedByList;
+    // A music folder's walk, beside the window.
+    std::thread m_finder;
+    std::atomic<bool> m_stopFinding{false};
+    std::atomic<int> m_found{0};
+    bool m_finding = false;
     TagScanner m_scanner;
     int m_loadTicks = 0;
     bool m_refused = false;

@@ -8,11 +8,15 @@
 #include "ui/wizard/PickList.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 
@@ -28,6 +32,16 @@ std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& 
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     return dialog;
+}
+
+QString chooseMusicFolder(QWidget* parent, const QString& startFolder) {
+    QFileDialog dialog(parent, QStringLiteral("Choose a music folder"), startFolder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 QString choosePlaylistFile(QWidget* parent, const QString& startFolder) {
@@ -64,7 +78,7 @@ PickList* pickList(QWidget* parent, const QList<int>& numbers, int initial, QRec
 
 SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_setup(setup),
-      m_openDialog(choosePlaylistFile) {
+      m_openDialog(choosePlaylistFile), m_folderDialog(chooseMusicFolder) {
     setObjectName(QStringLiteral("settingsStep"));
     setAttribute(Qt::WA_DeleteOnClose);
     dressAsDialog(this, QStringLiteral("Settings"), twipsSize(5700, 3015));
@@ -83,6 +97,14 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     browseButton->setIconSize(QSize(13, 13));
     browseButton->setAccessibleName(QStringLiteral("Browse"));
     browseButton->setToolTip(QStringLiteral("Browse"));
+    // Beside it, a whole music folder instead of a playlist.
+    auto* folderButton = new QPushButton(this);
+    folderButton->setGeometry(twipsRect(5010, 840, 375, 375));
+    folderButton->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    folderButton->setIconSize(QSize(13, 13));
+    folderButton->setAccessibleName(QStringLiteral("Choose a music folder"));
+    folderButton->setToolTip(QStringLiteral("Choose a music folder"));
+    setAcceptDrops(true);
 
     makeLabel(this, QStringLiteral("Quizlength (questions)"), twipsRect(960, 1440, 2175, 255),
               9.75);
@@ -105,6 +127,7 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
 
     connect(browseButton, &QPushButton::clicked, this, &SettingsStep::browseForPlaylist);
+    connect(folderButton, &QPushButton::clicked, this, &SettingsStep::chooseFolder);
     connect(m_nextButton, &QPushButton::clicked, this, &SettingsStep::next);
     connect(&m_setup, &QuizSetup::changed, this, &SettingsStep::showSetup);
 
@@ -128,6 +151,45 @@ void SettingsStep::browseForPlaylist() {
     if (!chosen.isEmpty())
         m_dialogFileName = chosen;
     m_setup.setPlaylist(m_dialogFileName);
+}
+
+void SettingsStep::chooseFolder() {
+    const QString start =
+        m_dialogFileName.isEmpty() ? QDir::homePath() : QFileInfo(m_dialogFileName).absolutePath();
+    const QString chosen = m_folderDialog(this, start);
+    activateWindow();
+    if (chosen.isEmpty())
+        return;
+    m_dialogFileName = chosen;
+    m_setup.setPlaylist(chosen);
+}
+
+namespace {
+
+// The one local file or folder a drag carries; empty for anything else.
+QString droppedSource(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().first().isLocalFile())
+        return QString();
+    const QString path = data->urls().first().toLocalFile();
+    const QFileInfo info(path);
+    return info.isDir() || info.isFile() ? info.absoluteFilePath() : QString();
+}
+
+} // namespace
+
+void SettingsStep::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedSource(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void SettingsStep::dropEvent(QDropEvent* event) {
+    const QString source = droppedSource(event->mimeData());
+    if (source.isEmpty())
+        return;
+    event->acceptProposedAction();
+    m_dialogFileName = source;
+    m_setup.setPlaylist(source);
 }
 
 void SettingsStep::next() {

@@ -11,8 +11,8 @@ class QLineEdit;
 class QPushButton;
 class QuizSetup;
 
-// Setup step 1: the playlist, the quiz length and the time to answer. A view of the quiz setup;
-// Next moves the setup on to the players.
+// Setup step 1: the playlist (or a music folder), the quiz length and the time to answer. A view of
+// the quiz setup; Next moves the setup on to the players.
 class SettingsStep final : public QWidget {
     Q_OBJECT
 public:
@@ -21,21 +21,27 @@ public:
 
     explicit SettingsStep(QuizSetup& setup, QWidget* parent = nullptr);
 
-    // Tests answer the Open dialog themselves.
+    // Tests answer the Open dialog and the folder dialog themselves.
     void setOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
+    void setFolderDialog(OpenDialog dialog) { m_folderDialog = std::move(dialog); }
 
     static const QString openDialogFilter;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A playlist or a music folder dropped onto the step is chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void browseForPlaylist();
+    void chooseFolder();
     void next();
     void showSetup();
 
     QuizSetup& m_setup;
     OpenDialog m_openDialog;
+    OpenDialog m_folderDialog;
     QString m_dialogFileName;
     QLineEdit* m_playlistBox = nullptr;
     PickList* m_lengthList = nullptr;
@@ -45,5 +51,7 @@ private:
 
 // The Open dialog for playlists, starting in the given folder.
 QString choosePlaylistFile(QWidget* parent, const QString& startFolder);
+// The dialog for a music folder; empty when cancelled.
+QString chooseMusicFolder(QWidget* parent, const QString& startFolder);
 // The same dialog, not yet shown.
 std::unique_ptr<QFileDialog> makePlaylistDialog(QWidget* parent, const QString& startFolder);

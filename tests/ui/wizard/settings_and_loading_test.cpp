@@ -8,10 +8,14 @@
 #include "ui/wizard/PickList.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -293,4 +297,75 @@ TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase) {
     EXPECT_TRUE(listed(QStringLiteral("radio.PLS")));
     EXPECT_TRUE(listed(QStringLiteral("shared.xspf")));
     EXPECT_FALSE(listed(QStringLiteral("song.mp3")));
+}
+
+TEST_F(SetupWindowTest, AMusicFolderIsChosenByItsButtonOrByDroppingIt) {
+    setup.begin(QuizSettings{});
+    SettingsStep form(setup);
+    const QString music = scratch.folder();
+    QString answer = music;
+    form.setFolderDialog([&](QWidget*, const QString&) { return answer; });
+    button(form, "Choose a music folder")->click();
+    EXPECT_EQ(settings.playlistPath, music);
+    EXPECT_TRUE(button(form, "Next")->isEnabled());
+    answer.clear();
+    button(form, "Choose a music folder")->click();
+    EXPECT_EQ(settings.playlistPath, music) << "a cancelled dialog keeps the choice";
+
+    const auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &enter);
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &dropped);
+        return enter.isAccepted();
+    };
+    const QString list = playlistOf(4);
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(list)}));
+    EXPECT_EQ(settings.playlistPath, list);
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(list), QUrl::fromLocalFile(music)})) << "one at a time";
+    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.org/list.m3u"))})) << "local only";
+    EXPECT_EQ(settings.playlistPath, list);
+}
+
+TEST_F(SetupWindowTest, AMusicFolderLoadsItsAudioFilesNamedByTheirTags) {
+    const QString tags = qEnvironmentVariable("VELKORA_TEST_DATA") + QStringLiteral("/tags/");
+    const QString music = scratch.folder() + QStringLiteral("/music");
+    ASSERT_TRUE(QDir().mkpath(music + QStringLiteral("/70s/.hidden")));
+    for (const auto& [from, to] : {std::pair{"id3v2.mp3", "/a.mp3"},
+                                   {"song.flac", "/70s/b.flac"},
+                                   {"vorbis.ogg", "/70s/c.ogg"},
+                                   {"song.opus", "/d.opus"},
+                                   {"song.wav", "/70s/.hidden/e.wav"}})
+        ASSERT_TRUE(QFile::copy(tags + QLatin1String(from), music + QLatin1String(to)));
+    scratch.write(QStringLiteral("music/cover.jpg"), "x");
+
+    setup.begin(QuizSettings{});
+    setup.setPlaylist(music);
+    LoadingWindow form(setup);
+    activate(form);
+    form.loadTick();
+    form.loadTick();
+    ASSERT_TRUE(tagsRead(form));
+    EXPECT_TRUE(shown.isEmpty());
+    const SongList songs = startWith(form);
+    EXPECT_EQ(songs.names, (QStringList{QStringLiteral("MP3Two \u2013 Id3v2Song"),
+                                        QStringLiteral("OpusBand \u2013 OpusSong"),
+                                        QStringLiteral("FlacBand \u2013 FlacSong"),
+                                        QStringLiteral("OggBand \u2013 VorbisSong")}))
+        << "files first, then the subfolders, each in name order";
+    EXPECT_EQ(songs.paths.size(), 4) << "no hidden file, no picture";
+
+    // Too few songs: said, and another source can be chosen.
+    setup.setPlaylist(music + QStringLiteral("/70s"));
+    LoadingWindow small(setup);
+    activate(small);
+    small.loadTick();
+    small.loadTick();
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.last().text.contains(QStringLiteral("holds 2 song(s)")))
+        << shown.last().text.toStdString();
+    EXPECT_FALSE(chooseAnotherButton(small)->isHidden());
 }
