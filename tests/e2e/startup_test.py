@@ -1,8 +1,8 @@
 """One start of the real program, its clock running fast (a test-only setting): the release
 message and the idle look; a broken playlist and one of three songs never lead to Start!, the quiz
 master is told what is wrong and chooses another playlist from the loading window without entering
-the players again; a whole game to the results, whose Close brings the idle look back; and File,
-Exit, which ends the program at once with exit code 0."""
+the players again; a whole game to the results, whose Close brings the idle look back; a second
+game from a music folder; and File, Exit, which ends the program at once with exit code 0."""
 
 import os
 import sys
@@ -71,6 +71,15 @@ def play_to_the_results(main):
     e2e.wait_for("the results to close", lambda: e2e.window("Results") is None)
 
 
+def game_from_a_folder(main):
+    """The demo library's folder as the source: its audio files, named by their tags."""
+    demo_folder = os.path.join(os.path.dirname(os.environ["VELKORA_PROGRAM"]), "demo")
+    setup = wizard.settings_step_with_folder(demo_folder)
+    wizard.player_step(setup, "One player", [("Solo", KEYS)])
+    wizard.start(wizard.wait_for_loaded())
+    play_to_the_results(main)
+
+
 def exit_at_once(main, program):
     # The title bar cannot close it; File, Exit ends it at once with exit code 0.
     exit_item = e2e.find(main, role="menu item", name="Exit", visible=False)
@@ -87,6 +96,7 @@ def startup(program, home):
     idle_look(program)
     main = bad_playlists()
     play_to_the_results(main)
+    game_from_a_folder(main)
     exit_at_once(main, program)
 
 

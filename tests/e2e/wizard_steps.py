@@ -30,6 +30,10 @@ def settings_step(playlist, questions="50", settings=None):
     choose_in_file_dialog(playlist)
     path_box = e2e.find(settings, name="Playlist file")
     e2e.wait_for("the chosen path", lambda: e2e.text_of(path_box) == playlist)
+    return choose_length_then_next(settings, questions)
+
+
+def choose_length_then_next(settings, questions):
     length = e2e.find(settings, name="Quiz length")
     e2e.give_keyboard("Settings")
     e2e.focus(length)
@@ -41,6 +45,21 @@ def settings_step(playlist, questions="50", settings=None):
     next_button = e2e.wait_for("Next enabled", lambda: enabled(e2e.find(settings, role="push button", name="Next")))
     e2e.press(next_button)
     return e2e.wait_for("the player setup", lambda: e2e.window("Player setup"))
+
+
+def settings_step_with_folder(folder, questions="50"):
+    """From the Wizard menu: a music folder instead of a playlist."""
+    settings = open_settings()
+    e2e.press(e2e.find(settings, role="push button", name="Choose a music folder"))
+    e2e.wait_for("the folder dialog", lambda: e2e.window("Choose a music folder"))
+    e2e.wait_until_active("Choose a music folder")
+    e2e.wait_for_keyboard("Choose a music folder")
+    e2e.type_text(folder)
+    e2e.key("Return")
+    e2e.wait_for("the folder dialog to close", lambda: e2e.window("Choose a music folder") is None)
+    path_box = e2e.find(settings, name="Playlist file")
+    e2e.wait_for("the chosen folder", lambda: e2e.text_of(path_box).rstrip("/") == folder.rstrip("/"))
+    return choose_length_then_next(settings, questions)
 
 
 def enabled(accessible):
