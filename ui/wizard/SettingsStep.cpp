@@ -2,6 +2,7 @@
 
 #include "core/DemoPlaylist.h"
 #include "core/QuizSetup.h"
+#include "core/RecentSources.h"
 #include "platform/CloseButton.h"
 #include "ui/common/DialogLook.h"
 #include "ui/common/Twips.h"
@@ -16,9 +17,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyle>
+#include <QToolButton>
 
 // .m3u8 is the UTF-8 name of the same format, written by many Linux players; PLS and XSPF come
 // from other players.
@@ -105,6 +109,22 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     folderButton->setAccessibleName(QStringLiteral("Choose a music folder"));
     folderButton->setToolTip(QStringLiteral("Choose a music folder"));
     setAcceptDrops(true);
+    // Below them, the sources chosen lately, to choose again.
+    m_recentButton = new QToolButton(this);
+    m_recentButton->setGeometry(twipsRect(4560, 1260, 825, 255));
+    m_recentButton->setText(QStringLiteral("Recent"));
+    m_recentButton->setAccessibleName(QStringLiteral("Recent playlists and folders"));
+    m_recentButton->setPopupMode(QToolButton::InstantPopup);
+    auto* recent = new QMenu(m_recentButton);
+    const QStringList sources = QSettings().value(QStringLiteral("recentSources")).toStringList();
+    for (const QString& source : sources) {
+        connect(recent->addAction(source), &QAction::triggered, this, [this, source] {
+            m_dialogFileName = source;
+            m_setup.setPlaylist(source);
+        });
+    }
+    m_recentButton->setMenu(recent);
+    m_recentButton->setEnabled(!sources.isEmpty());
 
     makeLabel(this, QStringLiteral("Quizlength (questions)"), twipsRect(960, 1440, 2175, 255),
               9.75);
@@ -197,6 +217,11 @@ void SettingsStep::next() {
         return;
     m_setup.setQuestionCount(m_lengthList->currentNumber());
     m_setup.setSecondsToAnswer(m_answerTimeList->currentNumber());
+    QSettings remembered;
+    remembered.setValue(
+        QStringLiteral("recentSources"),
+        withRecentSource(remembered.value(QStringLiteral("recentSources")).toStringList(),
+                         m_setup.settings().playlistPath));
     m_setup.finishSettings();
 }
 

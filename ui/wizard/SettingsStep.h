@@ -9,6 +9,7 @@ class PickList;
 class QFileDialog;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QuizSetup;
 
 // Setup step 1: the playlist (or a music folder), the quiz length and the time to answer. A view of
@@ -47,6 +48,7 @@ private:
     PickList* m_lengthList = nullptr;
     PickList* m_answerTimeList = nullptr;
     QPushButton* m_nextButton = nullptr;
+    QToolButton* m_recentButton = nullptr;
 };
 
 // The Open dialog for playlists, starting in the given folder.

@@ -15,12 +15,15 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -368,4 +371,29 @@ TEST_F(SetupWindowTest, AMusicFolderLoadsItsAudioFilesNamedByTheirTags) {
     EXPECT_TRUE(shown.last().text.contains(QStringLiteral("holds 2 song(s)")))
         << shown.last().text.toStdString();
     EXPECT_FALSE(chooseAnotherButton(small)->isHidden());
+}
+
+TEST_F(SetupWindowTest, TheLastSourcesAreOfferedAgainAndTheChosenOneIsRemembered) {
+    const QString list = playlistOf(4);
+    const QString music = scratch.folder();
+    QSettings().setValue(QStringLiteral("recentSources"), QStringList{music, list});
+    setup.begin(QuizSettings{});
+    SettingsStep form(setup);
+    auto* recent = widgetNamed<QToolButton>(&form, QStringLiteral("Recent playlists and folders"));
+    ASSERT_NE(recent, nullptr);
+    ASSERT_NE(recent->menu(), nullptr);
+    const QList<QAction*> offered = recent->menu()->actions();
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered.at(0)->text(), music);
+    offered.at(1)->trigger();
+    EXPECT_EQ(settings.playlistPath, list);
+    button(form, "Next")->click();
+    EXPECT_EQ(QSettings().value(QStringLiteral("recentSources")).toStringList(),
+              (QStringList{list, music}));
+
+    QSettings().remove(QStringLiteral("recentSources"));
+    SettingsStep fresh(setup);
+    EXPECT_FALSE(widgetNamed<QToolButton>(&fresh, QStringLiteral("Recent playlists and folders"))
+                     ->isEnabled())
+        << "nothing to offer yet";
 }
