@@ -64,6 +64,14 @@ bool QuizSetup::goBack() {
     return true;
 }
 
+bool QuizSetup::returnToSettings() {
+    if (m_step == Step::Settings || m_capturing)
+        return false;
+    m_countLocked = false;
+    moveTo(Step::Settings);
+    return true;
+}
+
 void QuizSetup::cancel() {
     // Quietly: the windows go with the setup, none of them is to come back for a player.
     m_capturing = false;

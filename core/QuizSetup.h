@@ -42,6 +42,9 @@ public:
     // back to the last player. Going back frees the player count again.
     bool canGoBack() const { return m_step != Step::Settings; }
     bool goBack();
+    // Stop a load: straight back to the settings step from the loading (or the players), with
+    // everything entered kept, to choose another source.
+    bool returnToSettings();
     // Cancel: the setup is given up; nothing of it reaches a game.
     void cancel();
 

@@ -31,6 +31,9 @@ public:
     // needed and the tags do not.
     std::vector<SongTags> takeTags();
 
+    // Gives the reading up (or ends it); what was read stays, the rest is not read.
+    void stop();
+
     // One file's tags, read on the calling thread.
     static SongTags read(const QString& path);
 
@@ -42,7 +45,6 @@ signals:
 
 private:
     void work();
-    void stop();
 
     static SongTags readRegularFile(const QByteArray& name);
 

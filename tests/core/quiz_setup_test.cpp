@@ -270,6 +270,20 @@ TEST_F(QuizSetupTest, BackLeadsThroughEveryStepKeepingWhatWasEnteredAndFreesTheC
     EXPECT_EQ(player(1).button(4), QStringLiteral("d"));
     EXPECT_EQ(steps.count(), 5);
 
+    // Stop in the loading window: straight back to the settings.
+    ASSERT_TRUE(setup.handOver());
+    EXPECT_FALSE(setup.returnToSettings()) << "not while a capture runs";
+    for (int n = 1; n <= 4; ++n)
+        setup.takePhonePress(n);
+    ASSERT_EQ(setup.step(), QuizSetup::Step::Loading);
+    ASSERT_TRUE(setup.returnToSettings());
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Settings);
+    EXPECT_FALSE(setup.playerCountLocked());
+    EXPECT_EQ(player(3).name, QStringLiteral("Cleo"));
+    EXPECT_FALSE(setup.returnToSettings()) << "there already";
+    ASSERT_TRUE(setup.finishSettings());
+    EXPECT_EQ(setup.currentPlayer(), 3) << "forward again to the player last set up";
+
     QSignalSpy cancelled(&setup, &QuizSetup::cancelled);
     QSignalSpy captureCancelled(&setup, &QuizSetup::captureCancelled);
     ASSERT_TRUE(setup.handOver());

@@ -230,6 +230,21 @@ class Crowd:
         except OSError:
             pass  # cut off by the server, as it should be
 
+    def give_up_pending(self):
+        """Connections still waiting for the server (their SYNs retried by this machine's kernel
+        for a minute) are given up; the open ones stay open. Without this the crowd keeps arriving
+        long after it was sent, and the requests below could not tell what the server does."""
+        import select
+        poller = select.poll()
+        for s in self.sockets:
+            poller.register(s, select.POLLOUT)
+        ready = {fd for fd, _ in poller.poll(0)}
+        pending = [s for s in self.sockets if s.fileno() not in ready]
+        for s in pending:
+            s.close()
+        self.sockets = [s for s in self.sockets if s.fileno() in ready]
+        return len(pending)
+
     def leave(self):
         for s in self.sockets:
             s.close()
@@ -331,8 +346,10 @@ def scenario(program, home):
                         and "audio output initialization failed" not in line]
         e2e.check(not failures, "songs failed to open amid the crowd: " + "; ".join(failures[:3]))
     slow.join()
-    # The crowd still holds its sockets; the server has let go of those it held. Now the requests
-    # that reach it: wrong tokens, and headers without end.
+    given_up = crowd.give_up_pending()
+    e2e.log("%d of the crowd's connections were still waiting for the server; given up" % given_up)
+    # The crowd still holds its open sockets; the server has let go of those it held. Now the
+    # requests that reach it: wrong tokens, and headers without end.
     crowd.wrong_tokens(WRONG_TOKENS, 20)
     crowd.big_header(20)
     crowd.endless_header()

@@ -75,6 +75,13 @@ LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
     for (QPushButton* b : {backButton, cancelButton})
         b->setAutoDefault(false);
     connect(backButton, &QPushButton::clicked, this, [this] { m_setup.goBack(); });
+    // While the songs are found and read: stop, and choose another source in the settings.
+    m_stopButton = new QPushButton(QStringLiteral("Stop"), this);
+    m_stopButton->setGeometry(twipsRect(2640, 1200, 1335, 495));
+    m_stopButton->setFont(button);
+    m_stopButton->setAutoDefault(false);
+    m_stopButton->hide();
+    connect(m_stopButton, &QPushButton::clicked, this, &LoadingWindow::stopLoading);
     connect(cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
 
     m_tagProgress = new QProgressBar(this);
@@ -145,7 +152,21 @@ void LoadingWindow::load() {
     refuse(refusal(file, result, result.paths.size()));
 }
 
+void LoadingWindow::stopLoading() {
+    // The walk and the tag reading end here, before the window goes: nothing half-loaded stays.
+    stopFindingSongs();
+    m_scanner.stop();
+    m_progressTimer->stop();
+    m_setup.returnToSettings();
+}
+
+void LoadingWindow::showLoading(bool loading) {
+    m_stopButton->setVisible(loading);
+    m_startButton->setVisible(!loading);
+}
+
 void LoadingWindow::readTags() {
+    showLoading(true);
     m_songs.tags.clear();
     m_scanner.start(m_songs.paths);
     m_tagProgress->setRange(0, m_scanner.total());
@@ -156,6 +177,7 @@ void LoadingWindow::readTags() {
 
 void LoadingWindow::refuse(const QString& why) {
     m_refused = true;
+    m_stopButton->hide();
     if (!why.isEmpty())
         messagebox::error(this, QString(), why);
     m_statusLabel->setText(QStringLiteral("Please choose another playlist"));
@@ -169,6 +191,7 @@ void LoadingWindow::findSongs(const QString& folder) {
     m_stopFinding = false;
     m_found = 0;
     m_finding = true;
+    showLoading(true);
     showTagProgress();
     m_progressTimer->start();
     m_finder = std::thread([this, folder] {
@@ -225,6 +248,7 @@ void LoadingWindow::tagsRead() {
     nameSongsFromTags(m_songs, m_namedByList);
     m_tagProgress->hide();
     m_statusLabel->setText(QStringLiteral("playlist loaded"));
+    showLoading(false);
     m_startButton->setEnabled(true);
     m_startButton->setFocus();
 }

@@ -44,6 +44,8 @@ private:
     void restartWait();
     void load();
     void readTags();
+    void stopLoading();
+    void showLoading(bool loading);
     void refuse(const QString& why);
     void findSongs(const QString& folder);
     void stopFindingSongs();
@@ -68,6 +70,7 @@ private:
     QLabel* m_statusLabel = nullptr;
     QPushButton* m_startButton = nullptr;
     QPushButton* m_chooseAnotherButton = nullptr;
+    QPushButton* m_stopButton = nullptr;
     QProgressBar* m_tagProgress = nullptr;
     QTimer* m_loadTimer = nullptr;
     QTimer* m_progressTimer = nullptr;

@@ -71,6 +71,8 @@ void Wizard::showStep() {
         showSettingsStep();
         if (m_playerSetupStep)
             m_playerSetupStep->hide();
+        if (m_loadingWindow)
+            m_loadingWindow->close();
         break;
     case QuizSetup::Step::Players:
         showPlayerSetup();

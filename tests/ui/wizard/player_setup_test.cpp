@@ -514,3 +514,32 @@ TEST_F(PlayerSetupTest, ReactivatingTheSetupNeverDeafensAJoystickCapture) {
     EXPECT_FALSE(wizard.isOpen());
     EXPECT_FALSE(joysticks.isWatched(1));
 }
+
+TEST_F(PlayerSetupTest, StopInTheLoadingWindowLeadsBackToTheSettingsWithNothingHalfLoaded) {
+    wizard.start();
+    auto* settingsStep = qobject_cast<SettingsStep*>(wizard.frontStep());
+    ASSERT_NE(settingsStep, nullptr);
+    settingsStep->setFolderDialog([](QWidget*, const QString&) { return demoFolder(); });
+    widgetNamed<QPushButton>(settingsStep, QStringLiteral("Choose a music folder"))->click();
+    widgetNamed<QPushButton>(settingsStep, QStringLiteral("Next"))->click();
+    step = qobject_cast<PlayerSetupStep*>(wizard.frontStep());
+    ASSERT_NE(step, nullptr);
+    option("One player")->click();
+    name(QStringLiteral("Solo"));
+    nextButton()->click();
+    keys(QStringLiteral("asdf"));
+    QPointer<LoadingWindow> loading = qobject_cast<LoadingWindow*>(wizard.frontStep());
+    ASSERT_FALSE(loading.isNull());
+    QPushButton* stop = widgetNamed<QPushButton>(loading, QStringLiteral("Stop"));
+    EXPECT_TRUE(stop->isHidden()) << "nothing to stop before the load";
+    loading->loadTick();
+    loading->loadTick();
+    EXPECT_FALSE(stop->isHidden()) << "the songs are being found or read";
+    stop->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(loading.isNull()) << "the loading window is gone, its walk and reading ended";
+    EXPECT_EQ(wizard.frontStep(), settingsStep);
+    EXPECT_EQ(setup().step(), QuizSetup::Step::Settings);
+    EXPECT_EQ(settings().playlistPath, demoFolder()) << "the source stays chosen";
+    EXPECT_EQ(settings().players(1).name, QStringLiteral("Solo")) << "and the players entered";
+}
