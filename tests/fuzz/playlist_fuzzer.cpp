@@ -36,10 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)playlist::looksLikePls(bytes);
     (void)playlist::looksLikeXspf(bytes);
+    // A file:// line names a POSIX path literally: a backslash there is part of a name.
+    const bool fileUris = bytes.toLower().contains("file://");
     for (const QString& path : result.paths) {
         // A POSIX playlist never hands on a path with a backslash, except the kept network
         // and drive-letter paths.
-        if (folder.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char('\\')) &&
+        if (!fileUris && folder.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char('\\')) &&
             !path.startsWith(QLatin1String("\\\\")) &&
             !(path.size() >= 2 && path.at(1) == QLatin1Char(':')))
             std::abort();
