@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-// Addresses here are documentation ranges: nothing is contacted.
+// The budget counts by whatever text it is given for an address: plain labels stand in for them
+// here, and nothing is contacted.
 TEST(ConnectionBudgetTest, ConnectionsAreLimitedPerAddressAndInTotal) {
     ConnectionBudget budget({5, 2, 20, 60});
-    const QByteArray one = "192.0.2.1";
-    const QByteArray two = "192.0.2.2";
-    const QByteArray three = "2001:db8::3";
+    const QByteArray one = "phone one";
+    const QByteArray two = "phone two";
+    const QByteArray three = "laptop";
     EXPECT_TRUE(budget.admit(one));
     EXPECT_TRUE(budget.admit(one));
     EXPECT_FALSE(budget.admit(one)) << "the third from one address";
@@ -19,7 +20,7 @@ TEST(ConnectionBudgetTest, ConnectionsAreLimitedPerAddressAndInTotal) {
     budget.release(one);
     EXPECT_EQ(budget.openFrom(one), 1);
     EXPECT_TRUE(budget.admit(three)) << "a slot came free";
-    budget.release("198.51.100.9"); // never admitted: nothing to give back
+    budget.release("stranger"); // never admitted: nothing to give back
     EXPECT_EQ(budget.open(), 5);
     for (const QByteArray& address : {one, two, two, three, three})
         budget.release(address);
@@ -29,12 +30,12 @@ TEST(ConnectionBudgetTest, ConnectionsAreLimitedPerAddressAndInTotal) {
 
 TEST(ConnectionBudgetTest, RefusalsAreAnsweredInABurstThenAtTheSteadyRate) {
     ConnectionBudget budget({256, 16, 3, 60});
-    const QByteArray guesser = "192.0.2.7";
+    const QByteArray guesser = "guesser";
     int answered = 0;
     for (int i = 0; i < 10; ++i)
         answered += budget.mayAnswerRefusal(guesser, 1000) ? 1 : 0;
     EXPECT_EQ(answered, 3);
-    EXPECT_TRUE(budget.mayAnswerRefusal("192.0.2.8", 1000)) << "another address has its own";
+    EXPECT_TRUE(budget.mayAnswerRefusal("another guesser", 1000)) << "another address has its own";
     EXPECT_FALSE(budget.mayAnswerRefusal(guesser, 1500));
     EXPECT_TRUE(budget.mayAnswerRefusal(guesser, 2000)) << "one a second comes back";
     EXPECT_FALSE(budget.mayAnswerRefusal(guesser, 2000));

@@ -16,7 +16,7 @@ struct HeadCase {
 } // namespace
 
 TEST(HttpRequestHeadTest, RequestsAreReadOrRefusedAsTheyAre) {
-    const QByteArray get = "GET /p/abc HTTP/1.1\r\nHost: 10.0.0.2:8765\r\n";
+    const QByteArray get = "GET /p/abc HTTP/1.1\r\nHost: 127.0.0.1:8765\r\n";
     const HeadCase cases[] = {
         {"plain 1.1 keeps alive", get + "\r\n", true, true},
         {"Connection: close", get + "Connection: close\r\n\r\n", true, false},
