@@ -20,24 +20,11 @@ QByteArrayView withoutByteOrderMark(QByteArrayView bytes) {
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
 
-// The name a path's file name gives: without its extension, or whole when it has none.
-QString nameOfFile(const QString& path) {
-    const QString fileName = path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? fileName.first(dot) : fileName;
-}
-
 // A location as written in the playlist: a file:// address (any letter case, "localhost" or no
 // host) is a local path; another scheme or host is kept as written, and never played.
 QString resolveLocation(const QString& location, const QString& folder) {
-    if (location.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
-        QStringView rest = QStringView(location).sliced(7);
-        if (rest.startsWith(QLatin1String("localhost/"), Qt::CaseInsensitive))
-            rest = rest.sliced(9);
-        if (!rest.startsWith(QLatin1Char('/')))
-            return location;
-        return QString::fromUtf8(QByteArray::fromPercentEncoding(rest.toUtf8()));
-    }
+    if (location.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
+        return pathOfFileUri(location);
     const qsizetype colon = location.indexOf(QLatin1Char(':'));
     if (colon > 1 && !location.left(colon).contains(QLatin1Char('/')))
         return location; // http:, https:, smb: and the like

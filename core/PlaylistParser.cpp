@@ -174,25 +174,22 @@ bool isFileUri(QByteArrayView line) {
            QByteArrayView(line.first(7)).compare("file://", Qt::CaseInsensitive) == 0;
 }
 
-QString pathOfFileUri(QByteArrayView line, Encoding encoding) {
-    const QByteArray text = textOf(line, encoding).toUtf8();
-    QByteArrayView rest = QByteArrayView(text).sliced(7);
-    if (rest.size() >= 10 &&
-        QByteArrayView(rest.first(10)).compare("localhost/", Qt::CaseInsensitive) == 0)
+} // namespace
+
+QString pathOfFileUri(const QString& uri) {
+    QStringView rest = QStringView(uri).sliced(7);
+    if (rest.startsWith(QLatin1String("localhost/"), Qt::CaseInsensitive))
         rest = rest.sliced(9);
-    if (!rest.startsWith('/'))
-        return QString::fromUtf8(text);
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(rest.toByteArray()));
+    if (!rest.startsWith(QLatin1Char('/')))
+        return uri;
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(rest.toUtf8()));
 }
 
-// The song name a file name gives: the name without its extension, or whole without one.
-QString nameFromFileName(QStringView path) {
+QString nameOfFile(QStringView path) {
     const QStringView fileName = path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return (dot > 0 ? fileName.first(dot) : fileName).toString();
 }
-
-} // namespace
 
 QString decode(const QByteArray& bytes) {
     QByteArrayView view(bytes);
@@ -258,7 +255,7 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
             continue;
         }
         const bool uri = isFileUri(line);
-        const QString uriPath = uri ? pathOfFileUri(line, encoding) : QString();
+        const QString uriPath = uri ? pathOfFileUri(textOf(line, encoding)) : QString();
         QByteArrayView name;
         QString uriName;
         bool nameFromUri = false;
@@ -270,7 +267,7 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
             continue;
         } else if (uri) {
             nameFromUri = true;
-            uriName = nameFromFileName(uriPath);
+            uriName = nameOfFile(uriPath);
         } else {
             name = nameBytesFromFileName(line);
         }

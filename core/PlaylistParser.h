@@ -45,6 +45,14 @@ QString folderOf(const QString& playlistPath);
 // Resolves one path line against the playlist folder.
 QString resolvePath(QStringView line, const QString& folder);
 
+// A file:// address (it must begin so, in any letter case: "file:///path" or
+// "file://localhost/path", percent-encoded UTF-8) as the local path it names; another host's
+// address as it is written, never played.
+QString pathOfFileUri(const QString& uri);
+
+// The name a path's file name gives a song: without its extension, or whole when it has none.
+QString nameOfFile(QStringView path);
+
 // Turns the file's bytes into text: a UTF-8 byte order mark is skipped; valid UTF-8 is read as
 // such, anything else as Windows-1252.
 QString decode(const QByteArray& bytes);

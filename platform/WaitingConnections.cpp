@@ -1,7 +1,8 @@
 #include "platform/WaitingConnections.h"
 
-#include <QElapsedTimer>
 #include <QSocketNotifier>
+
+#include <chrono>
 
 #include <sys/epoll.h>
 #include <unistd.h>
@@ -9,12 +10,9 @@
 namespace {
 
 qint64 nowMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace

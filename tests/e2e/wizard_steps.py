@@ -12,13 +12,18 @@ def open_settings():
     return e2e.wait_for("the settings window", lambda: e2e.window("Settings"))
 
 
-def choose_in_file_dialog(path):
-    e2e.wait_for("the Open dialog", lambda: e2e.window("Open"))
-    e2e.wait_until_active("Open")
-    e2e.wait_for_keyboard("Open")
+def choose_in_dialog(title, path):
+    """Types the path into the file dialog of that title, and Return."""
+    e2e.wait_for("the %s dialog" % title, lambda: e2e.window(title))
+    e2e.wait_until_active(title)
+    e2e.wait_for_keyboard(title)
     e2e.type_text(path)
     e2e.key("Return")
-    e2e.wait_for("the Open dialog to close", lambda: e2e.window("Open") is None)
+    e2e.wait_for("the %s dialog to close" % title, lambda: e2e.window(title) is None)
+
+
+def choose_in_file_dialog(path):
+    choose_in_dialog("Open", path)
 
 
 def settings_step(playlist, questions="50", settings=None):
@@ -51,12 +56,7 @@ def settings_step_with_folder(folder, questions="50"):
     """From the Wizard menu: a music folder instead of a playlist."""
     settings = open_settings()
     e2e.press(e2e.find(settings, role="push button", name="Choose a music folder"))
-    e2e.wait_for("the folder dialog", lambda: e2e.window("Choose a music folder"))
-    e2e.wait_until_active("Choose a music folder")
-    e2e.wait_for_keyboard("Choose a music folder")
-    e2e.type_text(folder)
-    e2e.key("Return")
-    e2e.wait_for("the folder dialog to close", lambda: e2e.window("Choose a music folder") is None)
+    choose_in_dialog("Choose a music folder", folder)
     path_box = e2e.find(settings, name="Playlist file")
     e2e.wait_for("the chosen folder", lambda: e2e.text_of(path_box).rstrip("/") == folder.rstrip("/"))
     return choose_length_then_next(settings, questions)

@@ -222,7 +222,7 @@ void LoadingWindow::songsFound(const QString& folder, const QStringList& songs) 
     m_songs.paths = songs;
     m_songs.names.clear();
     for (const QString& song : songs)
-        m_songs.names.append(QFileInfo(song).completeBaseName());
+        m_songs.names.append(playlist::nameOfFile(song));
     // Named by their tags once read, else by their files.
     m_namedByList = QList<bool>(songs.size(), false);
     readTags();

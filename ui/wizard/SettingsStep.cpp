@@ -68,6 +68,18 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, double p
     return label;
 }
 
+// A small square button beside the playlist box, named by its tool tip.
+QPushButton* iconButton(QWidget* parent, int left, QStyle::StandardPixmap icon,
+                        const QString& name) {
+    auto* button = new QPushButton(parent);
+    button->setGeometry(twipsRect(left, 840, 375, 375));
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIconSize(QSize(13, 13));
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    return button;
+}
+
 PickList* pickList(QWidget* parent, const QList<int>& numbers, int initial, QRect geometry,
                    const QString& name) {
     auto* combo = new PickList(numbers, initial, name, parent);
@@ -95,19 +107,11 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     m_playlistBox->setGeometry(twipsRect(960, 840, 3495, 375));
     m_playlistBox->setReadOnly(true);
     m_playlistBox->setAccessibleName(QStringLiteral("Playlist file"));
-    auto* browseButton = new QPushButton(this);
-    browseButton->setGeometry(twipsRect(4560, 840, 375, 375));
-    browseButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    browseButton->setIconSize(QSize(13, 13));
-    browseButton->setAccessibleName(QStringLiteral("Browse"));
-    browseButton->setToolTip(QStringLiteral("Browse"));
+    QPushButton* browseButton =
+        iconButton(this, 4560, QStyle::SP_DirOpenIcon, QStringLiteral("Browse"));
     // Beside it, a whole music folder instead of a playlist.
-    auto* folderButton = new QPushButton(this);
-    folderButton->setGeometry(twipsRect(5010, 840, 375, 375));
-    folderButton->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
-    folderButton->setIconSize(QSize(13, 13));
-    folderButton->setAccessibleName(QStringLiteral("Choose a music folder"));
-    folderButton->setToolTip(QStringLiteral("Choose a music folder"));
+    QPushButton* folderButton =
+        iconButton(this, 5010, QStyle::SP_DirIcon, QStringLiteral("Choose a music folder"));
     setAcceptDrops(true);
     // Below them, the sources chosen lately, to choose again.
     m_recentButton = new QToolButton(this);

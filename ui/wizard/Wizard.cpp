@@ -90,12 +90,15 @@ void Wizard::showStep() {
     }
 }
 
+void Wizard::watchStep(QWidget* step) {
+    connect(step, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
+}
+
 void Wizard::showSettingsStep() {
     // Hidden, not closed, while the players are set up: Back finds it as it was left.
     if (!m_settingsStep) {
         m_settingsStep = new SettingsStep(m_setup, &m_mainWindow);
-        connect(m_settingsStep, &QObject::destroyed, this, &Wizard::stepClosed,
-                Qt::QueuedConnection);
+        watchStep(m_settingsStep);
     }
     bringToFront(m_settingsStep, m_mainWindow);
 }
@@ -103,15 +106,14 @@ void Wizard::showSettingsStep() {
 void Wizard::showPlayerSetup() {
     if (!m_playerSetupStep) {
         m_playerSetupStep = new PlayerSetupStep(m_setup, m_joysticks, &m_mainWindow);
-        connect(m_playerSetupStep, &QObject::destroyed, this, &Wizard::stepClosed,
-                Qt::QueuedConnection);
+        watchStep(m_playerSetupStep);
     }
     bringToFront(m_playerSetupStep, m_mainWindow);
 }
 
 void Wizard::openControls() {
     m_controlsWindow = new ControlsWindow(m_setup, m_joysticks, m_phones, &m_mainWindow);
-    connect(m_controlsWindow, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
+    watchStep(m_controlsWindow);
     bringToFront(m_controlsWindow, m_mainWindow);
     // The last player's setup waits out of sight, for Back.
     if (m_setup.isLastPlayer() && m_playerSetupStep)
@@ -133,7 +135,7 @@ void Wizard::showLoadingWindow() {
     m_loadingWindow = new LoadingWindow(m_setup, &m_mainWindow);
     m_loadingWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_loadingWindow->setWindowModality(Qt::ApplicationModal);
-    connect(m_loadingWindow, &QObject::destroyed, this, &Wizard::stepClosed, Qt::QueuedConnection);
+    watchStep(m_loadingWindow);
     connect(m_loadingWindow, &LoadingWindow::startRequested, this, &Wizard::startGame);
     bringToFront(m_loadingWindow, m_mainWindow);
 }
@@ -141,10 +143,8 @@ void Wizard::showLoadingWindow() {
 void Wizard::closeEverything() {
     for (QWidget* step : std::initializer_list<QWidget*>{m_settingsStep, m_playerSetupStep,
                                                          m_controlsWindow, m_loadingWindow}) {
-        if (step) {
-            step->setAttribute(Qt::WA_DeleteOnClose);
-            step->close();
-        }
+        if (step)
+            step->close(); // each deletes itself on close
     }
     m_settingsStep = nullptr;
     m_playerSetupStep = nullptr;

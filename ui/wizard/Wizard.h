@@ -37,6 +37,8 @@ public:
     QWidget* frontStep() const;
 
 private:
+    // A step that goes may end the setup.
+    void watchStep(QWidget* step);
     void showStep();
     void showSettingsStep();
     void showPlayerSetup();
