@@ -1,20 +1,21 @@
 #include "platform/TagScanner.h"
 
+#include "core/FolderSongs.h"
+#include "platform/SongFileCache.h"
+
 #include <QFile>
 #include <QThread>
 
 #include <taglib/fileref.h>
 #include <taglib/infotag.h>
 #include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/wavfile.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <malloc.h>
-#include <mutex>
-#include <string>
 #include <sys/stat.h>
-#include <unordered_map>
+#include <unistd.h>
 
 namespace {
 
@@ -22,60 +23,25 @@ QString text(const TagLib::String& value) {
     return QString::fromUtf8(value.toCString(true)).trimmed();
 }
 
-bool isRegularFile(const char* name) {
-    struct stat status {};
-    return ::stat(name, &status) == 0 && S_ISREG(status.st_mode);
+// "-6.54 dB" or "0.988553": the number a ReplayGain field begins with; NaN without one.
+float replayGainNumber(const TagLib::PropertyMap& properties, const char* key) {
+    const auto field = properties.find(key);
+    if (field == properties.end() || field->second.isEmpty())
+        return SongFile{}.replayGainDb;
+    const QString value = text(field->second.front());
+    bool ok = false;
+    const float number =
+        value.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toFloat(&ok);
+    return ok ? number : SongFile{}.replayGainDb;
+}
+
+SongFileCache::Stamp stampOf(const struct stat& status) {
+    return {static_cast<int64_t>(status.st_size),
+            static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+            static_cast<uint64_t>(status.st_ino)};
 }
 
 } // namespace
-
-// Which songs are regular files, from one listing of each folder: a playlist's songs mostly share
-// a few folders, and asking the system about each file would cost a call per song.
-class TagScanner::FolderListings {
-public:
-    bool isRegularFile(const QByteArray& path) {
-        const qsizetype slash = path.lastIndexOf('/');
-        if (slash < 0)
-            return ::isRegularFile(path.constData());
-        const std::string folder(path.constData(), static_cast<size_t>(slash + 1));
-        const std::string name(path.constData() + slash + 1,
-                               static_cast<size_t>(path.size() - slash - 1));
-        Kind kind = Kind::Absent;
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            auto listing = m_folders.find(folder);
-            if (listing == m_folders.end())
-                listing = m_folders.emplace(folder, list(folder)).first;
-            const auto entry = listing->second.find(name);
-            if (entry != listing->second.end())
-                kind = entry->second;
-        }
-        // A link, or a file system that does not tell the kind: ask about this one.
-        return kind == Kind::Regular || (kind == Kind::Ask && ::isRegularFile(path.constData()));
-    }
-
-private:
-    enum class Kind { Absent, Regular, Ask };
-    using Listing = std::unordered_map<std::string, Kind>;
-
-    static Listing list(const std::string& folder) {
-        Listing entries;
-        DIR* directory = ::opendir(folder.c_str());
-        if (!directory)
-            return entries;
-        while (const dirent* entry = ::readdir(directory)) {
-            if (entry->d_type == DT_REG)
-                entries.emplace(entry->d_name, Kind::Regular);
-            else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-                entries.emplace(entry->d_name, Kind::Ask);
-        }
-        ::closedir(directory);
-        return entries;
-    }
-
-    std::mutex m_mutex;
-    std::unordered_map<std::string, Listing> m_folders;
-};
 
 TagScanner::TagScanner(QObject* parent) : QObject(parent) {}
 
@@ -104,18 +70,23 @@ std::vector<SongTags> TagScanner::takeTags() {
         tags.push_back({compact(song.artist), compact(song.title), song.year, compact(song.genre)});
     std::vector<SongTags>().swap(m_tags);
     m_paths.clear();
-    m_listings.reset();
     malloc_trim(0);
     return tags;
+}
+
+std::vector<SongFile> TagScanner::takeFiles() {
+    stop();
+    return std::move(m_files);
 }
 
 void TagScanner::start(const QStringList& paths, int threads) {
     stop();
     m_paths = paths;
-    m_listings = std::make_unique<FolderListings>();
     m_tags.assign(static_cast<size_t>(paths.size()), SongTags{});
+    m_files.assign(static_cast<size_t>(paths.size()), SongFile{});
     m_next = 0;
     m_done = 0;
+    m_reused = 0;
     if (paths.isEmpty()) {
         QMetaObject::invokeMethod(this, &TagScanner::finished, Qt::QueuedConnection);
         return;
@@ -130,32 +101,82 @@ void TagScanner::work() {
     const int total = static_cast<int>(m_paths.size());
     for (int i = m_next.fetch_add(1); i < total && !m_stopping; i = m_next.fetch_add(1)) {
         // Each song is written by the one worker that took its number.
-        const QByteArray name = QFile::encodeName(m_paths.at(i));
-        if (m_listings->isRegularFile(name))
-            m_tags[static_cast<size_t>(i)] = readRegularFile(name);
+        const auto song = static_cast<size_t>(i);
+        m_files[song] = examineCached(QFile::encodeName(m_paths.at(i)), m_tags[song]);
         if (m_done.fetch_add(1) + 1 == total)
             QMetaObject::invokeMethod(this, &TagScanner::finished, Qt::QueuedConnection);
     }
 }
 
-SongTags TagScanner::read(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    return isRegularFile(name.constData()) ? readRegularFile(name) : SongTags{};
+SongFile TagScanner::examineCached(const QByteArray& name, SongTags& tags) {
+    // An address or another computer's path is no file here either: not found.
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return SongFile{};
+    SongFile file;
+    if (!S_ISREG(status.st_mode)) {
+        file.kind = SongFile::Kind::NotAudio;
+        return file;
+    }
+    const SongFileCache::Stamp stamp = stampOf(status);
+    if (m_cache) {
+        if (const auto kept = m_cache->find(name, stamp)) {
+            tags = kept->tags;
+            m_reused.fetch_add(1, std::memory_order_relaxed);
+            return kept->file;
+        }
+    }
+    if (::access(name.constData(), R_OK) != 0) {
+        file.kind = SongFile::Kind::Unreadable;
+        return file;
+    }
+    file = readRegularFile(name, tags);
+    if (m_cache)
+        m_cache->store(name, stamp, {tags, file});
+    return file;
 }
 
-SongTags TagScanner::readRegularFile(const QByteArray& name) {
+SongTags TagScanner::read(const QString& path) {
     SongTags tags;
-    const TagLib::FileRef file(name.constData(), false);
-    const TagLib::Tag* tag = file.isNull() ? nullptr : file.tag();
+    examine(path, &tags);
+    return tags;
+}
+
+SongFile TagScanner::examine(const QString& path, SongTags* tags) {
+    TagScanner scanner;
+    SongTags read;
+    const SongFile file = scanner.examineCached(QFile::encodeName(path), read);
+    if (tags)
+        *tags = read;
+    return file;
+}
+
+SongFile TagScanner::readRegularFile(const QByteArray& name, SongTags& tags) {
+    SongFile file;
+    const TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Fast);
+    const TagLib::AudioProperties* audio = ref.isNull() ? nullptr : ref.audioProperties();
+    if (!audio || audio->sampleRate() <= 0 || audio->channels() <= 0) {
+        // Named as audio but with none to be found: a damaged song, not some other kind of file.
+        file.kind = folder::isAudioFileName(QFile::decodeName(name)) ? SongFile::Kind::Unreadable
+                                                                     : SongFile::Kind::NotAudio;
+        return file;
+    }
+    file.kind = SongFile::Kind::Audio;
+    file.lengthMs = std::max(audio->lengthInMilliseconds(), 0);
+    const TagLib::PropertyMap properties = ref.file()->properties();
+    file.replayGainDb = replayGainNumber(properties, "REPLAYGAIN_TRACK_GAIN");
+    file.replayGainPeak = replayGainNumber(properties, "REPLAYGAIN_TRACK_PEAK");
+
+    const TagLib::Tag* tag = ref.tag();
     // A WAV file's tag through FileRef is its ID3v2 chunk; most tools write a RIFF INFO list.
-    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file.file());
+    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(ref.file());
         wav && (!tag || tag->isEmpty()) && wav->hasInfoTag())
         tag = wav->InfoTag();
     if (!tag)
-        return tags;
+        return file;
     tags.artist = text(tag->artist());
     tags.title = text(tag->title());
     tags.year = static_cast<int16_t>(std::min(tag->year(), 32767u));
     tags.genre = text(tag->genre());
-    return tags;
+    return file;
 }

@@ -24,9 +24,10 @@ def info_chunk(fields):
 
 
 def tagged_wav(path, artist, title, year, genre):
-    """Half a second of silence with a RIFF INFO list, as many tools write it."""
-    rate = 8000
-    samples = b"\0\0" * (rate // 2)
+    """Eleven seconds of silence (long enough to be a song) with a RIFF INFO list, as many tools
+    write it."""
+    rate = 2000
+    samples = b"\0\0" * (rate * 11)
     fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
     info = info_chunk([(b"IART", artist), (b"INAM", title), (b"ICRD", str(year)), (b"IGNR", genre)])
     data = b"data" + struct.pack("<I", len(samples)) + samples

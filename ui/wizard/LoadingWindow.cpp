@@ -3,11 +3,12 @@
 #include "core/FolderSongs.h"
 #include "core/PlaylistLoading.h"
 #include "core/QuizSetup.h"
-#include "core/SongNaming.h"
+#include "core/SongLibrary.h"
 #include "platform/CloseButton.h"
 #include "platform/MessageBoxes.h"
 #include "ui/common/DialogLook.h"
 #include "ui/common/Twips.h"
+#include "ui/wizard/LibraryReportWindow.h"
 #include "ui/wizard/SettingsStep.h"
 
 #include <QEvent>
@@ -95,6 +96,16 @@ LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
     connect(m_progressTimer, &QTimer::timeout, this, &LoadingWindow::showTagProgress);
     connect(&m_scanner, &TagScanner::finished, this, &LoadingWindow::tagsRead);
 
+    // What was left out, counted over the progress bar's place once the songs are read.
+    m_reportLabel = new QLabel(this);
+    m_reportLabel->setGeometry(twipsRect(120, 90, 4920, 360));
+    m_reportLabel->hide();
+    m_reportButton = new QPushButton(QStringLiteral("&Left out..."), this);
+    m_reportButton->setGeometry(twipsRect(5115, 90, 1335, 360));
+    m_reportButton->setAutoDefault(false);
+    m_reportButton->hide();
+    connect(m_reportButton, &QPushButton::clicked, this, &LoadingWindow::showReport);
+
     m_loadTimer = new QTimer(this);
     m_loadTimer->setInterval(1000);
     connect(m_loadTimer, &QTimer::timeout, this, &LoadingWindow::loadTick);
@@ -134,7 +145,13 @@ LoadingWindow::~LoadingWindow() {
     stopFindingSongs();
 }
 
+void LoadingWindow::setSongFileCache(SongFileCache* cache) {
+    m_scanner.setCache(cache);
+}
+
 void LoadingWindow::load() {
+    m_report = LibraryReport();
+    showReportSummary();
     const QString file = m_setup.settings().playlistPath;
     if (QFileInfo(file).isDir()) {
         findSongs(file);
@@ -244,13 +261,36 @@ void LoadingWindow::showTagProgress() {
 void LoadingWindow::tagsRead() {
     m_progressTimer->stop();
     m_songs.tags = m_scanner.takeTags();
-    // Songs the playlist did not name are named by their tags.
-    nameSongsFromTags(m_songs, m_namedByList);
+    const std::vector<SongFile> files = m_scanner.takeFiles();
+    SongLibrary library =
+        makeSongLibrary(m_songs, m_namedByList, files, m_setup.settings().secondsToAnswer);
+    m_songs = std::move(library.songs);
+    m_report = std::move(library.report);
     m_tagProgress->hide();
+    showReportSummary();
+    if (m_songs.paths.size() < minimumSongs) {
+        refuse(QStringLiteral("Only %1 song(s) of \"%2\" can be played; a quiz needs at least %3.")
+                   .arg(m_songs.paths.size())
+                   .arg(m_setup.settings().playlistPath)
+                   .arg(minimumSongs));
+        return;
+    }
     m_statusLabel->setText(QStringLiteral("playlist loaded"));
     showLoading(false);
     m_startButton->setEnabled(true);
     m_startButton->setFocus();
+}
+
+void LoadingWindow::showReportSummary() {
+    m_reportLabel->setText(m_report.summary());
+    m_reportLabel->setVisible(!m_report.isEmpty());
+    m_reportButton->setVisible(!m_report.isEmpty());
+}
+
+void LoadingWindow::showReport() {
+    auto* window = new LibraryReportWindow(m_report, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
 }
 
 void LoadingWindow::chooseAnotherPlaylist() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LibraryReport.h"
 #include "core/SongList.h"
 #include "platform/TagScanner.h"
 
@@ -14,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QuizSetup;
+class SongFileCache;
 
 // The loading window: reads the playlist (or finds the songs of a music folder) two seconds after
 // it becomes active, then the songs' tags, then offers Start!. A playlist that cannot make a quiz
@@ -28,6 +30,12 @@ public:
 
     // Tests answer the Open dialog themselves.
     void setOpenDialog(OpenDialog dialog) { m_openDialog = std::move(dialog); }
+    // Songs read in an earlier load, and unchanged since, are not read again.
+    void setSongFileCache(SongFileCache* cache);
+    // What the last load left out.
+    const LibraryReport& report() const { return m_report; }
+    // The list of what was left out, and why.
+    void showReport();
     // One second of the wait before the playlist is read.
     void loadTick();
 
@@ -54,10 +62,12 @@ private:
     void chooseAnotherPlaylist();
     void showTagProgress();
     void tagsRead();
+    void showReportSummary();
 
     QuizSetup& m_setup;
     OpenDialog m_openDialog;
     SongList m_songs;
+    LibraryReport m_report;
     QList<bool> m_namedByList;
     // A music folder's walk, beside the window.
     std::thread m_finder;
@@ -71,6 +81,8 @@ private:
     QPushButton* m_startButton = nullptr;
     QPushButton* m_chooseAnotherButton = nullptr;
     QPushButton* m_stopButton = nullptr;
+    QLabel* m_reportLabel = nullptr;
+    QPushButton* m_reportButton = nullptr;
     QProgressBar* m_tagProgress = nullptr;
     QTimer* m_loadTimer = nullptr;
     QTimer* m_progressTimer = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QuizSetup.h"
+#include "platform/SongFileCache.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +34,8 @@ public:
     bool isOpen() const;
 
     const QuizSetup& setup() const { return m_setup; }
+    // What was read of song files in this program's loads.
+    SongFileCache& songFiles() { return m_songFiles; }
     // The step on screen, or the one waiting behind it; null when no setup is open.
     QWidget* frontStep() const;
 
@@ -54,6 +57,7 @@ private:
     GameModel& m_model;
     JoystickReader& m_joysticks;
     QuizSetup m_setup;
+    SongFileCache m_songFiles;
     QPointer<SettingsStep> m_settingsStep;
     QPointer<PlayerSetupStep> m_playerSetupStep;
     QPointer<ControlsWindow> m_controlsWindow;

@@ -2,6 +2,7 @@
 #include "platform/MessageBoxes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WindowHelpers.h"
+#include "ui/wizard/LibraryReportWindow.h"
 #include "ui/wizard/LoadingWindow.h"
 #include "ui/wizard/SettingsStep.h"
 
@@ -12,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,11 +72,17 @@ protected:
     }
     void TearDown() override { messagebox::setAnswerer({}); }
 
+    // A playlist of that many songs, each a copy of a short tagged song named by the list.
     QString playlistOf(int songs) {
+        const QString song =
+            qEnvironmentVariable("VELKORA_TEST_DATA") + QStringLiteral("/tags/song.wav");
         QByteArray text = "#EXTM3U\r\n";
-        for (int i = 0; i < songs; ++i)
-            text += "#EXTINF:1,Song " + QByteArray::number(i) + "\r\nsong" + QByteArray::number(i) +
-                    ".wav\r\n";
+        for (int i = 0; i < songs; ++i) {
+            const QString file = QStringLiteral("song%1.wav").arg(i);
+            if (!QFileInfo::exists(scratch.path(file)))
+                QFile::copy(song, scratch.path(file));
+            text += "#EXTINF:1,Song " + QByteArray::number(i) + "\r\n" + file.toUtf8() + "\r\n";
+        }
         return scratch.write(QStringLiteral("list%1.m3u").arg(songs), text);
     }
 
@@ -179,23 +187,67 @@ TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart) {
     EXPECT_EQ(songs.names.first(), QStringLiteral("Song 0"));
 }
 
-TEST_F(SetupWindowTest, SongsWithoutANameFromTheListAreNamedByTheirTags) {
+TEST_F(SetupWindowTest, SongsAreNamedByTheirTagsAndWhatTheListLeftOutIsReported) {
     const QString tags = qEnvironmentVariable("VELKORA_TEST_DATA") + QStringLiteral("/tags/");
-    const QString list = scratch.write(QStringLiteral("plain.m3u"),
-                                       ("#EXTM3U\r\n" + tags + "id3v2.mp3\r\n" + tags +
-                                        "song.flac\r\n#EXTINF:1,Kept Name\r\n" + tags +
-                                        "song.opus\r\n" + scratch.folder() + "/gone.mp3\r\n")
-                                           .toUtf8());
+    const QString damaged = scratch.write(QStringLiteral("damaged.mp3"), "just text");
+    const QString list = scratch.write(
+        QStringLiteral("plain.m3u"),
+        ("#EXTM3U\r\n" + tags + "id3v2.mp3\r\n" + tags + "song.flac\r\n#EXTINF:1,Kept Name\r\n" +
+         tags + "song.opus\r\n" + scratch.folder() + "/gone.mp3\r\nhttp://radio.invalid/live\r\n" +
+         damaged + "\r\n" + tags + "make-fixtures\r\n#EXTINF:1,kept  name\r\n" + tags +
+         "song.m4a\r\n" + tags + "vorbis.ogg\r\n")
+            .toUtf8());
     choosePlaylist(list);
     LoadingWindow form(setup);
     activate(form);
     form.loadTick();
     form.loadTick();
     ASSERT_TRUE(tagsRead(form));
+    EXPECT_TRUE(shown.isEmpty()) << "what is left out is counted, not a message of its own";
+    QLabel* summary = nullptr;
+    for (QLabel* label : form.findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("left out")))
+            summary = label;
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->isVisible());
+    EXPECT_EQ(summary->text(), QStringLiteral("5 left out: 2 not found, 1 unreadable, 1 not "
+                                              "audio, 1 duplicate answer text"));
+
+    button(form, "&Left out...")->click();
+    auto* report = form.findChild<LibraryReportWindow*>();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(report->rows(),
+              (QList<QStringList>{
+                  {scratch.folder() + QStringLiteral("/gone.mp3"), QStringLiteral("not found")},
+                  {QStringLiteral("http://radio.invalid/live"), QStringLiteral("not found")},
+                  {damaged, QStringLiteral("unreadable")},
+                  {tags + QStringLiteral("make-fixtures"), QStringLiteral("not audio")},
+                  {tags + QStringLiteral("song.m4a"),
+                   QStringLiteral("duplicate answer text (as \"Kept Name\")")}}));
+    report->close();
+
     EXPECT_EQ(startWith(form).names,
               (QStringList{QStringLiteral("MP3Two \u2013 Id3v2Song"),
                            QStringLiteral("FlacBand \u2013 FlacSong"), QStringLiteral("Kept Name"),
-                           QStringLiteral("gone")}));
+                           QStringLiteral("OggBand \u2013 VorbisSong")}));
+
+    // Too few songs left: refused, saying how many could be played; the report stays.
+    const QString few = scratch.write(QStringLiteral("few.m3u"),
+                                      ("#EXTM3U\r\n" + tags + "id3v2.mp3\r\n" + tags +
+                                       "song.flac\r\n" + tags + "song.opus\r\n" + damaged + "\r\n")
+                                          .toUtf8());
+    choosePlaylist(few);
+    LoadingWindow refused(setup);
+    activate(refused);
+    refused.loadTick();
+    refused.loadTick();
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.last().text.startsWith(QStringLiteral("Only 3 song(s) of")))
+        << shown.last().text.toStdString();
+    EXPECT_FALSE(chooseAnotherButton(refused)->isHidden());
+    EXPECT_FALSE(button(refused, "&Left out...")->isHidden());
+    EXPECT_EQ(refused.report().count(LeftOutReason::Unreadable), 1);
 }
 
 TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
