@@ -5,12 +5,14 @@
 #include "core/GameState.h"
 #include "core/JoystickPads.h"
 #include "core/KeySets.h"
+#include "platform/LoudnessAnalyser.h"
 #include "platform/PhonePads.h"
 #include "platform/PhoneServer.h"
 #include "ui/main/MainWindow.h"
 #include "ui/results/ResultsWindow.h"
 #include "ui/wizard/Wizard.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -36,9 +38,16 @@ public:
     PhonePads phonePads;
     MainWindow mainWindow;
     Wizard wizard;
+    LoudnessAnalyser loudness;
 
 private:
     void showResults(const GameResults& results);
+    // With even loudness on, the songs of the game whose gain is not known yet are measured.
+    void measureLoudness();
+    void loudnessMeasured(const QString& path, float integrated, float peak);
+
+    // The measured songs' places in the game's list.
+    QHash<QString, int> m_measuring;
 
     QPointer<ResultsWindow> m_results;
 };

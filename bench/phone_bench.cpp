@@ -46,7 +46,7 @@ namespace {
 
 class SilentPlayer final : public SongPlayer {
 public:
-    void playFile(const QString&, int) override {}
+    void playFile(const QString&, int, float) override {}
     void play() override {}
     void pause() override {}
     void stop() override {}

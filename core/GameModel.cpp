@@ -6,7 +6,9 @@
 #include "core/SongPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -72,13 +74,34 @@ void GameModel::resetAnswers() {
 }
 
 void GameModel::startGame(const QuizSettings& settings, const QStringList& paths,
-                          const QStringList& names, const std::vector<SongTags>& tags) {
+                          const QStringList& names, const std::vector<SongTags>& tags,
+                          const std::vector<float>& gainsDb) {
     static_cast<QuizSettings&>(m_state) = settings;
     m_state.songPaths = paths;
     m_state.songNames = names;
+    m_gains = gainsDb;
+    m_gains.resize(static_cast<size_t>(paths.size()), std::numeric_limits<float>::quiet_NaN());
     m_index = SongIndex(tags);
     emit songsIndexed();
     launchGame();
+}
+
+void GameModel::setEvenLoudness(bool on) {
+    if (on == m_evenLoudness)
+        return;
+    m_evenLoudness = on;
+    emit evenLoudnessChanged(on);
+}
+
+void GameModel::setSongGain(int song, float gainDb) {
+    if (song >= 0 && static_cast<size_t>(song) < m_gains.size())
+        m_gains[static_cast<size_t>(song)] = gainDb;
+}
+
+float GameModel::songGain(int song) const {
+    return song >= 0 && static_cast<size_t>(song) < m_gains.size()
+               ? m_gains[static_cast<size_t>(song)]
+               : std::numeric_limits<float>::quiet_NaN();
 }
 
 void GameModel::setAnswerChoice(AnswerChoice choice) {
@@ -147,7 +170,9 @@ bool GameModel::playNextSong() {
     m_state.currentSong = playablePath(m_state.songPaths.at(draw.s));
     // Somewhere between 10% and 60% of the song: the well-known intro is no help.
     const int startPercent = m_startSomewhere ? 10 + static_cast<int>(50 * rnd()) : 0;
-    m_player.playFile(m_state.currentSong, startPercent);
+    const float gain = songGain(draw.s);
+    m_player.playFile(m_state.currentSong, startPercent,
+                      m_evenLoudness && std::isfinite(gain) ? gain : 0.0f);
     const std::array<int, 4> shown = songsBySlot(draw);
     for (size_t slot = 0; slot < shown.size(); ++slot)
         m_answers[slot] = m_state.songNames.at(shown[slot]);

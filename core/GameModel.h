@@ -39,10 +39,11 @@ public:
     // Program start: seeds the random generator and sets the defaults of the game state.
     void loadDefaults();
 
-    // Start!: the quiz the setup chose, with the song list it loaded and the songs' tags (one
-    // per song, or none); opens question 1.
+    // Start!: the quiz the setup chose, with the song list it loaded, the songs' tags and their
+    // gains for even loudness (each one per song, or none; a gain not known yet is NaN); opens
+    // question 1.
     void startGame(const QuizSettings& settings, const QStringList& paths, const QStringList& names,
-                   const std::vector<SongTags>& tags = {});
+                   const std::vector<SongTags>& tags = {}, const std::vector<float>& gainsDb = {});
     // The same with the settings and songs already in the game state.
     void launchGame();
 
@@ -102,6 +103,12 @@ public:
     void setNoSongTwice(bool on) { m_noSongTwice = on; }
     // Each song starts somewhere between 10% and 60% of its length.
     void setStartSomewhere(bool on) { m_startSomewhere = on; }
+    // Options, Even loudness: each song plays with its gain, where known.
+    void setEvenLoudness(bool on);
+    bool evenLoudness() const { return m_evenLoudness; }
+    // Song `song`'s gain, once measured; NaN while not known.
+    void setSongGain(int song, float gainDb);
+    float songGain(int song) const;
 
     void setVolume(int volume);
     // Stops the sound at once (program exit).
@@ -138,6 +145,8 @@ signals:
     void revealCleared();
     void pauseChanged();
     void tagRead(const Id3v1Tag& tag);
+    // Even loudness was switched.
+    void evenLoudnessChanged(bool on);
     // The next question could not be opened; the game ends right after.
     void questionFailed(const QString& message);
     void gameEnded(const GameResults& results);
@@ -173,4 +182,6 @@ private:
     AnswerChoice m_choice = AnswerChoice::Random;
     bool m_noSongTwice = false;
     bool m_startSomewhere = false;
+    bool m_evenLoudness = false;
+    std::vector<float> m_gains;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <sys/stat.h>
 
 namespace {
@@ -143,9 +144,10 @@ void MediaPlayer::setPauseFlag(bool paused) {
     m_lib->set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
-void MediaPlayer::playFile(const QString& path, int startPercent) {
+void MediaPlayer::playFile(const QString& path, int startPercent, float gainDb) {
     m_current = path;
     m_startPercent = startPercent;
+    m_gainDb = gainDb;
     m_stopped = false;
     qCDebug(playerLog) << "play" << path;
     if (!isLocalFile(path) || !isRegularFile(path)) {
@@ -156,17 +158,23 @@ void MediaPlayer::playFile(const QString& path, int startPercent) {
     }
     setPauseFlag(false);
     const QByteArray file = QFile::encodeName(path);
-    // mpv's start option takes a share of the song's length.
-    const QByteArray start = "start=" + QByteArray::number(std::clamp(startPercent, 0, 99)) + "%";
+    // Options for this song only: mpv's start takes a share of the song's length; the gain is a
+    // volume filter of this song's own, with no look-ahead and nothing to wait for.
+    QByteArrayList options;
+    if (startPercent > 0)
+        options.append("start=" + QByteArray::number(std::clamp(startPercent, 0, 99)) + "%");
+    if (gainDb != 0 && std::isfinite(gainDb))
+        options.append("af=volume=volume=" + QByteArray::number(gainDb, 'f', 2) + "dB");
+    const QByteArray joined = options.join(',');
     const char* arguments[] = {"loadfile", file.constData(), "replace",
-                               startPercent > 0 ? start.constData() : nullptr, nullptr};
+                               options.isEmpty() ? nullptr : joined.constData(), nullptr};
     command(arguments);
 }
 
 void MediaPlayer::play() {
     if (m_stopped) {
         if (!m_current.isEmpty())
-            playFile(m_current, m_startPercent);
+            playFile(m_current, m_startPercent, m_gainDb);
         return;
     }
     setPauseFlag(false);

@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 class GameModelTest : public GameFixture {
 protected:
     bool answer(int p, int n) { return model->submitAnswer(p, n); }
@@ -355,4 +357,36 @@ TEST_F(GameModelTest, AShorterTickSpeedsTheGameUpButScoresTheSameSeconds) {
     // The reveal delay runs on the same short tick into question 2.
     ASSERT_TRUE(waitUntil([&] { return state.questionNumber == 2; }, 2000));
     EXPECT_EQ(model->clock(), 10);
+}
+
+TEST_F(GameModelTest, EvenLoudnessPlaysEachSongWithItsGainOnceKnown) {
+    QuizSettings settings;
+    settings.questionCount = 100;
+    settings.secondsToAnswer = 20;
+    settings.playerCount = 1;
+    settings.players(1).device = InputDevice::KeySet1;
+    QStringList paths;
+    for (int i = 0; i < 5; ++i)
+        paths.append(QStringLiteral("/a/%1.mp3").arg(i));
+    const float unknown = std::numeric_limits<float>::quiet_NaN();
+    // Song 4 was measured after Start!; song 3 never is.
+    model->startGame(settings, paths, {"A", "B", "C", "D", "E"}, {}, {-6.0f, 2.5f, -1.0f, unknown});
+    model->setSongGain(4, 4.0f);
+    const float expected[] = {-6.0f, 2.5f, -1.0f, 0.0f, 4.0f};
+    const auto gainOfLastSong = [&] {
+        const QString playing = player.last().mid(QStringLiteral("playFile ").size());
+        return std::pair{static_cast<int>(paths.indexOf(playing)), player.gains.last()};
+    };
+    QSignalSpy switched(model.get(), &GameModel::evenLoudnessChanged);
+    for (const bool on : {false, true}) {
+        model->setEvenLoudness(on);
+        for (int q = 0; q < 30; ++q) {
+            answer(1, rightAnswer());
+            finishDelay();
+            const auto [song, gain] = gainOfLastSong();
+            ASSERT_GE(song, 0);
+            EXPECT_EQ(gain, on ? expected[song] : 0.0f) << "song " << song << (on ? " on" : " off");
+        }
+    }
+    EXPECT_EQ(switched.count(), 1) << "switched on once; off was already so";
 }

@@ -7,9 +7,10 @@
 // A song player that only notes what it was asked to do.
 class RecordingPlayer final : public SongPlayer {
 public:
-    void playFile(const QString& path, int startPercent = 0) override {
+    void playFile(const QString& path, int startPercent = 0, float gainDb = 0) override {
         calls.append(QStringLiteral("playFile ") + path);
         startPercents.append(startPercent);
+        gains.append(gainDb);
         paused = false;
     }
     void play() override {
@@ -28,5 +29,6 @@ public:
 
     QStringList calls;
     QList<int> startPercents;
+    QList<float> gains;
     bool paused = false;
 };

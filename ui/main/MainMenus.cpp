@@ -52,16 +52,6 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
 
     m_noSongTwice = options->addAction(QStringLiteral("No song twice in a game"));
     m_startSomewhere = options->addAction(QStringLiteral("Start somewhere in the song"));
-    const std::pair<QAction*, const char*> remembered[] = {{m_noSongTwice, "noSongTwice"},
-                                                           {m_startSomewhere, "startSomewhere"}};
-    for (const auto& [item, key] : remembered) {
-        item->setCheckable(true);
-        item->setChecked(QSettings().value(QLatin1String(key), false).toBool());
-        connect(item, &QAction::toggled, this, [this, key = key](bool on) {
-            QSettings().setValue(QLatin1String(key), on);
-            emit songOptionsChanged();
-        });
-    }
 
     m_fullScreen = options->addAction(QStringLiteral("Full screen"));
     m_fullScreen->setCheckable(true);
@@ -72,6 +62,19 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
     window.addAction(m_fullScreen);
     // QAction flips its own tick; the window's mode decides it.
     connect(m_fullScreen, &QAction::triggered, this, &MainMenus::fullScreenChosen);
+
+    m_evenLoudness = options->addAction(QStringLiteral("Even loudness"));
+    const std::pair<QAction*, const char*> remembered[] = {{m_noSongTwice, "noSongTwice"},
+                                                           {m_startSomewhere, "startSomewhere"},
+                                                           {m_evenLoudness, "evenLoudness"}};
+    for (const auto& [item, key] : remembered) {
+        item->setCheckable(true);
+        item->setChecked(QSettings().value(QLatin1String(key), false).toBool());
+        connect(item, &QAction::toggled, this, [this, key = key](bool on) {
+            QSettings().setValue(QLatin1String(key), on);
+            emit songOptionsChanged();
+        });
+    }
 
     QAction* wizard = bar->addAction(QStringLiteral("Wizard"));
 
@@ -102,6 +105,10 @@ void MainMenus::setFullScreenTicked(bool on) {
 
 bool MainMenus::noSongTwice() const {
     return m_noSongTwice->isChecked();
+}
+
+bool MainMenus::evenLoudness() const {
+    return m_evenLoudness->isChecked();
 }
 
 bool MainMenus::startSomewhere() const {

@@ -12,7 +12,7 @@ class QMainWindow;
 class QMenu;
 
 // The main window's menus: File (Pause, Info, Exit), Options (QUIZ Intelligence, Timer, the song
-// options, Full screen) and Wizard. The options the quiz master sets are remembered.
+// options, Full screen, Even loudness) and Wizard. The options the quiz master sets are remembered.
 class MainMenus final : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +24,7 @@ public:
     void setFullScreenTicked(bool on);
     bool noSongTwice() const;
     bool startSomewhere() const;
+    bool evenLoudness() const;
 
     // The remembered choice of wrong answers ("random" when none).
     static QString rememberedChoice();
@@ -39,7 +40,7 @@ signals:
     void wizardChosen();
     void fullScreenChosen();
     void answerChoiceChosen(AnswerChoice choice);
-    // No song twice, or Start somewhere, was switched.
+    // No song twice, Start somewhere or Even loudness was switched.
     void songOptionsChanged();
 
 private:
@@ -48,4 +49,5 @@ private:
     QAction* m_noSongTwice = nullptr;
     QAction* m_startSomewhere = nullptr;
     QAction* m_fullScreen = nullptr;
+    QAction* m_evenLoudness = nullptr;
 };

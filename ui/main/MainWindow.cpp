@@ -195,6 +195,7 @@ void MainWindow::connectModel() {
 void MainWindow::applySongOptions() {
     m_model.setNoSongTwice(m_menus->noSongTwice());
     m_model.setStartSomewhere(m_menus->startSomewhere());
+    m_model.setEvenLoudness(m_menus->evenLoudness());
 }
 
 void MainWindow::showIntelligence() {

@@ -1,5 +1,6 @@
 #include "ui/wizard/Wizard.h"
 
+#include "core/EvenLoudness.h"
 #include "core/GameModel.h"
 #include "core/SongList.h"
 #include "platform/PhoneServer.h"
@@ -167,7 +168,8 @@ void Wizard::startGame(const SongList& songs) {
     m_controlsWindow = nullptr;
     m_loadingWindow = nullptr;
     m_starting = true;
-    m_model.startGame(m_setup.settings(), chosen.paths, chosen.names, chosen.tags);
+    m_model.startGame(m_setup.settings(), chosen.paths, chosen.names, chosen.tags,
+                      loudness::gainsOf(chosen.files));
     m_starting = false;
 }
 

@@ -118,11 +118,13 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
         EXPECT_EQ(e.widget->geometry(), e.windowed) << e.widget->accessibleName().toStdString();
 }
 
-TEST_F(FullScreenTest, TheMenuItemComesLastTicksWithF11AndIsRemembered) {
+TEST_F(FullScreenTest, TheMenuItemComesAfterTheSongOptionsTicksWithF11AndIsRemembered) {
     QAction* fullScreenItem = item({QStringLiteral("Options"), QStringLiteral("Full screen")});
     ASSERT_NE(fullScreenItem, nullptr);
     const QList<QAction*> items = item({QStringLiteral("Options")})->menu()->actions();
-    EXPECT_EQ(items.last(), fullScreenItem);
+    // Only later additions follow it.
+    EXPECT_EQ(items.at(items.size() - 2), fullScreenItem);
+    EXPECT_EQ(items.last()->text(), QStringLiteral("Even loudness"));
     EXPECT_EQ(fullScreenItem->text(), QStringLiteral("Full screen"));
     EXPECT_EQ(fullScreenItem->shortcut(), QKeySequence(Qt::Key_F11));
     EXPECT_FALSE(fullScreenItem->isChecked());

@@ -462,9 +462,10 @@ TEST_F(MainWindowTest, IntelligenceItemsFollowWhatThePlaylistCanServeAndTheChoic
     QSettings().remove(QStringLiteral("answerChoice"));
 }
 
-TEST_F(MainWindowTest, SongVarietyOptionsComeAfterTheTimerMenuOffByDefaultAndAreRemembered) {
+TEST_F(MainWindowTest, SongOptionsComeAfterTheTimerMenuOffByDefaultAndAreRemembered) {
     QSettings().remove(QStringLiteral("noSongTwice"));
     QSettings().remove(QStringLiteral("startSomewhere"));
+    QSettings().remove(QStringLiteral("evenLoudness"));
     const QList<QAction*> items = item({QStringLiteral("Options")})->menu()->actions();
     const qsizetype timer = items.indexOf(option(QStringLiteral("Timer")));
     EXPECT_GT(items.indexOf(noSongTwiceItem()), timer);
@@ -473,6 +474,14 @@ TEST_F(MainWindowTest, SongVarietyOptionsComeAfterTheTimerMenuOffByDefaultAndAre
     EXPECT_EQ(startSomewhereItem()->text(), QStringLiteral("Start somewhere in the song"));
     EXPECT_FALSE(noSongTwiceItem()->isChecked());
     EXPECT_FALSE(startSomewhereItem()->isChecked());
+    // Even loudness comes after every other option.
+    QAction* evenLoudnessItem = option(QStringLiteral("Even loudness"));
+    ASSERT_NE(evenLoudnessItem, nullptr);
+    EXPECT_EQ(items.last(), evenLoudnessItem);
+    EXPECT_FALSE(evenLoudnessItem->isChecked());
+    EXPECT_FALSE(model->evenLoudness());
+    evenLoudnessItem->trigger();
+    EXPECT_TRUE(model->evenLoudness());
 
     startSomewhereItem()->trigger();
     startGame(1);
@@ -485,5 +494,8 @@ TEST_F(MainWindowTest, SongVarietyOptionsComeAfterTheTimerMenuOffByDefaultAndAre
     model = &quiz->model;
     EXPECT_TRUE(startSomewhereItem()->isChecked());
     EXPECT_FALSE(noSongTwiceItem()->isChecked());
+    EXPECT_TRUE(option(QStringLiteral("Even loudness"))->isChecked());
+    EXPECT_TRUE(model->evenLoudness());
     QSettings().remove(QStringLiteral("startSomewhere"));
+    QSettings().remove(QStringLiteral("evenLoudness"));
 }
