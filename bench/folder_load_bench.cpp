@@ -7,6 +7,7 @@
 #include "bench/BenchFiles.h"
 #include "core/FolderSongs.h"
 #include "core/QuizSetup.h"
+#include "platform/SongFileCache.h"
 #include "ui/wizard/LoadingWindow.h"
 
 #include <QApplication>
@@ -72,12 +73,13 @@ void dropFromCache(const QStringList& paths) {
     }
 }
 
-double plainLoopMs(const QStringList& paths) {
+// The peer: FileRef as it comes (its audio properties read too), or the tags alone.
+double plainLoopMs(const QStringList& paths, bool audioProperties = true) {
     QElapsedTimer clock;
     clock.start();
     int titled = 0;
     for (const QString& path : paths) {
-        const TagLib::FileRef file(QFile::encodeName(path).constData(), false);
+        const TagLib::FileRef file(QFile::encodeName(path).constData(), audioProperties);
         if (!file.isNull() && file.tag() && !file.tag()->title().isEmpty())
             ++titled;
     }
@@ -88,8 +90,9 @@ double plainLoopMs(const QStringList& paths) {
 }
 
 // From the second tick (the moment the folder is read) to Start! enabled.
-double loadMs(QuizSetup& setup, SongList* loaded = nullptr) {
+double loadMs(QuizSetup& setup, SongList* loaded = nullptr, SongFileCache* cache = nullptr) {
     auto* loading = new LoadingWindow(setup);
+    loading->setSongFileCache(cache);
     auto* start = loading->findChild<QPushButton*>();
     loading->loadTick();
     QElapsedTimer clock;
@@ -110,6 +113,35 @@ double loadMs(QuizSetup& setup, SongList* loaded = nullptr) {
     start->click();
     delete loading;
     return ms;
+}
+
+// From Stop, pressed while the tags are read, to the settings step.
+double stopMs(QuizSetup& setup) {
+    const QString folder = setup.settings().playlistPath;
+    setup.begin(QuizSettings{});
+    setup.setPlaylist(folder);
+    setup.finishSettings();
+    auto* loading = new LoadingWindow(setup);
+    loading->loadTick();
+    loading->loadTick();
+    QPushButton* stop = nullptr;
+    for (QPushButton* button : loading->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Stop"))
+            stop = button;
+    // Well into the reading.
+    QEventLoop wait;
+    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+    wait.exec();
+    QElapsedTimer clock;
+    clock.start();
+    bool back = false;
+    QObject::connect(&setup, &QuizSetup::stepChanged, loading, [&] {
+        back = setup.step() == QuizSetup::Step::Settings;
+    });
+    stop->click();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    delete loading;
+    return back ? ms : -1;
 }
 
 } // namespace
@@ -145,6 +177,23 @@ int main(int argc, char** argv) {
     std::printf("folder: %d files in %d folders; plain TagLib loop %.0f ms; choosing the folder to "
                 "Start! %.0f ms (medians of 3, warm cache); %.2fx\n",
                 songCount, folderCount, plain[1], load[1], plain[1] / load[1]);
+    std::printf("folder: plain TagLib loop without audio properties %.0f ms\n",
+                plainLoopMs(paths, false));
+    // Loaded again, unchanged: found in the cache of what was read.
+    SongFileCache cache;
+    loadMs(setup, nullptr, &cache);
+    std::vector<double> again;
+    for (int round = 0; round < 3; ++round)
+        again.push_back(loadMs(setup, nullptr, &cache));
+    std::sort(again.begin(), again.end());
+    std::printf("folder loaded again unchanged: %.0f ms (median of 3, %lld files in the cache)\n",
+                again[1], static_cast<long long>(cache.size()));
+    std::vector<double> stops;
+    for (int round = 0; round < 5; ++round)
+        stops.push_back(stopMs(setup));
+    std::sort(stops.begin(), stops.end());
+    std::printf("stop while reading: back in the settings in %.1f ms (slowest of 5)\n",
+                stops.back());
     dropFromCache(paths);
     const double coldPlain = plainLoopMs(paths);
     dropFromCache(paths);

@@ -5,6 +5,7 @@
 #include "core/GameModel.h"
 #include "core/GameState.h"
 #include "core/RandomNumbers.h"
+#include "platform/LoudnessMeter.h"
 #include "platform/MediaPlayer.h"
 
 #include <QApplication>
@@ -60,6 +61,36 @@ int main(int argc, char** argv) {
     useDemoSongs(state);
     state.lastSong = static_cast<int>(state.songPaths.size()) - 1;
     measure("WAV", model, player, 40);
+    // Even loudness: the same songs, each with a gain of its own.
+    model.setEvenLoudness(true);
+    for (int song = 0; song <= state.lastSong; ++song)
+        model.setSongGain(song, -6.5f + song % 5);
+    measure("WAV with even loudness", model, player, 40);
+    model.setEvenLoudness(false);
+
+    // The loudness of a song, measured beside the game: the demo songs whole, a four-minute song
+    // on its slices.
+    std::vector<double> demoMs;
+    const std::atomic<bool> going{false};
+    for (const QString& path : state.songPaths) {
+        QElapsedTimer clock;
+        clock.start();
+        measureLoudness(path, going);
+        demoMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    QTemporaryDir longFolder;
+    const QString longSong = longFolder.filePath(QStringLiteral("long.wav"));
+    benchfiles::write(longSong, benchfiles::toneWav(240, 44100, 2));
+    std::vector<double> longMs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        measureLoudness(longSong, going);
+        longMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::printf("loudness measured: demo song (21-28 s, whole) median %.1f ms; four-minute song "
+                "(44.1 kHz stereo, on slices) median %.1f ms\n",
+                median(demoMs), median(longMs));
 
     QTemporaryDir folder;
     state.songPaths.clear();

@@ -94,8 +94,12 @@ void GameModel::setEvenLoudness(bool on) {
 }
 
 void GameModel::setSongGain(int song, float gainDb) {
-    if (song >= 0 && static_cast<size_t>(song) < m_gains.size())
-        m_gains[static_cast<size_t>(song)] = gainDb;
+    if (song < 0 || song >= m_state.songPaths.size())
+        return;
+    if (m_gains.size() < static_cast<size_t>(m_state.songPaths.size()))
+        m_gains.resize(static_cast<size_t>(m_state.songPaths.size()),
+                       std::numeric_limits<float>::quiet_NaN());
+    m_gains[static_cast<size_t>(song)] = gainDb;
 }
 
 float GameModel::songGain(int song) const {
