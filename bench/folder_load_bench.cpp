@@ -135,9 +135,8 @@ double stopMs(QuizSetup& setup) {
     QElapsedTimer clock;
     clock.start();
     bool back = false;
-    QObject::connect(&setup, &QuizSetup::stepChanged, loading, [&] {
-        back = setup.step() == QuizSetup::Step::Settings;
-    });
+    QObject::connect(&setup, &QuizSetup::stepChanged, loading,
+                     [&] { back = setup.step() == QuizSetup::Step::Settings; });
     stop->click();
     const double ms = clock.nsecsElapsed() / 1e6;
     delete loading;
