@@ -1,13 +1,17 @@
 #include "app/Quiz.h"
 
 #include "core/EvenLoudness.h"
+#include "core/SongDraw.h"
 #include "core/SongPlayer.h"
 #include "platform/Joysticks.h"
+#include "platform/MessageBoxes.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/results/HallOfFameWindow.h"
 #include "ui/results/ResultsWindow.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
@@ -20,7 +24,13 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     connect(&mainWindow, &MainWindow::characterTyped, &keySets, &KeySets::keyPressed);
     connect(&mainWindow, &MainWindow::settingsRequested, &wizard, &Wizard::start);
     connect(&model, &GameModel::gameEnded, this, &Quiz::showResults);
+    connect(&mainWindow, &MainWindow::hallOfFameRequested, this, &Quiz::showHallOfFame);
     connect(&model, &GameModel::gameStarted, this, &Quiz::measureLoudness);
+    // A game set up anew while old results stay open: those results are not to be played again.
+    connect(&model, &GameModel::gameStarted, this, [this] {
+        if (m_results)
+            m_results->setPlayAgainAvailable(false);
+    });
     connect(&model, &GameModel::evenLoudnessChanged, this, &Quiz::measureLoudness);
     connect(&loudness, &LoudnessAnalyser::measured, this, &Quiz::loudnessMeasured);
 }
@@ -48,8 +58,66 @@ void Quiz::loudnessMeasured(const QString& path, float integrated, float peak) {
         model.setSongGain(song, loudness::gainFor(integrated, peak));
 }
 
+bool Quiz::canPlayAgain() const {
+    return !model.running() && !wizard.isOpen() && state.playerCount > 0 &&
+           canDraw(static_cast<int>(state.songPaths.size()) - 1,
+                   static_cast<int>(state.songPaths.size()));
+}
+
+void Quiz::playAgain() {
+    if (!canPlayAgain()) {
+        if (m_results)
+            m_results->setPlayAgainAvailable(false);
+        return;
+    }
+    // The phones are still seated and the buttons still known: the game starts at once.
+    model.launchGame();
+    if (m_results)
+        m_results->closeResults();
+    mainWindow.raise();
+    mainWindow.activateWindow();
+}
+
+bool Quiz::hallOfFameOpen() {
+    if (!m_hallOfFameTried) {
+        m_hallOfFameTried = true;
+        if (!hallOfFame.open())
+            messagebox::notice(&mainWindow, QString(),
+                               QStringLiteral("The games of this evening are not kept in the hall "
+                                              "of fame: %1 The quiz plays on without it.")
+                                   .arg(hallOfFame.whyUnavailable()));
+    }
+    return hallOfFame.isAvailable();
+}
+
+int Quiz::keepInHallOfFame(const GameResults& results) {
+    if (!hallOfFameOpen())
+        return -1;
+    const int best = hallOfFame.bestScore(results.questions, results.secondsToAnswer);
+    hallOfFame.store(results);
+    return best;
+}
+
+void Quiz::showHallOfFame() {
+    hallOfFameOpen();
+    auto* window = new HallOfFameWindow(hallOfFame, &mainWindow);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void Quiz::showResults(const GameResults& results) {
+    const int previousBest = keepInHallOfFame(results);
     m_results = new ResultsWindow(results, &mainWindow);
+    // A score beyond the best stored before: the record is this game's.
+    if (previousBest >= 0 && !results.scores.isEmpty()) {
+        const auto top = std::max_element(results.scores.begin(), results.scores.end());
+        if (*top > previousBest)
+            m_results->showRecord(static_cast<int>(top - results.scores.begin()) + 1);
+    }
+    m_results->setPlayAgainAvailable(canPlayAgain());
+    connect(m_results, &ResultsWindow::playAgainClicked, this, &Quiz::playAgain);
     connect(m_results, &ResultsWindow::closeClicked, this, [this] {
         // A game started while these results stayed open keeps its look.
         if (!model.running())

@@ -5,6 +5,7 @@
 #include "core/GameState.h"
 #include "core/JoystickPads.h"
 #include "core/KeySets.h"
+#include "platform/HallOfFame.h"
 #include "platform/LoudnessAnalyser.h"
 #include "platform/PhonePads.h"
 #include "platform/PhoneServer.h"
@@ -29,6 +30,11 @@ public:
     // The results window of the last game that ended, while it is open.
     ResultsWindow* resultsWindow() const { return m_results; }
 
+    // Play again: the game that ended once more, with its players, songs and options, when no
+    // other game runs and no setup is open.
+    bool canPlayAgain() const;
+    void playAgain();
+
     GameState state;
     GameModel model;
     PhoneServer phones;
@@ -39,15 +45,25 @@ public:
     MainWindow mainWindow;
     Wizard wizard;
     LoudnessAnalyser loudness;
+    // Every finished game; opened when first needed.
+    HallOfFame hallOfFame;
+
+    // File, Hall of fame.
+    void showHallOfFame();
 
 private:
     void showResults(const GameResults& results);
+    // The hall of fame, opened at the first call; when it cannot be, says why once.
+    bool hallOfFameOpen();
+    // Keeps the game; the best score stored before it for its length and time (-1 for none).
+    int keepInHallOfFame(const GameResults& results);
     // With even loudness on, the songs of the game whose gain is not known yet are measured.
     void measureLoudness();
     void loudnessMeasured(const QString& path, float integrated, float peak);
 
     // The measured songs' places in the game's list.
     QHash<QString, int> m_measuring;
+    bool m_hallOfFameTried = false;
 
     QPointer<ResultsWindow> m_results;
 };

@@ -3,6 +3,7 @@
 //            then five players (two key sets, three owned SDL virtual joysticks), the joysticks
 //            looked at, then with a stand-in for their input devices.
 //   memory:  resident memory after a 50-question game with real playback (null output).
+//   play again: from the click on Play again to the next song sounding, five players.
 //   latency: from a key event reaching the key catcher to the reveal, one player, 1,000 answers;
 //            from a joystick button going down to the reveal, one player, 1,000 answers, with an
 //            input device and looked at.
@@ -14,12 +15,16 @@
 #include "platform/Joysticks.h"
 #include "platform/MediaPlayer.h"
 #include "ui/main/KeyCatcher.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <SDL.h>
@@ -89,6 +94,9 @@ void typeKey(MainWindow& form, const QString& key) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The games played here are kept in a hall of fame of the run's own, not the user's.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     useOffscreen3840x2160();
     QApplication application(argc, argv);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
@@ -163,6 +171,54 @@ int main(int argc, char** argv) {
     run(500);
     std::printf("memory: %ld MB resident after a 50-question game\n",
                 benchfiles::residentKilobytes() / 1024);
+
+    // 2b. Play again: five players (a key set, a joystick, three seated phones), from the click on
+    // Play again to the next song sounding.
+    state.playerCount = 5;
+    state.players(2).device = InputDevice::Joystick1;
+    for (int p = 3; p <= 5; ++p) {
+        state.players(p).device = InputDevice::Phone;
+        quiz.phones.seat(p);
+    }
+    state.questionCount = 1;
+    std::vector<double> playAgain;
+    int sounded = 0;
+    QObject::connect(&player, &MediaPlayer::playbackStarted, &player, [&] { ++sounded; });
+    for (int round = 0; round < (quick ? 3 : 10); ++round) {
+        cycle.launchGame();
+        run(40);
+        cycle.gameEnd();
+        ResultsWindow* results = quiz.resultsWindow();
+        QPushButton* button = nullptr;
+        for (QPushButton* b :
+             results ? results->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (b->accessibleName() == QStringLiteral("Play again"))
+                button = b;
+        if (!button || !button->isEnabled()) {
+            std::printf("play again: not offered\n");
+            break;
+        }
+        run(20);
+        const int before = sounded;
+        QElapsedTimer clock;
+        clock.start();
+        button->click();
+        while (sounded == before && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        playAgain.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        cycle.gameEnd();
+        if (quiz.resultsWindow())
+            quiz.resultsWindow()->close();
+    }
+    if (!playAgain.empty()) {
+        std::sort(playAgain.begin(), playAgain.end());
+        std::printf("play again: click to the next song sounding, 5 players (key set, joystick, 3 "
+                    "phones), median %.1f ms, max %.1f ms over %zu games\n",
+                    playAgain[playAgain.size() / 2], playAgain.back(), playAgain.size());
+    }
+    quiz.phones.stop();
+    players(state, 5, 60);
 
     // 3. Answer latency, one player.
     players(state, 1, 60);

@@ -142,11 +142,13 @@ std::array<int, 3> SongIndex::wrongAnswers(int s, int lastSong, AnswerChoice cho
 void SongDeck::reset(int songs) {
     m_songs = songs;
     m_unplayed.clear();
+    m_rounds = 0;
 }
 
 int SongDeck::draw(const std::function<double()>& random) {
     if (m_unplayed.empty()) {
         // A new round: every song again.
+        ++m_rounds;
         m_unplayed.resize(static_cast<size_t>(m_songs));
         for (int i = 0; i < m_songs; ++i)
             m_unplayed[static_cast<size_t>(i)] = i;

@@ -57,8 +57,11 @@ public:
     void reset(int songs);
     int draw(const std::function<double()>& random);
     int remaining() const { return static_cast<int>(m_unplayed.size()); }
+    // How many times every song was put back in: 1 in the first round.
+    int rounds() const { return m_rounds; }
 
 private:
     std::vector<int> m_unplayed;
     int m_songs = 0;
+    int m_rounds = 0;
 };

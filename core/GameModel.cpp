@@ -114,6 +114,9 @@ void GameModel::setAnswerChoice(AnswerChoice choice) {
 
 void GameModel::launchGame() {
     m_scores.fill(0);
+    m_rightAnswers.fill(0);
+    m_answersGiven.fill(0);
+    m_secondsTaken.fill(0);
     m_state.questionNumber = 1;
     resetAnswers();
     m_state.revealTicksLeft = -1;
@@ -121,7 +124,11 @@ void GameModel::launchGame() {
     // An abandoned game may have left its reveal.
     clearReveal();
     m_state.lastSong = static_cast<int>(m_state.songPaths.size()) - 1;
-    m_deck.reset(m_state.lastSong + 1);
+    // Songs played earlier this evening stay played while the list is the same.
+    if (m_state.songPaths != m_deckList) {
+        m_deck.reset(m_state.lastSong + 1);
+        m_deckList = m_state.songPaths;
+    }
     m_running = true;
     emit gameStarted();
     setPause(m_pauseEnabled, false);
@@ -155,11 +162,16 @@ bool GameModel::playNextSong() {
     if (!canDraw(m_state.lastSong, listSize))
         return false;
     const AnswerChoice choice = m_index.canServe(m_choice) ? m_choice : AnswerChoice::Random;
+    m_drawStartedOver = false;
     SongDraw draw;
     if (!m_noSongTwice && choice == AnswerChoice::Random) {
         draw = drawQuestion(m_state.lastSong, rnd);
     } else {
+        const int rounds = m_deck.rounds();
         const int s = m_noSongTwice ? m_deck.draw(rnd) : randomIndex(m_state.lastSong, rnd());
+        m_drawStartedOver = m_noSongTwice && rounds > 0 && m_deck.rounds() > rounds;
+        if (m_drawStartedOver)
+            emit songsStartOver();
         draw = drawAround(s, m_state.lastSong, rnd);
         if (choice != AnswerChoice::Random) {
             const std::array<int, 3> wrong = m_index.wrongAnswers(s, m_state.lastSong, choice, rnd);
@@ -321,9 +333,15 @@ void GameModel::awardPoints() {
         m_state.rightAnswer >= 1 && m_state.rightAnswer <= 3 ? m_state.rightAnswer : 4;
     for (int p = 1; p <= m_state.playerCount; ++p) {
         int points = 0;
+        const auto k = static_cast<size_t>(p - 1);
+        if (answerOf(p) != 0) {
+            ++m_answersGiven[k];
+            m_secondsTaken[k] += std::max(0, m_state.secondsToAnswer - secondsLeftOf(p));
+        }
         if (answerOf(p) == m_state.rightAnswer) {
             points = secondsLeftOf(p);
-            m_scores[static_cast<size_t>(p - 1)] += points;
+            m_scores[k] += points;
+            ++m_rightAnswers[k];
         }
         reveal.answers.append(answerOf(p));
         reveal.points.append(points);
@@ -386,9 +404,24 @@ GameResults GameModel::results() const {
     results.questions = m_state.questionCount;
     results.secondsToAnswer = m_state.secondsToAnswer;
     results.playlist = m_state.playlistPath;
+    results.endedAt = QDateTime::currentDateTime();
+    const std::pair<bool, const char*> options[] = {{m_noSongTwice, "no song twice"},
+                                                    {m_startSomewhere, "start somewhere"},
+                                                    {m_evenLoudness, "even loudness"}};
+    const char* const choices[] = {"random answers", "same year", "same genre",
+                                   "same year and genre"};
+    results.options.append(QString::fromLatin1(choices[static_cast<int>(m_choice)]));
+    for (const auto& [on, name] : options)
+        if (on)
+            results.options.append(QString::fromLatin1(name));
     for (int p = 1; p <= m_state.playerCount && p <= PlayerArray::count; ++p) {
+        const auto k = static_cast<size_t>(p - 1);
         results.names.append(m_state.players(p).name);
         results.scores.append(score(p));
+        results.devices.append(m_state.players(p).device);
+        results.rightAnswers.append(m_rightAnswers[k]);
+        results.answersGiven.append(m_answersGiven[k]);
+        results.secondsTaken.append(m_secondsTaken[k]);
     }
     return results;
 }

@@ -44,7 +44,8 @@ public:
     // question 1.
     void startGame(const QuizSettings& settings, const QStringList& paths, const QStringList& names,
                    const std::vector<SongTags>& tags = {}, const std::vector<float>& gainsDb = {});
-    // The same with the settings and songs already in the game state.
+    // The same with the settings and songs already in the game state; also Play again. With No
+    // song twice, songs played in earlier games of the same list stay played until all have.
     void launchGame();
 
     // The clock shows the full time to answer.
@@ -122,6 +123,8 @@ public:
     const std::array<QString, 4>& answers() const { return m_answers; }
     const Id3v1Tag& tag() const { return m_tag; }
     bool answersOpen() const { return m_answersOpen; }
+    // The running question's song was drawn after every song of the list had played.
+    bool drawStartedOver() const { return m_drawStartedOver; }
     // From Start! until the game ends or is abandoned.
     bool running() const { return m_running; }
     bool paused() const { return m_paused; }
@@ -145,6 +148,8 @@ signals:
     void revealCleared();
     void pauseChanged();
     void tagRead(const Id3v1Tag& tag);
+    // No song twice: every song of the list has played (this evening), so all may play again.
+    void songsStartOver();
     // Even loudness was switched.
     void evenLoudnessChanged(bool on);
     // The next question could not be opened; the game ends right after.
@@ -167,6 +172,9 @@ private:
     int m_clock = 0;
     bool m_clockWarning = false;
     std::array<int, PlayerArray::count> m_scores{};
+    std::array<int, PlayerArray::count> m_rightAnswers{};
+    std::array<int, PlayerArray::count> m_answersGiven{};
+    std::array<int, PlayerArray::count> m_secondsTaken{};
     std::array<int, PlayerArray::count> m_playerAnswers{};
     std::array<int, PlayerArray::count> m_secondsLeft{};
     std::array<QString, 4> m_answers;
@@ -179,6 +187,8 @@ private:
     QString m_failure;
     SongIndex m_index;
     SongDeck m_deck;
+    QStringList m_deckList; // the songs the deck holds
+    bool m_drawStartedOver = false;
     AnswerChoice m_choice = AnswerChoice::Random;
     bool m_noSongTwice = false;
     bool m_startSomewhere = false;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/InputDevice.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What a game ended with: its settings and every player's name and score, kept as they were at
 // its end.
@@ -11,4 +15,13 @@ struct GameResults {
     QString playlist;
     QList<QString> names;
     QList<int> scores;
+
+    // For the hall of fame: when it ended, the options in force and, per player, the device,
+    // the right answers and the seconds taken over all answers given (with their number).
+    QDateTime endedAt;
+    QStringList options;
+    QList<InputDevice> devices;
+    QList<int> rightAnswers;
+    QList<int> answersGiven;
+    QList<int> secondsTaken;
 };

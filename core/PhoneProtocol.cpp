@@ -1,5 +1,6 @@
 #include "core/PhoneProtocol.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -68,6 +69,15 @@ QByteArray stateMessage(const PadView& view) {
         {QStringLiteral("question"), view.question},
         {QStringLiteral("questions"), view.questions},
     };
+    const bool asked = view.phase == PadView::Phase::Open ||
+                       view.phase == PadView::Phase::Answered ||
+                       view.phase == PadView::Phase::Revealed;
+    if (asked) {
+        QJsonArray answers;
+        for (const QString& answer : view.answers)
+            answers.append(answer);
+        object.insert(QStringLiteral("answers"), answers);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 // What a phone's answer pad and the quiz say to each other over the live channel. The phone
 // sends presses only, {"press":n} with n 1 to 4; the quiz sends the pad's whole view each time it
 // changes. Links carry a random token per player and game.
@@ -34,6 +36,8 @@ struct PadView {
     int points = 0;
     int question = 0;
     int questions = 0;
+    // Open, Answered and Revealed: the question's four answer texts, for reading along.
+    std::array<QString, 4> answers;
 };
 QByteArray stateMessage(const PadView& view);
 

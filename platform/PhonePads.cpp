@@ -55,6 +55,7 @@ void PhonePads::questionOpened(int number) {
         PadView& v = m_views[static_cast<size_t>(p - 1)];
         v.phase = PadView::Phase::Open;
         v.question = number;
+        v.answers = m_model.answers();
         v.answer = 0;
         v.right = false;
         v.points = 0;
@@ -100,6 +101,5 @@ void PhonePads::gameEnded() {
         v.score = m_model.score(p);
         publish(p);
     }
-    // The final scores are on their way; the channels close behind them.
-    m_server.stop();
+    // The channels stay open: Play again goes on with the same phones. A new setup closes them.
 }

@@ -253,7 +253,8 @@ TEST_F(GameModelTest, SecondFailureOpeningAQuestionEndsTheGameWithTheScoresSoFar
 }
 
 TEST_F(GameModelTest, GameEndsAfterTheLastQuestionWithItsResultsAndTheNextGameStartsClean) {
-    startGame(2, 50, 20);
+    startGame(3, 50, 20);
+    model->setNoSongTwice(true);
     state.playlistPath = QStringLiteral("/lists/party.m3u");
     for (int q = 1; q <= 50; ++q) {
         ASSERT_EQ(state.questionNumber, q);
@@ -261,6 +262,15 @@ TEST_F(GameModelTest, GameEndsAfterTheLastQuestionWithItsResultsAndTheNextGameSt
             model->clockTick(); // warning
         answer(1, rightAnswer());
         answer(2, wrongAnswer());
+        // Player 3 answers every other question, right, after two more seconds.
+        if (q % 2 == 0) {
+            model->clockTick();
+            model->clockTick();
+            answer(3, rightAnswer());
+        } else {
+            for (int i = 0; i < 6; ++i)
+                model->clockTick(); // past the time
+        }
         finishDelay();
     }
     ASSERT_EQ(ended.size(), 1);
@@ -274,8 +284,16 @@ TEST_F(GameModelTest, GameEndsAfterTheLastQuestionWithItsResultsAndTheNextGameSt
     EXPECT_EQ(results.questions, 50);
     EXPECT_EQ(results.secondsToAnswer, 20);
     EXPECT_EQ(results.playlist, QStringLiteral("/lists/party.m3u"));
-    EXPECT_EQ(results.names, (QList<QString>{QStringLiteral("P1"), QStringLiteral("P2")}));
-    EXPECT_EQ(results.scores, (QList<int>{200, 0}));
+    EXPECT_EQ(results.names, (QList<QString>{"P1", "P2", "P3"}));
+    EXPECT_EQ(results.scores, (QList<int>{200, 0, 50}));
+    // For the hall of fame.
+    EXPECT_EQ(results.devices, (QList<InputDevice>{InputDevice::KeySet1, InputDevice::KeySet2,
+                                                   InputDevice::Joystick1}));
+    EXPECT_EQ(results.rightAnswers, (QList<int>{50, 0, 25}));
+    EXPECT_EQ(results.answersGiven, (QList<int>{50, 50, 25}));
+    EXPECT_EQ(results.secondsTaken, (QList<int>{50 * 16, 50 * 16, 25 * 18}));
+    EXPECT_EQ(results.options, (QStringList{"random answers", "no song twice"}));
+    EXPECT_TRUE(results.endedAt.isValid());
 
     // A new game: no warning, scores and answers reset, even the fifth player's.
     startGame(5, 50, 20);
@@ -286,7 +304,7 @@ TEST_F(GameModelTest, GameEndsAfterTheLastQuestionWithItsResultsAndTheNextGameSt
     for (int p = 1; p <= 5; ++p)
         EXPECT_EQ(model->score(p), 0);
     EXPECT_EQ(state.questionNumber, 1);
-    EXPECT_EQ(ended[0].scores, (QList<int>{200, 0})) << "the snapshot keeps the old game";
+    EXPECT_EQ(ended[0].scores, (QList<int>{200, 0, 50})) << "the snapshot keeps the old game";
 }
 
 TEST_F(GameModelTest, StartGameTakesTheWizardsSettingsAndSongs) {

@@ -1,5 +1,6 @@
 #include "core/PhoneProtocol.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -69,7 +70,22 @@ TEST(PhoneProtocolTest, StateMessagesCarryTheViewAndEscapeNames) {
     view.points = 17;
     view.question = 5;
     view.questions = 10;
+    view.answers = {QStringLiteral("ABBA \u2013 Waterloo"), QStringLiteral("Say \"hi\", <b>"),
+                    QStringLiteral("Zo\u00eb"), QString()};
     const QJsonObject object = QJsonDocument::fromJson(phone::stateMessage(view)).object();
+    const QJsonArray answers = object.value(QLatin1String("answers")).toArray();
+    ASSERT_EQ(answers.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(answers[i].toString(), view.answers[static_cast<size_t>(i)]) << i;
+    // Between questions the pad shows no answers.
+    for (const auto phase : {phone::PadView::Phase::Waiting, phone::PadView::Phase::Over,
+                             phone::PadView::Phase::Setup}) {
+        view.phase = phase;
+        EXPECT_FALSE(QJsonDocument::fromJson(phone::stateMessage(view))
+                         .object()
+                         .contains(QLatin1String("answers")));
+    }
+    view.phase = phone::PadView::Phase::Revealed;
     EXPECT_EQ(object.value(QLatin1String("phase")).toString(), QStringLiteral("revealed"));
     EXPECT_EQ(object.value(QLatin1String("name")).toString(), view.name);
     EXPECT_EQ(object.value(QLatin1String("score")).toInt(), 42);

@@ -121,6 +121,7 @@ def setup_players(setup, phones):
 
 def play(main, phones):
     scores = {1: 0, 2: 0, 3: 0}
+    sizes = {}
     script = random.Random(11)
     for q in range(1, QUESTIONS + 1):
         header = "%d ~ What artist/song?" % q
@@ -132,6 +133,16 @@ def play(main, phones):
             # Phil opens his link again: the new page takes his seat over.
             phones.ask("reload", 3)
         chosen = {p: script.randint(1, 4) for p in (1, 2, 3)}
+        if q % 10 == 1:
+            # The phones read along: the four answer texts of the screen on their buttons, the
+            # buttons as big as before.
+            shown = [e2e.text_of(e2e.find(main, name="Answer %d" % n)) for n in (1, 2, 3, 4)]
+            for p in (2, 3):
+                pad = e2e.wait_for("pad %d shows the answers" % p,
+                                   lambda: (lambda s: s if s["answers"] == shown else None)(phones.ask("status", p)), 5)
+                if p in sizes:
+                    e2e.check(pad["sizes"] == sizes[p], "pad %d buttons keep their size: %s, were %s" % (p, pad["sizes"], sizes[p]))
+                sizes[p] = pad["sizes"]
         for p in (2, 3):
             phones.ask("press", p, chosen[p])
         e2e.give_keyboard(MAIN)

@@ -2,7 +2,7 @@
 // standard input, one JSON answer per line on standard output.
 //   open <i> <url>    opens pad i on the link
 //   press <i> <n>     presses the button named "Answer n" on pad i, once it is live
-//   status <i>        the pad's name, score and status text
+//   status <i>        the pad's name, score, status text, answer texts and button sizes
 //   reload <i>        reloads pad i (a phone that opens the link again)
 //   drop <i>          the quiz drops pad i's channel from its side; answers once the pad, without
 //                     a reload, has reconnected by itself and taken its seat back
@@ -34,6 +34,10 @@ async function status(i) {
     score: await page.locator("#score").textContent(),
     status: await page.locator("#status").textContent(),
     live: await page.getByRole("button", { name: "Answer 1" }).isEnabled(),
+    answers: await page.locator("#pad button .t").allTextContents(),
+    // Every button's size: a long answer text must not change it.
+    sizes: await page.evaluate(() => Array.from(document.querySelectorAll("#pad button"),
+                                                 (b) => [b.offsetWidth, b.offsetHeight])),
   };
 }
 

@@ -61,7 +61,7 @@ protected:
     std::array<std::vector<QJsonObject>, 6> heard;
 };
 
-TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScore) {
+TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScoreAndIntoTheNext) {
     model->launchGame();
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "open") && lastPhaseIs(3, "open"); }));
     EXPECT_EQ(last(2).value(QLatin1String("name")).toString(), QStringLiteral("P2"));
@@ -107,7 +107,16 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScore) {
     ASSERT_EQ(ended.size(), 1);
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "over") && lastPhaseIs(3, "over"); }));
     EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), model->score(2));
-    EXPECT_FALSE(server.isListening()) << "the server stops with the game";
+
+    // Play again: the same phones, on the same channels, see the next game from its start.
+    EXPECT_TRUE(server.isListening()) << "the phones keep their seats after the game";
+    EXPECT_EQ(phones[2]->state(), QAbstractSocket::ConnectedState);
+    model->launchGame();
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "open") && lastPhaseIs(3, "open"); }));
+    EXPECT_EQ(last(2).value(QLatin1String("question")).toInt(), 1);
+    EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), 0);
+    press(2, rightAnswer());
+    ASSERT_TRUE(waitUntil([this] { return model->answerOf(2) != 0; }));
 }
 
 TEST_F(PhonePadsTest, NoPressCountsWhilePausedOrForAPlayerWhoIsNotOnAPhone) {

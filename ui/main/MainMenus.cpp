@@ -14,6 +14,8 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
     m_pause->setCheckable(true);
     QAction* info = file->addAction(QStringLiteral("&Info"));
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    QAction* hallOfFame = file->addAction(QStringLiteral("&Hall of fame"));
+    connect(hallOfFame, &QAction::triggered, this, &MainMenus::hallOfFameChosen);
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     QMenu* intelligence = options->addMenu(QStringLiteral("&QUIZ Intelligence"));

@@ -11,8 +11,9 @@ class QAction;
 class QMainWindow;
 class QMenu;
 
-// The main window's menus: File (Pause, Info, Exit), Options (QUIZ Intelligence, Timer, the song
-// options, Full screen, Even loudness) and Wizard. The options the quiz master sets are remembered.
+// The main window's menus: File (Pause, Info, Exit, Hall of fame), Options (QUIZ Intelligence,
+// Timer, the song options, Full screen, Even loudness) and Wizard. The options the quiz master sets
+// are remembered.
 class MainMenus final : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ signals:
     void pauseChosen();
     void infoChosen();
     void exitChosen();
+    void hallOfFameChosen();
     void wizardChosen();
     void fullScreenChosen();
     void answerChoiceChosen(AnswerChoice choice);

@@ -172,6 +172,7 @@ void MainWindow::connectMenus() {
     });
     connect(m_menus, &MainMenus::infoChosen, this, &MainWindow::showInfo);
     connect(m_menus, &MainMenus::exitChosen, this, &MainWindow::exitNow);
+    connect(m_menus, &MainMenus::hallOfFameChosen, this, &MainWindow::hallOfFameRequested);
     connect(m_menus, &MainMenus::wizardChosen, this, &MainWindow::openWizard);
     connect(m_menus, &MainMenus::fullScreenChosen, this, &MainWindow::toggleFullScreen);
     connect(m_menus, &MainMenus::answerChoiceChosen, &m_model, &GameModel::setAnswerChoice);
@@ -227,7 +228,8 @@ void MainWindow::showGameStart() {
 }
 
 void MainWindow::showQuestion() {
-    m_question->showQuestion(m_model.state().questionNumber, m_model.answers());
+    m_question->showQuestion(m_model.state().questionNumber, m_model.answers(),
+                             m_model.drawStartedOver());
 }
 
 void MainWindow::showReveal(const GameModel::Reveal& reveal) {

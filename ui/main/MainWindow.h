@@ -59,6 +59,8 @@ signals:
     void settingsRequested();
     // A character typed, wherever the focus was in this window.
     void characterTyped(const QString& character);
+    // File, Hall of fame.
+    void hallOfFameRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

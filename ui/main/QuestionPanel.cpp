@@ -64,8 +64,12 @@ QuestionPanel::QuestionPanel(QWidget* panel, QObject* clickFilter) : QObject(pan
     m_volume->setAccessibleName(QStringLiteral("Volume"));
 }
 
-void QuestionPanel::showQuestion(int number, const std::array<QString, 4>& answers) {
-    m_question->setText(QString::number(number) + QStringLiteral(" ~ ") + question);
+void QuestionPanel::showQuestion(int number, const std::array<QString, 4>& answers,
+                                 bool songsStartOver) {
+    m_question->setText(QString::number(number) + QStringLiteral(" ~ ") + question +
+                        (songsStartOver ? QStringLiteral(" (every song has played: all may come "
+                                                         "again)")
+                                        : QString()));
     for (size_t slot = 0; slot < m_answerBoxes.size(); ++slot)
         m_answerBoxes[slot]->setText(answers[slot]);
 }

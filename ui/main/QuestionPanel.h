@@ -16,7 +16,9 @@ public:
     // Clicks on its boxes are passed to clickFilter, which gives the keyboard back to the game.
     QuestionPanel(QWidget* panel, QObject* clickFilter);
 
-    void showQuestion(int number, const std::array<QString, 4>& answers);
+    // songsStartOver: said once, with the first question after every song has played.
+    void showQuestion(int number, const std::array<QString, 4>& answers,
+                      bool songsStartOver = false);
     void showClock(int seconds, bool warning);
     void showRightAnswer(int slot);
     void clearReveal();

@@ -94,6 +94,23 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     closeButton->setGeometry(twipsRect(3360, 4680, 1455, 495));
     connect(printButton, &QPushButton::clicked, this, &ResultsWindow::print);
     connect(closeButton, &QPushButton::clicked, this, &ResultsWindow::closeResults);
+    m_recordLabel = new QLabel(QStringLiteral("New record!"), this);
+    m_recordLabel->setObjectName(QStringLiteral("newRecord"));
+    m_recordLabel->setAccessibleName(QStringLiteral("New record!"));
+    m_recordLabel->setAlignment(Qt::AlignCenter);
+    m_recordLabel->setGeometry(twipsRect(120, 4560, 1500, 675));
+    QFont recordFont = m_recordLabel->font();
+    recordFont.setBold(true);
+    m_recordLabel->setFont(recordFont);
+    m_recordLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_recordLabel->hide();
+    // The next game of the evening: the same players, songs and options.
+    m_playAgainButton = new QPushButton(QStringLiteral("Play &again"), this);
+    m_playAgainButton->setAccessibleName(QStringLiteral("Play again"));
+    m_playAgainButton->setAccessibleDescription(
+        QStringLiteral("Starts a new game with the same players, songs and options"));
+    m_playAgainButton->setGeometry(twipsRect(5040, 4680, 1575, 495));
+    connect(m_playAgainButton, &QPushButton::clicked, this, &ResultsWindow::playAgainClicked);
 
     removeCloseButton(this);
     m_layout = std::make_unique<ScaledLayout>(this);
@@ -101,6 +118,27 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
 }
 
 ResultsWindow::~ResultsWindow() = default;
+
+void ResultsWindow::showRecord(int player) {
+    if (player < 1 || player > static_cast<int>(m_nameLabels.size()))
+        return;
+    m_recordLabel->setAccessibleDescription(
+        QStringLiteral("%1 scored %2, the best yet of this length and time to answer")
+            .arg(m_results.names.value(player - 1))
+            .arg(m_results.scores.value(player - 1)));
+    m_recordLabel->setText(
+        QStringLiteral("New record!\n%1").arg(m_results.names.value(player - 1)));
+    m_recordLabel->show();
+    m_recordPlayer = player;
+}
+
+void ResultsWindow::setPlayAgainAvailable(bool available) {
+    m_playAgainButton->setEnabled(available);
+}
+
+bool ResultsWindow::playAgainAvailable() const {
+    return m_playAgainButton->isEnabled();
+}
 
 void ResultsWindow::setScale(double factor) {
     m_layout->apply(factor);

@@ -24,6 +24,15 @@ public:
     // Everything, the window included, times factor: the main window's scale in full screen.
     void setScale(double factor);
 
+    // "New record!" beside the player (1 to 5) whose score beats the best stored before.
+    void showRecord(int player);
+    // The player shown with a new record, 0 for none.
+    int recordPlayer() const { return m_recordPlayer; }
+
+    // Play again is offered while the game's players and songs can play once more.
+    void setPlayAgainAvailable(bool available);
+    bool playAgainAvailable() const;
+
     // The buttons: Print (falls back to a PDF file when printing fails) and Close.
     void print();
     void closeResults();
@@ -41,6 +50,8 @@ public:
 signals:
     // Close: the window is going; the main window may return to its idle look.
     void closeClicked();
+    // Play again: a new game with this one's players, songs and options is asked for.
+    void playAgainClicked();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -56,5 +67,8 @@ private:
     QLabel* m_playlistLabel = nullptr;
     std::array<QLabel*, 5> m_nameLabels{};
     std::array<QLabel*, 5> m_scoreLabels{};
+    QPushButton* m_playAgainButton = nullptr;
+    QLabel* m_recordLabel = nullptr;
+    int m_recordPlayer = 0;
     std::unique_ptr<ScaledLayout> m_layout;
 };

@@ -133,12 +133,13 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsTicksAndUnavailableItems) {
                 captions.append(QStringLiteral("  ") + entry->text());
         }
     }
-    EXPECT_EQ(captions.mid(0, 9),
-              (QStringList{QStringLiteral("&File"), QStringLiteral("  Pause"),
-                           QStringLiteral("  &Info"), QStringLiteral("  E&xit"),
-                           QStringLiteral("&Options"), QStringLiteral("  &QUIZ Intelligence"),
-                           QStringLiteral("  Timer"), QStringLiteral("  No song twice in a game"),
-                           QStringLiteral("  Start somewhere in the song")}));
+    EXPECT_EQ(
+        captions.mid(0, 10),
+        (QStringList{QStringLiteral("&File"), QStringLiteral("  Pause"), QStringLiteral("  &Info"),
+                     QStringLiteral("  E&xit"), QStringLiteral("  &Hall of fame"),
+                     QStringLiteral("&Options"), QStringLiteral("  &QUIZ Intelligence"),
+                     QStringLiteral("  Timer"), QStringLiteral("  No song twice in a game"),
+                     QStringLiteral("  Start somewhere in the song")}));
     EXPECT_EQ(captions.last(), QStringLiteral("Wizard"));
     EXPECT_TRUE(randomItem()->isChecked());
     randomItem()->trigger();

@@ -2,6 +2,7 @@
 #include "platform/ResultsPrinter.h"
 #include "tests/support/QuizFixture.h"
 #include "tests/support/TestFiles.h"
+#include "ui/results/HallOfFameWindow.h"
 #include "ui/results/ResultsWindow.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -105,6 +107,130 @@ TEST_F(ResultsWindowTest, TheResultsOfAGameStayItsOwnAndCloseRestoresTheIdleLook
     click(quiz->resultsWindow(), "Close");
     EXPECT_TRUE(form->isIdleLook());
     EXPECT_TRUE(gamePanel()->isHidden());
+}
+
+TEST_F(ResultsWindowTest, PlayAgainStartsTheSameQuizAtOnceAndNoSongReturnsBeforeAllHavePlayed) {
+    delete results;
+    model->setNoSongTwice(true);
+    startGame(2, 4, 20, 6);
+    QStringList played;
+    const auto playing = [&] { return player.last().mid(QStringLiteral("playFile ").size()); };
+    for (int q = 1; q <= 4; ++q) {
+        played.append(playing());
+        key(1, rightAnswer());
+        key(2, wrongAnswer());
+        finishDelay();
+    }
+    ASSERT_FALSE(model->running());
+    ResultsWindow* first = quiz->resultsWindow();
+    ASSERT_NE(first, nullptr);
+    auto* playAgain = widgetNamed<QPushButton>(first, QStringLiteral("Play again"));
+    ASSERT_NE(playAgain, nullptr);
+    EXPECT_TRUE(playAgain->isEnabled());
+    EXPECT_EQ(playAgain->accessibleName(), QStringLiteral("Play again"));
+
+    playAgain->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(quiz->resultsWindow(), nullptr) << "the results make way for the game";
+    ASSERT_TRUE(model->running());
+    EXPECT_EQ(state().questionNumber, 1);
+    EXPECT_EQ(state().questionCount, 4);
+    EXPECT_EQ(model->clock(), 20);
+    EXPECT_EQ(nameBox(1)->text(), QStringLiteral("P2"));
+    EXPECT_EQ(scoreBox(0)->text(), QStringLiteral("0"));
+    EXPECT_TRUE(model->answersOpen());
+    // The two songs the first game left come first; then every song may come again, said once.
+    for (int q = 1; q <= 4; ++q) {
+        const bool again = questionBox()->text().contains(QStringLiteral("every song has played"));
+        EXPECT_EQ(again, q == 3) << "question " << q << ": " << questionBox()->text().toStdString();
+        if (q <= 2) {
+            EXPECT_FALSE(played.contains(playing())) << "question " << q;
+        }
+        played.append(playing());
+        key(1, rightAnswer());
+        key(2, rightAnswer());
+        finishDelay();
+    }
+    played.removeDuplicates();
+    EXPECT_EQ(played.size(), 6);
+
+    // A game set up anew meanwhile: the old results are not to be played again.
+    ResultsWindow* second = quiz->resultsWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(score(second, 1)->text(), QStringLiteral("80"));
+    startGame(1, 50, 10);
+    EXPECT_FALSE(widgetNamed<QPushButton>(second, QStringLiteral("Play again"))->isEnabled());
+    model->abandon();
+}
+
+TEST_F(ResultsWindowTest, FinishedGamesGoToTheHallOfFameAndABetterScoreIsANewRecord) {
+    delete results;
+    // A hall of fame of this test's own, empty.
+    quiz.reset();
+    for (const char* end : {"", "-wal", "-shm"})
+        QFile::remove(HallOfFame::defaultFile() + QLatin1String(end));
+    quiz = std::make_unique<Quiz>(player, joysticks);
+    form = &quiz->mainWindow;
+    model = &quiz->model;
+
+    const auto play = [&](int rightOfPlayer2) {
+        for (int q = 1; q <= 5; ++q) {
+            key(1, q == 1 ? rightAnswer() : wrongAnswer());
+            key(2, q <= rightOfPlayer2 ? rightAnswer() : wrongAnswer());
+            finishDelay();
+        }
+        return quiz->resultsWindow();
+    };
+    startGame(2, 5, 20);
+    ResultsWindow* first = play(2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->recordPlayer(), 0) << "nothing stored before: nothing beaten";
+    EXPECT_TRUE(widgetNamed<QLabel>(first, QStringLiteral("New record!"))->isHidden());
+    click(first, "Close");
+
+    // Abandoned games are not kept.
+    startGame(2, 5, 20);
+    key(1, rightAnswer());
+    model->abandon();
+
+    startGame(2, 5, 20);
+    ResultsWindow* second = play(4);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->recordPlayer(), 2);
+    EXPECT_FALSE(widgetNamed<QLabel>(second, QStringLiteral("New record!"))->isHidden());
+    click(second, "Close");
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // File, Hall of fame.
+    item({QStringLiteral("File"), QStringLiteral("Hall of fame")})->trigger();
+    auto* hall = form->findChild<HallOfFameWindow*>();
+    ASSERT_NE(hall, nullptr);
+    EXPECT_TRUE(hall->isVisible());
+    const QList<QStringList> best = hall->bestRows();
+    ASSERT_EQ(best.size(), 1);
+    EXPECT_EQ(best[0].mid(0, 4), (QStringList{"5", "20", "P2", "80"}));
+    const QList<QStringList> last = hall->lastGameRows();
+    ASSERT_EQ(last.size(), 2);
+    EXPECT_EQ(last[0][4], QStringLiteral("P2 (80)"));
+    EXPECT_EQ(last[1][4], QStringLiteral("P2 (40)"));
+    QDialog* scores = hall->openGame(1);
+    ASSERT_NE(scores, nullptr);
+    auto* list = widgetNamed<QTreeWidget>(scores, QStringLiteral("Scores"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("P1"));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("keyboard(1)"));
+    EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("2"));
+    scores->close();
+
+    ScratchFolder scratch;
+    const QString csv = scratch.path(QStringLiteral("hall.csv"));
+    hall->setSaveFileQuestion([&](QWidget*) { return csv; });
+    widgetNamed<QPushButton>(hall, QStringLiteral("Export CSV..."))->click();
+    QFile exported(csv);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll().count("\r\n"), 5) << "a header and two players of two games";
+    hall->close();
 }
 
 TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage) {

@@ -1,0 +1,364 @@
+#include "platform/HallOfFame.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+constexpr QLatin1StringView timeFormat("yyyy-MM-ddTHH:mm:ss");
+
+QSqlDatabase databaseOf(const QString& connection) {
+    return QSqlDatabase::database(connection, false);
+}
+
+// An empty text as text: Qt binds a null string as NULL.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+bool exec(QSqlQuery& query, const QString& statement) {
+    return query.exec(statement);
+}
+
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+QByteArray csvField(const QString& text) {
+    QByteArray field = text.toUtf8();
+    if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r'))
+        field = '"' + field.replace("\"", "\"\"") + '"';
+    return field;
+}
+
+} // namespace
+
+QString deviceName(InputDevice device) {
+    if (const int keys = keySetNumber(device))
+        return QStringLiteral("keyboard(%1)").arg(keys);
+    if (const int pad = joystickNumber(device))
+        return QStringLiteral("joystick %1").arg(pad);
+    return device == InputDevice::Phone ? QStringLiteral("phone") : QString();
+}
+
+namespace {
+
+InputDevice deviceNamed(const QString& name) {
+    for (const InputDevice device : allInputDevices)
+        if (deviceName(device) == name)
+            return device;
+    return InputDevice::None;
+}
+
+} // namespace
+
+HallOfFame::HallOfFame(QString file) : m_file(std::move(file)) {}
+
+HallOfFame::~HallOfFame() {
+    if (!m_connection.isEmpty()) {
+        databaseOf(m_connection).close();
+        const QString connection = m_connection;
+        m_connection.clear();
+        QSqlDatabase::removeDatabase(connection);
+    }
+}
+
+QString HallOfFame::defaultFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/hall-of-fame.sqlite");
+}
+
+bool HallOfFame::fail(const QString& why) {
+    m_why = why;
+    if (!m_connection.isEmpty()) {
+        databaseOf(m_connection).close();
+        const QString connection = m_connection;
+        m_connection.clear();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    return false;
+}
+
+bool HallOfFame::open() {
+    if (isAvailable())
+        return true;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return fail(QStringLiteral("Qt's SQLite driver is not installed."));
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    // One program at a time writes the hall of fame; another copy plays on without it.
+    m_lock = std::make_unique<QLockFile>(m_file + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        return fail(QStringLiteral("Another copy of Velkora is using the hall of fame."));
+    }
+    const bool existed = QFileInfo::exists(m_file);
+    if (existed && !check())
+        return false;
+    m_connection =
+        QStringLiteral("hallOfFame-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_file);
+    if (!db.open())
+        return fail(
+            QStringLiteral("The hall of fame cannot be opened: %1.").arg(db.lastError().text()));
+    return prepare();
+}
+
+// Looks at an existing file without writing to it: a damaged file or one of a newer schema stays
+// exactly as it is.
+bool HallOfFame::check() {
+    QFile file(m_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("The hall of fame \"%1\" cannot be read: %2.")
+                        .arg(m_file, file.errorString()));
+    if (file.size() > 0 && !file.peek(16).startsWith("SQLite format 3"))
+        return fail(QStringLiteral("The hall of fame \"%1\" is not a database Velkora can read; "
+                                   "it is left as it is.")
+                        .arg(m_file));
+    file.close();
+    if (QFileInfo(m_file).size() == 0)
+        return true;
+    const QString connection =
+        QStringLiteral("hallOfFameCheck-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(m_file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            problem = QStringLiteral("The hall of fame \"%1\" cannot be read; it is left as it is.")
+                          .arg(m_file);
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next() ||
+                query.value(0).toString() != QStringLiteral("ok")) {
+                problem = QStringLiteral("The hall of fame \"%1\" is damaged; it is left as it is.")
+                              .arg(m_file);
+            } else if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next() &&
+                       query.value(0).toInt() > schemaVersion) {
+                problem = QStringLiteral("The hall of fame \"%1\" was written by a newer Velkora; "
+                                         "it is left as it is.")
+                              .arg(m_file);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return problem.isEmpty() || fail(problem);
+}
+
+bool HallOfFame::prepare() {
+    QSqlDatabase db = databaseOf(m_connection);
+    QSqlQuery query(db);
+    // A power cut loses at most the game being stored: every commit reaches the disk.
+    if (!exec(query, QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !exec(query, QStringLiteral("PRAGMA synchronous=FULL")) ||
+        !exec(query, QStringLiteral("PRAGMA foreign_keys=ON")))
+        return fail(
+            QStringLiteral("The hall of fame cannot be set up: %1.").arg(query.lastError().text()));
+    if (!exec(query, QStringLiteral("PRAGMA user_version")) || !query.next())
+        return fail(QStringLiteral("The hall of fame cannot be read."));
+    const int version = query.value(0).toInt();
+    if (version > schemaVersion)
+        return fail(QStringLiteral("The hall of fame \"%1\" was written by a newer Velkora; it is "
+                                   "left as it is.")
+                        .arg(m_file));
+    if (version == schemaVersion)
+        return true;
+    if (!db.transaction())
+        return fail(QStringLiteral("The hall of fame cannot be set up."));
+    const QString schema[] = {
+        QStringLiteral("CREATE TABLE games (id INTEGER PRIMARY KEY, ended_at TEXT NOT NULL, "
+                       "source TEXT NOT NULL, questions INTEGER NOT NULL, seconds INTEGER NOT "
+                       "NULL, options TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE players (game INTEGER NOT NULL REFERENCES games(id), seat "
+                       "INTEGER NOT NULL, name TEXT NOT NULL, device TEXT NOT NULL, score INTEGER "
+                       "NOT NULL, right_answers INTEGER NOT NULL, answers INTEGER NOT NULL, "
+                       "seconds_taken INTEGER NOT NULL, PRIMARY KEY (game, seat))"),
+        QStringLiteral("CREATE INDEX games_by_quiz ON games (questions, seconds)"),
+        QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion),
+    };
+    for (const QString& statement : schema) {
+        if (!exec(query, statement)) {
+            const QString why = query.lastError().text();
+            db.rollback();
+            return fail(QStringLiteral("The hall of fame cannot be set up: %1.").arg(why));
+        }
+    }
+    if (!db.commit())
+        return fail(QStringLiteral("The hall of fame cannot be set up."));
+    return true;
+}
+
+bool HallOfFame::store(const GameResults& game) {
+    if (!isAvailable())
+        return false;
+    QSqlDatabase db = databaseOf(m_connection);
+    if (!db.transaction())
+        return false;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO games (ended_at, source, questions, seconds, "
+                                 "options) VALUES (?, ?, ?, ?, ?)"));
+    query.addBindValue((game.endedAt.isValid() ? game.endedAt : QDateTime::currentDateTime())
+                           .toString(timeFormat));
+    query.addBindValue(text(game.playlist));
+    query.addBindValue(game.questions);
+    query.addBindValue(game.secondsToAnswer);
+    query.addBindValue(text(game.options.join(QStringLiteral(", "))));
+    bool ok = query.exec();
+    const qint64 id = query.lastInsertId().toLongLong();
+    query.prepare(QStringLiteral("INSERT INTO players (game, seat, name, device, score, "
+                                 "right_answers, answers, seconds_taken) VALUES (?, ?, ?, ?, ?, "
+                                 "?, ?, ?)"));
+    for (qsizetype i = 0; ok && i < game.names.size(); ++i) {
+        query.addBindValue(id);
+        query.addBindValue(static_cast<int>(i + 1));
+        query.addBindValue(text(game.names.at(i)));
+        query.addBindValue(text(deviceName(game.devices.value(i, InputDevice::None))));
+        query.addBindValue(game.scores.value(i));
+        query.addBindValue(game.rightAnswers.value(i));
+        query.addBindValue(game.answersGiven.value(i));
+        query.addBindValue(game.secondsTaken.value(i));
+        ok = query.exec();
+    }
+    if (ok && m_insideStore)
+        m_insideStore();
+    // A statement still open would hold the commit back.
+    query.finish();
+    if (!ok || !db.commit()) {
+        qWarning("hall of fame: the game was not kept: %s",
+                 qPrintable(query.lastError().text() + db.lastError().text()));
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+int HallOfFame::gameCount() const {
+    if (!isAvailable())
+        return 0;
+    QSqlQuery query(databaseOf(m_connection));
+    return query.exec(QStringLiteral("SELECT COUNT(*) FROM games")) && query.next()
+               ? query.value(0).toInt()
+               : 0;
+}
+
+QList<HallOfFame::Player> HallOfFame::playersOf(qint64 game) const {
+    QList<Player> players;
+    QSqlQuery query(databaseOf(m_connection));
+    query.prepare(QStringLiteral("SELECT name, device, score, right_answers, answers, "
+                                 "seconds_taken FROM players WHERE game = ? ORDER BY seat"));
+    query.addBindValue(game);
+    if (!query.exec())
+        return players;
+    while (query.next()) {
+        Player player;
+        player.name = query.value(0).toString();
+        player.device = deviceNamed(query.value(1).toString());
+        player.score = query.value(2).toInt();
+        player.rightAnswers = query.value(3).toInt();
+        const int answers = query.value(4).toInt();
+        player.averageSeconds = answers > 0 ? query.value(5).toDouble() / answers : 0;
+        players.append(player);
+    }
+    return players;
+}
+
+QList<HallOfFame::Game> HallOfFame::lastGames(int count) const {
+    QList<Game> games;
+    if (!isAvailable())
+        return games;
+    QSqlQuery query(databaseOf(m_connection));
+    query.prepare(QStringLiteral("SELECT id, ended_at, source, questions, seconds, options FROM "
+                                 "games ORDER BY id DESC LIMIT ?"));
+    query.addBindValue(count);
+    if (!query.exec())
+        return games;
+    while (query.next()) {
+        Game game;
+        game.id = query.value(0).toLongLong();
+        game.endedAt = QDateTime::fromString(query.value(1).toString(), timeFormat);
+        game.source = query.value(2).toString();
+        game.questions = query.value(3).toInt();
+        game.secondsToAnswer = query.value(4).toInt();
+        const QString options = query.value(5).toString();
+        game.options = options.isEmpty() ? QStringList() : options.split(QStringLiteral(", "));
+        games.append(game);
+    }
+    for (Game& game : games)
+        game.players = playersOf(game.id);
+    return games;
+}
+
+QList<HallOfFame::Best> HallOfFame::bestScores() const {
+    QList<Best> best;
+    if (!isAvailable())
+        return best;
+    // The earliest game wins a tie: it was first to the score.
+    QSqlQuery query(databaseOf(m_connection));
+    if (!query.exec(QStringLiteral(
+            "SELECT questions, seconds, name, score, ended_at FROM (SELECT g.questions, g.seconds, "
+            "p.name, p.score, g.ended_at, ROW_NUMBER() OVER (PARTITION BY g.questions, g.seconds "
+            "ORDER BY p.score DESC, g.id ASC, p.seat ASC) AS place FROM players p JOIN games g ON "
+            "g.id = p.game) WHERE place = 1 ORDER BY questions DESC, seconds ASC")))
+        return best;
+    while (query.next())
+        best.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(),
+                     query.value(3).toInt(),
+                     QDateTime::fromString(query.value(4).toString(), timeFormat)});
+    return best;
+}
+
+int HallOfFame::bestScore(int questions, int secondsToAnswer) const {
+    if (!isAvailable())
+        return -1;
+    QSqlQuery query(databaseOf(m_connection));
+    query.prepare(QStringLiteral("SELECT MAX(p.score) FROM players p JOIN games g ON g.id = "
+                                 "p.game WHERE g.questions = ? AND g.seconds = ?"));
+    query.addBindValue(questions);
+    query.addBindValue(secondsToAnswer);
+    if (!query.exec() || !query.next() || query.value(0).isNull())
+        return -1;
+    return query.value(0).toInt();
+}
+
+QByteArray HallOfFame::csv() const {
+    QByteArray out = "Game,Ended,Source,Questions,Seconds to answer,Options,Seat,Name,Device,"
+                     "Score,Right answers,Average seconds to answer\r\n";
+    if (!isAvailable())
+        return out;
+    QSqlQuery query(databaseOf(m_connection));
+    if (!query.exec(QStringLiteral(
+            "SELECT g.id, g.ended_at, g.source, g.questions, g.seconds, g.options, p.seat, p.name, "
+            "p.device, p.score, p.right_answers, p.answers, p.seconds_taken FROM games g JOIN "
+            "players p ON p.game = g.id ORDER BY g.id, p.seat")))
+        return out;
+    while (query.next()) {
+        const int answers = query.value(11).toInt();
+        const QStringList fields = {
+            query.value(0).toString(),
+            query.value(1).toString(),
+            query.value(2).toString(),
+            query.value(3).toString(),
+            query.value(4).toString(),
+            query.value(5).toString(),
+            query.value(6).toString(),
+            query.value(7).toString(),
+            query.value(8).toString(),
+            query.value(9).toString(),
+            query.value(10).toString(),
+            answers > 0 ? QString::number(query.value(12).toDouble() / answers, 'f', 1)
+                        : QString()};
+        QByteArrayList row;
+        for (const QString& field : fields)
+            row.append(csvField(field));
+        out += row.join(',') + "\r\n";
+    }
+    return out;
+}
