@@ -32,6 +32,11 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
             m_results->setPlayAgainAvailable(false);
     });
     connect(&model, &GameModel::evenLoudnessChanged, this, &Quiz::measureLoudness);
+    // A phone player whose page is not connected finds the way back on the main screen.
+    connect(&phones, &PhoneServer::connectionChanged, this, &Quiz::showRejoinLinks);
+    connect(&model, &GameModel::gameStarted, this, &Quiz::showRejoinLinks);
+    connect(&model, &GameModel::gameEnded, this, &Quiz::showRejoinLinks);
+    connect(&model, &GameModel::gameAbandoned, this, &Quiz::showRejoinLinks);
     connect(&loudness, &LoudnessAnalyser::measured, this, &Quiz::loudnessMeasured);
 }
 
@@ -56,6 +61,17 @@ void Quiz::loudnessMeasured(const QString& path, float integrated, float peak) {
     const int song = m_measuring.value(path, -1);
     if (song >= 0 && song < state.songPaths.size() && state.songPaths.at(song) == path)
         model.setSongGain(song, loudness::gainFor(integrated, peak));
+}
+
+void Quiz::showRejoinLinks() {
+    QList<RejoinPanel::Link> links;
+    if (model.running()) {
+        for (int p = 1; p <= state.playerCount; ++p) {
+            if (state.usesPhone(p) && phones.isSeated(p) && !phones.isConnected(p))
+                links.append({state.players(p).name, phones.link(p)});
+        }
+    }
+    mainWindow.showRejoinLinks(links);
 }
 
 bool Quiz::canPlayAgain() const {

@@ -50,6 +50,8 @@ public:
 
     // File, Hall of fame.
     void showHallOfFame();
+    // The main screen shows how phone players whose page is not connected get back in.
+    void showRejoinLinks();
 
 private:
     void showResults(const GameResults& results);

@@ -99,6 +99,17 @@ void MainWindow::buildGamePanel() {
     m_smallLogo->setObjectName(QStringLiteral("smallLogo"));
     m_smallLogo->setGeometry(twipsRect(360, 5160, 1815, 855));
     m_smallLogo->setAccessibleName(QStringLiteral("Velkora logo"));
+
+    m_rejoin = new RejoinPanel(m_gamePanel);
+    m_rejoin->setGeometry(twipsRect(7440, 1320, 2775, 2775));
+}
+
+void MainWindow::showRejoinLinks(const QList<RejoinPanel::Link>& links) {
+    m_rejoin->showLinks(links);
+}
+
+const QList<RejoinPanel::Link>& MainWindow::rejoinLinks() const {
+    return m_rejoin->links();
 }
 
 void MainWindow::showWindowed() {

@@ -21,6 +21,8 @@ class ScaledLayout;
 // The main window: the idle look between games, and during a game the question panel and the
 // players' strip, with the menus. It shows the game model and turns clicks and keys into calls of
 // it.
+#include "ui/main/RejoinPanel.h"
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +55,10 @@ public:
     bool isIdleLook() const;
     // The game's keys go to the key catcher.
     void focusKeyCatcher();
+    // Beside the answers, where the design had its media player: the links of phone players whose
+    // page is not connected (none: nothing shows).
+    void showRejoinLinks(const QList<RejoinPanel::Link>& links);
+    const QList<RejoinPanel::Link>& rejoinLinks() const;
 
 signals:
     // Wizard chosen: in the idle look, or a running game was abandoned after Yes.
@@ -86,6 +92,7 @@ private:
     QWidget* m_client = nullptr;
     QFrame* m_gamePanel = nullptr;
     QLabel* m_smallLogo = nullptr;
+    RejoinPanel* m_rejoin = nullptr;
     KeyCatcher* m_keyCatcher = nullptr;
     IdleLook* m_idleLook = nullptr;
     QuestionPanel* m_question = nullptr;

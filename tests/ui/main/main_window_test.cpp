@@ -5,6 +5,7 @@
 #include "ui/common/Colours.h"
 #include "ui/main/AnswerFrame.h"
 #include "ui/main/KeyCatcher.h"
+#include "ui/main/RejoinPanel.h"
 #include "ui/wizard/SettingsStep.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QWebSocket>
 #include <QWindow>
 
 namespace {
@@ -499,4 +501,58 @@ TEST_F(MainWindowTest, SongOptionsComeAfterTheTimerMenuOffByDefaultAndAreRemembe
     EXPECT_TRUE(model->evenLoudness());
     QSettings().remove(QStringLiteral("startSomewhere"));
     QSettings().remove(QStringLiteral("evenLoudness"));
+}
+
+TEST_F(MainWindowTest, APhoneThatLosesItsPageRejoinsFromTheLinkOnTheMainScreen) {
+    quiz->phones.setAddress(QHostAddress::LocalHost);
+    GameFixture::songList(state(), 10);
+    GameFixture::players(state(), 2, 5, 20);
+    state().players(2).name = QStringLiteral("Pia");
+    state().players(2).device = InputDevice::Phone;
+    const QUrl link = quiz->phones.seat(2);
+    ASSERT_FALSE(link.isEmpty());
+    const auto channelOf = [](QUrl page) {
+        page.setScheme(QStringLiteral("ws"));
+        page.setPath(page.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
+        return page;
+    };
+    auto phone = std::make_unique<QWebSocket>();
+    phone->open(channelOf(link));
+    ASSERT_TRUE(waitUntil([&] { return quiz->phones.isConnected(2); }));
+    model->launchGame();
+    auto* panel = widgetNamed<RejoinPanel>(form, QStringLiteral("Phones to rejoin"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(form->rejoinLinks().isEmpty());
+    EXPECT_TRUE(panel->isHidden());
+
+    // Her browser closes: her name, link and QR code show beside the answers.
+    phone.reset();
+    ASSERT_TRUE(waitUntil([&] { return !form->rejoinLinks().isEmpty(); }));
+    ASSERT_EQ(form->rejoinLinks().size(), 1);
+    EXPECT_EQ(form->rejoinLinks()[0].name, QStringLiteral("Pia"));
+    EXPECT_FALSE(panel->isHidden());
+    auto* shownLink = widgetNamed<QLabel>(panel, QStringLiteral("Rejoin link for Pia"));
+    ASSERT_NE(shownLink, nullptr);
+    EXPECT_EQ(shownLink->text(), QStringLiteral("Pia: ") + link.toString());
+    auto* code = widgetNamed<QLabel>(panel, QStringLiteral("QR code for Pia"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_FALSE(code->pixmap().isNull());
+    // Neither the answers nor the players are covered.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(panel->geometry().intersects(answerBox(i)->geometry())) << i;
+    EXPECT_FALSE(panel->geometry().intersects(volumeSlider()->geometry()));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(panel->geometry().intersects(nameBox(i)->geometry())) << i;
+
+    // She opens the link shown: the panel goes, and her answers count again.
+    const QUrl shown(shownLink->text().mid(QStringLiteral("Pia: ").size()));
+    auto back = std::make_unique<QWebSocket>();
+    back->open(channelOf(shown));
+    ASSERT_TRUE(waitUntil([&] { return form->rejoinLinks().isEmpty(); }));
+    EXPECT_TRUE(panel->isHidden());
+    back->sendTextMessage(QStringLiteral("{\"press\":%1}").arg(rightAnswer()));
+    ASSERT_TRUE(waitUntil([&] { return model->answerOf(2) != 0; }));
+    EXPECT_EQ(model->answerOf(2), rightAnswer());
+    model->abandon();
+    quiz->phones.stop();
 }

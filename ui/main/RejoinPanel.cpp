@@ -1,0 +1,65 @@
+#include "ui/main/RejoinPanel.h"
+
+#include "platform/QrCode.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+RejoinPanel::RejoinPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("rejoinPanel"));
+    setAccessibleName(QStringLiteral("Phones to rejoin"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(2, 2, 2, 2);
+    m_layout->setSpacing(2);
+    hide();
+}
+
+void RejoinPanel::showLinks(const QList<Link>& links) {
+    if (links == m_links && isVisible() == !links.isEmpty())
+        return;
+    m_links = links;
+    rebuild();
+    setVisible(!m_links.isEmpty());
+}
+
+void RejoinPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Full screen makes the panel bigger: the codes grow with it.
+    if (event->oldSize().height() != event->size().height() && !m_links.isEmpty())
+        rebuild();
+}
+
+void RejoinPanel::rebuild() {
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (m_links.isEmpty())
+        return;
+    // Each player's share of the height: the code, then a line of text under it.
+    const int share = height() / static_cast<int>(m_links.size());
+    const int line = fontMetrics().height();
+    const int side = std::max(21, std::min(width() - 4, share - line - 6));
+    for (const Link& link : m_links) {
+        const QrCode code = QrCode::encode(link.url.toString().toUtf8());
+        auto* picture = new QLabel(this);
+        picture->setAlignment(Qt::AlignCenter);
+        if (!code.isEmpty()) {
+            const int modules = code.size() + 8;
+            picture->setPixmap(QPixmap::fromImage(code.image(std::max(1, side / modules))));
+        }
+        picture->setAccessibleName(QStringLiteral("QR code for %1").arg(link.name));
+        auto* text = new QLabel(QStringLiteral("%1: %2").arg(link.name, link.url.toString()), this);
+        text->setAccessibleName(QStringLiteral("Rejoin link for %1").arg(link.name));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setFocusPolicy(Qt::NoFocus); // the keys stay with the game
+        m_layout->addWidget(picture, 1);
+        m_layout->addWidget(text);
+    }
+}
