@@ -543,6 +543,21 @@ TEST_F(MainWindowTest, APhoneThatLosesItsPageRejoinsFromTheLinkOnTheMainScreen) 
     EXPECT_FALSE(panel->geometry().intersects(volumeSlider()->geometry()));
     for (int i = 0; i < 2; ++i)
         EXPECT_FALSE(panel->geometry().intersects(nameBox(i)->geometry())) << i;
+    // Full screen scales it with the rest of the game, its code too.
+    const QSize windowedSize = panel->size();
+    const int windowedCode = code->pixmap().width();
+    form->setFullScreenMode(true);
+    form->fitTo(QSize(1920, 1080));
+    EXPECT_GT(panel->width(), windowedSize.width() * 3 / 2);
+    code = widgetNamed<QLabel>(panel, QStringLiteral("QR code for Pia"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_GT(code->pixmap().width(), windowedCode);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(panel->geometry().intersects(answerBox(i)->geometry())) << i;
+    form->setFullScreenMode(false);
+    form->fitTo(QSize(1920, 1080));
+    shownLink = widgetNamed<QLabel>(panel, QStringLiteral("Rejoin link for Pia"));
+    ASSERT_NE(shownLink, nullptr);
 
     // She opens the link shown: the panel goes, and her answers count again.
     const QUrl shown(shownLink->text().mid(QStringLiteral("Pia: ").size()));

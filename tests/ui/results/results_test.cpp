@@ -5,13 +5,18 @@
 #include "ui/results/HallOfFameWindow.h"
 #include "ui/results/ResultsWindow.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWebSocket>
 
 namespace {
 
@@ -112,16 +117,46 @@ TEST_F(ResultsWindowTest, TheResultsOfAGameStayItsOwnAndCloseRestoresTheIdleLook
 TEST_F(ResultsWindowTest, PlayAgainStartsTheSameQuizAtOnceAndNoSongReturnsBeforeAllHavePlayed) {
     delete results;
     model->setNoSongTwice(true);
-    startGame(2, 4, 20, 6);
+    // Player 2 answers on a phone, which keeps its seat and channel into the next game.
+    quiz->phones.setAddress(QHostAddress::LocalHost);
+    GameFixture::songList(state(), 6);
+    GameFixture::players(state(), 2, 4, 20);
+    state().players(2).device = InputDevice::Phone;
+    QUrl channel = quiz->phones.seat(2);
+    channel.setScheme(QStringLiteral("ws"));
+    channel.setPath(channel.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
+    QWebSocket phone;
+    QString phase;
+    int question = 0;
+    QObject::connect(&phone, &QWebSocket::textMessageReceived, &phone, [&](const QString& text) {
+        const QJsonObject view = QJsonDocument::fromJson(text.toUtf8()).object();
+        phase = view.value(QLatin1String("phase")).toString();
+        question = view.value(QLatin1String("question")).toInt();
+    });
+    phone.open(channel);
+    ASSERT_TRUE(waitUntil([&] { return quiz->phones.isConnected(2); }));
+    // A phone presses a few times a game (a burst of more is cut off as abuse): in the first
+    // two questions of each game; later the clock runs out on player 2.
+    const auto press = [&](int q, int answer) {
+        if (q > 2) {
+            for (int t = 0; t <= 21 && model->answersOpen(); ++t)
+                model->clockTick();
+            return true;
+        }
+        phone.sendTextMessage(QStringLiteral("{\"press\":%1}").arg(answer));
+        return waitUntil([&] { return !model->answersOpen(); });
+    };
+    model->launchGame();
     QStringList played;
     const auto playing = [&] { return player.last().mid(QStringLiteral("playFile ").size()); };
     for (int q = 1; q <= 4; ++q) {
         played.append(playing());
         key(1, rightAnswer());
-        key(2, wrongAnswer());
+        ASSERT_TRUE(press(q, wrongAnswer()));
         finishDelay();
     }
     ASSERT_FALSE(model->running());
+    ASSERT_TRUE(waitUntil([&] { return phase == QStringLiteral("over"); }));
     ResultsWindow* first = quiz->resultsWindow();
     ASSERT_NE(first, nullptr);
     auto* playAgain = widgetNamed<QPushButton>(first, QStringLiteral("Play again"));
@@ -139,6 +174,9 @@ TEST_F(ResultsWindowTest, PlayAgainStartsTheSameQuizAtOnceAndNoSongReturnsBefore
     EXPECT_EQ(nameBox(1)->text(), QStringLiteral("P2"));
     EXPECT_EQ(scoreBox(0)->text(), QStringLiteral("0"));
     EXPECT_TRUE(model->answersOpen());
+    // The phone, never reloaded, is in the new game.
+    ASSERT_TRUE(waitUntil([&] { return phase == QStringLiteral("open") && question == 1; }));
+    EXPECT_EQ(phone.state(), QAbstractSocket::ConnectedState);
     // The two songs the first game left come first; then every song may come again, said once.
     for (int q = 1; q <= 4; ++q) {
         const bool again = questionBox()->text().contains(QStringLiteral("every song has played"));
@@ -148,7 +186,7 @@ TEST_F(ResultsWindowTest, PlayAgainStartsTheSameQuizAtOnceAndNoSongReturnsBefore
         }
         played.append(playing());
         key(1, rightAnswer());
-        key(2, rightAnswer());
+        ASSERT_TRUE(press(q, rightAnswer()));
         finishDelay();
     }
     played.removeDuplicates();
@@ -158,9 +196,44 @@ TEST_F(ResultsWindowTest, PlayAgainStartsTheSameQuizAtOnceAndNoSongReturnsBefore
     ResultsWindow* second = quiz->resultsWindow();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(score(second, 1)->text(), QStringLiteral("80"));
+    EXPECT_EQ(score(second, 2)->text(), QStringLiteral("40")) << "the phone's answers counted";
     startGame(1, 50, 10);
     EXPECT_FALSE(widgetNamed<QPushButton>(second, QStringLiteral("Play again"))->isEnabled());
     model->abandon();
+    quiz->phones.stop();
+}
+
+TEST_F(ResultsWindowTest, AHallOfFameThatCannotBeUsedIsLeftAloneAndSaysWhyOnce) {
+    delete results;
+    quiz.reset();
+    for (const char* end : {"-wal", "-shm"})
+        QFile::remove(HallOfFame::defaultFile() + QLatin1String(end));
+    QDir().mkpath(QFileInfo(HallOfFame::defaultFile()).absolutePath());
+    QFile damaged(HallOfFame::defaultFile());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a database\n");
+    damaged.close();
+    quiz = std::make_unique<Quiz>(player, joysticks);
+    form = &quiz->mainWindow;
+    model = &quiz->model;
+    for (int game = 0; game < 2; ++game) {
+        startGame(1, 2, 20);
+        for (int q = 1; q <= 2; ++q) {
+            key(1, rightAnswer());
+            finishDelay();
+        }
+        ASSERT_NE(quiz->resultsWindow(), nullptr) << "the results come all the same";
+        EXPECT_EQ(score(quiz->resultsWindow(), 1)->text(), QStringLiteral("40"));
+        click(quiz->resultsWindow(), "Close");
+    }
+    ASSERT_EQ(boxes.size(), 1) << "said once";
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("not a database")))
+        << boxes[0].text.toStdString();
+    QFile kept(HallOfFame::defaultFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not a database\n"));
+    kept.close();
+    QFile::remove(HallOfFame::defaultFile());
 }
 
 TEST_F(ResultsWindowTest, FinishedGamesGoToTheHallOfFameAndABetterScoreIsANewRecord) {
