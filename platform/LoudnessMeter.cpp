@@ -1,21 +1,19 @@
 #include "platform/LoudnessMeter.h"
 
+#include "platform/LoudnessLibrary.h"
+
 #include <QFile>
-
-#include <ebur128.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// Only called once measureLoudness has found the libraries.
+const LoudnessLibrary& av() {
+    return *LoudnessLibrary::get();
+}
 
 // A long song is measured on this many slices of this length, spread over it: its loudness
 // differs little from the whole's, at a fraction of the decoding.
@@ -24,22 +22,22 @@ constexpr double sliceSeconds = 6.0;
 constexpr double slicedFrom = slices * sliceSeconds * 2;
 
 struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { av().avformat_close_input(&context); }
 };
 struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { av().avcodec_free_context(&context); }
 };
 struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
+    void operator()(SwrContext* context) const { av().swr_free(&context); }
 };
 struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { av().av_packet_free(&packet); }
 };
 struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { av().av_frame_free(&frame); }
 };
 struct MeterFreer {
-    void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
+    void operator()(ebur128_state* state) const { av().ebur128_destroy(&state); }
 };
 
 class Decoder {
@@ -47,38 +45,39 @@ public:
     bool open(const QString& path) {
         AVDictionary* options = nullptr;
         // The song is a local file; nothing it names is opened.
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        av().av_dict_set(&options, "protocol_whitelist", "file", 0);
         AVFormatContext* format = nullptr;
-        const int opened =
-            avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, &options);
-        av_dict_free(&options);
+        const int opened = av().avformat_open_input(&format, QFile::encodeName(path).constData(),
+                                                    nullptr, &options);
+        av().av_dict_free(&options);
         if (opened < 0)
             return false;
         m_format.reset(format);
-        if (avformat_find_stream_info(format, nullptr) < 0)
+        if (av().avformat_find_stream_info(format, nullptr) < 0)
             return false;
         const AVCodec* codec = nullptr;
-        m_stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        m_stream = av().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (m_stream < 0 || !codec)
             return false;
-        m_codec.reset(avcodec_alloc_context3(codec));
+        m_codec.reset(av().avcodec_alloc_context3(codec));
         if (!m_codec ||
-            avcodec_parameters_to_context(m_codec.get(), format->streams[m_stream]->codecpar) < 0 ||
-            avcodec_open2(m_codec.get(), codec, nullptr) < 0)
+            av().avcodec_parameters_to_context(m_codec.get(), format->streams[m_stream]->codecpar) <
+                0 ||
+            av().avcodec_open2(m_codec.get(), codec, nullptr) < 0)
             return false;
         const int channels = m_codec->ch_layout.nb_channels;
         if (channels <= 0 || m_codec->sample_rate <= 0)
             return false;
         SwrContext* resampler = nullptr;
-        if (swr_alloc_set_opts2(&resampler, &m_codec->ch_layout, AV_SAMPLE_FMT_FLT,
-                                m_codec->sample_rate, &m_codec->ch_layout, m_codec->sample_fmt,
-                                m_codec->sample_rate, 0, nullptr) < 0)
+        if (av().swr_alloc_set_opts2(&resampler, &m_codec->ch_layout, AV_SAMPLE_FMT_FLT,
+                                     m_codec->sample_rate, &m_codec->ch_layout, m_codec->sample_fmt,
+                                     m_codec->sample_rate, 0, nullptr) < 0)
             return false;
         m_resampler.reset(resampler);
-        if (swr_init(resampler) < 0)
+        if (av().swr_init(resampler) < 0)
             return false;
-        m_packet.reset(av_packet_alloc());
-        m_frame.reset(av_frame_alloc());
+        m_packet.reset(av().av_packet_alloc());
+        m_frame.reset(av().av_frame_alloc());
         return m_packet && m_frame;
     }
 
@@ -90,9 +89,9 @@ public:
 
     bool seek(double seconds) {
         const auto target = static_cast<int64_t>(seconds * AV_TIME_BASE);
-        if (av_seek_frame(m_format.get(), -1, target, AVSEEK_FLAG_BACKWARD) < 0)
+        if (av().av_seek_frame(m_format.get(), -1, target, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
-        avcodec_flush_buffers(m_codec.get());
+        av().avcodec_flush_buffers(m_codec.get());
         return true;
     }
 
@@ -103,7 +102,7 @@ public:
         int64_t given = 0;
         bool draining = false;
         while (!stop.load(std::memory_order_relaxed) && (wanted == 0 || given < wanted)) {
-            const int received = avcodec_receive_frame(m_codec.get(), m_frame.get());
+            const int received = av().avcodec_receive_frame(m_codec.get(), m_frame.get());
             if (received == AVERROR_EOF)
                 return;
             if (received == 0) {
@@ -118,27 +117,27 @@ public:
             }
             if (draining)
                 return;
-            if (av_read_frame(m_format.get(), m_packet.get()) < 0) {
-                avcodec_send_packet(m_codec.get(), nullptr);
+            if (av().av_read_frame(m_format.get(), m_packet.get()) < 0) {
+                av().avcodec_send_packet(m_codec.get(), nullptr);
                 draining = true;
                 continue;
             }
             if (m_packet->stream_index == m_stream)
-                avcodec_send_packet(m_codec.get(), m_packet.get());
-            av_packet_unref(m_packet.get());
+                av().avcodec_send_packet(m_codec.get(), m_packet.get());
+            av().av_packet_unref(m_packet.get());
         }
     }
 
 private:
     int convert() {
-        const int capacity = swr_get_out_samples(m_resampler.get(), m_frame->nb_samples);
+        const int capacity = av().swr_get_out_samples(m_resampler.get(), m_frame->nb_samples);
         if (capacity <= 0)
             return 0;
         m_samples.resize(static_cast<size_t>(capacity) * static_cast<size_t>(channels()));
         auto* out = reinterpret_cast<uint8_t*>(m_samples.data());
-        return swr_convert(m_resampler.get(), &out, capacity,
-                           const_cast<const uint8_t**>(m_frame->extended_data),
-                           m_frame->nb_samples);
+        return av().swr_convert(m_resampler.get(), &out, capacity,
+                                const_cast<const uint8_t**>(m_frame->extended_data),
+                                m_frame->nb_samples);
     }
 
     std::unique_ptr<AVFormatContext, FormatCloser> m_format;
@@ -154,17 +153,19 @@ private:
 
 std::optional<MeasuredLoudness> measureLoudness(const QString& path,
                                                 const std::atomic<bool>& stop) {
-    av_log_set_level(AV_LOG_QUIET);
+    if (!LoudnessLibrary::get())
+        return std::nullopt;
+    av().av_log_set_level(AV_LOG_QUIET);
     Decoder decoder;
     if (!decoder.open(path))
         return std::nullopt;
-    std::unique_ptr<ebur128_state, MeterFreer> meter(ebur128_init(
+    std::unique_ptr<ebur128_state, MeterFreer> meter(av().ebur128_init(
         static_cast<unsigned>(decoder.channels()), static_cast<unsigned long>(decoder.rate()),
         EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK));
     if (!meter)
         return std::nullopt;
     const auto measure = [&](const float* samples, size_t frames) {
-        ebur128_add_frames_float(meter.get(), samples, frames);
+        av().ebur128_add_frames_float(meter.get(), samples, frames);
     };
     const double length = decoder.seconds();
     if (length >= slicedFrom) {
@@ -180,13 +181,13 @@ std::optional<MeasuredLoudness> measureLoudness(const QString& path,
     if (stop)
         return std::nullopt;
     double loudness = 0;
-    if (ebur128_loudness_global(meter.get(), &loudness) != EBUR128_SUCCESS ||
+    if (av().ebur128_loudness_global(meter.get(), &loudness) != EBUR128_SUCCESS ||
         !std::isfinite(loudness))
         return std::nullopt;
     double peak = 0;
     for (unsigned channel = 0; channel < static_cast<unsigned>(decoder.channels()); ++channel) {
         double channelPeak = 0;
-        if (ebur128_sample_peak(meter.get(), channel, &channelPeak) == EBUR128_SUCCESS)
+        if (av().ebur128_sample_peak(meter.get(), channel, &channelPeak) == EBUR128_SUCCESS)
             peak = std::max(peak, channelPeak);
     }
     return MeasuredLoudness{static_cast<float>(loudness), static_cast<float>(peak)};
