@@ -2,6 +2,7 @@
 
 #include "core/EvenLoudness.h"
 #include "core/SongDraw.h"
+#include "core/SongList.h"
 #include "core/SongPlayer.h"
 #include "platform/Joysticks.h"
 #include "platform/MessageBoxes.h"
@@ -38,6 +39,7 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     connect(&model, &GameModel::gameEnded, this, &Quiz::showRejoinLinks);
     connect(&model, &GameModel::gameAbandoned, this, &Quiz::showRejoinLinks);
     connect(&loudness, &LoudnessAnalyser::measured, this, &Quiz::loudnessMeasured);
+    connect(&wizard, &Wizard::songsLoaded, this, &Quiz::measureLoadedSongs);
 }
 
 void Quiz::measureLoudness() {
@@ -48,10 +50,33 @@ void Quiz::measureLoudness() {
     }
     QStringList paths;
     for (int song = 0; song < state.songPaths.size(); ++song) {
-        if (std::isnan(model.songGain(song))) {
-            paths.append(state.songPaths.at(song));
-            m_measuring.insert(state.songPaths.at(song), song);
+        if (!std::isnan(model.songGain(song)))
+            continue;
+        // Measured meanwhile (while the loading window offered Start!, say).
+        const QString& path = state.songPaths.at(song);
+        if (const auto kept = wizard.songFiles().fileAsKept(QFile::encodeName(path))) {
+            const float gain = loudness::gainOf(*kept);
+            if (!std::isnan(gain)) {
+                model.setSongGain(song, gain);
+                continue;
+            }
         }
+        paths.append(path);
+        m_measuring.insert(path, song);
+    }
+    loudness.measure(paths);
+}
+
+void Quiz::measureLoadedSongs(const SongList& songs) {
+    // Before Start!, while nobody waits for it: the songs of the game to come.
+    if (!model.evenLoudness() || model.running())
+        return;
+    m_measuring.clear();
+    QStringList paths;
+    for (qsizetype song = 0; song < songs.paths.size(); ++song) {
+        if (size_t(song) < songs.files.size() &&
+            std::isnan(loudness::gainOf(songs.files[size_t(song)])))
+            paths.append(songs.paths.at(song));
     }
     loudness.measure(paths);
 }

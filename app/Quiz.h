@@ -62,6 +62,7 @@ private:
     // With even loudness on, the songs of the game whose gain is not known yet are measured.
     void measureLoudness();
     void loudnessMeasured(const QString& path, float integrated, float peak);
+    void measureLoadedSongs(const SongList& songs);
 
     // The measured songs' places in the game's list.
     QHash<QString, int> m_measuring;

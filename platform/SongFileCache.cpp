@@ -22,6 +22,14 @@ void SongFileCache::storeLoudness(const QByteArray& path, float loudness, float 
     }
 }
 
+std::optional<SongFile> SongFileCache::fileAsKept(const QByteArray& path) const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto kept = m_entries.constFind(path);
+    if (kept == m_entries.cend())
+        return std::nullopt;
+    return kept->entry.file;
+}
+
 qsizetype SongFileCache::size() const {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_entries.size();

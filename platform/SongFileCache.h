@@ -30,6 +30,8 @@ public:
     void store(const QByteArray& path, const Stamp& stamp, const Entry& entry);
     // Keeps a loudness measured later for an entry still current.
     void storeLoudness(const QByteArray& path, float loudness, float peak);
+    // The file as last read or measured, whatever has changed since; nothing for a file never read.
+    std::optional<SongFile> fileAsKept(const QByteArray& path) const;
     qsizetype size() const;
 
 private:

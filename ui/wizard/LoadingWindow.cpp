@@ -279,6 +279,7 @@ void LoadingWindow::tagsRead() {
     showLoading(false);
     m_startButton->setEnabled(true);
     m_startButton->setFocus();
+    emit songsLoaded(m_songs);
 }
 
 void LoadingWindow::showReportSummary() {

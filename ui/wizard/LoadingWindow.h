@@ -44,6 +44,8 @@ public:
 signals:
     // Start!: the window has closed; the game is to begin with these songs.
     void startRequested(const SongList& songs);
+    // The songs are read and Start! is offered: what is to be done with them may begin.
+    void songsLoaded(const SongList& songs);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -139,6 +139,7 @@ void Wizard::showLoadingWindow() {
     m_loadingWindow->setWindowModality(Qt::ApplicationModal);
     watchStep(m_loadingWindow);
     connect(m_loadingWindow, &LoadingWindow::startRequested, this, &Wizard::startGame);
+    connect(m_loadingWindow, &LoadingWindow::songsLoaded, this, &Wizard::songsLoaded);
     bringToFront(m_loadingWindow, m_mainWindow);
 }
 

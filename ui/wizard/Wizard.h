@@ -39,6 +39,10 @@ public:
     // The step on screen, or the one waiting behind it; null when no setup is open.
     QWidget* frontStep() const;
 
+signals:
+    // The loading window has read the songs the game is about to play.
+    void songsLoaded(const SongList& songs);
+
 private:
     // A step that goes may end the setup.
     void watchStep(QWidget* step);

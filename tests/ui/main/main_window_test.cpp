@@ -20,7 +20,9 @@
 #include <QSlider>
 #include <QTest>
 #include <QWebSocket>
+
 #include <QWindow>
+#include <cmath>
 
 namespace {
 
@@ -570,4 +572,29 @@ TEST_F(MainWindowTest, APhoneThatLosesItsPageRejoinsFromTheLinkOnTheMainScreen) 
     EXPECT_EQ(model->answerOf(2), rightAnswer());
     model->abandon();
     quiz->phones.stop();
+}
+
+TEST_F(MainWindowTest, EvenLoudnessMeasuresTheSongsWhileStartIsOfferedSoTheFirstSongHasItsGain) {
+    QSettings().remove(QStringLiteral("evenLoudness"));
+    option(QStringLiteral("Even loudness"))->trigger();
+    ASSERT_TRUE(model->evenLoudness());
+    LoadingWindow* loading = setUpThroughTheWizard(0, 0, {{QStringLiteral("Ann"), "asdf", {}}});
+    ASSERT_NE(loading, nullptr);
+    auto* start = widgetNamed<QPushButton>(loading, QStringLiteral("Start!"));
+    loading->loadTick();
+    loading->loadTick();
+    ASSERT_TRUE(waitUntil([&] { return start->isEnabled(); }));
+    // The demo songs carry no ReplayGain: each is measured beside the open loading window.
+    ASSERT_TRUE(waitUntil([&] { return !quiz->loudness.isBusy(); }, 20000));
+    const int measuredBefore = player.gains.size();
+    start->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(model->running());
+    ASSERT_GT(player.gains.size(), measuredBefore);
+    EXPECT_NE(player.gains.last(), 0.0f) << "the first song plays with its own gain";
+    for (int song = 0; song < state().songPaths.size(); ++song)
+        EXPECT_FALSE(std::isnan(model->songGain(song))) << song;
+    EXPECT_FALSE(quiz->loudness.isBusy()) << "nothing left to measure";
+    model->abandon();
+    QSettings().remove(QStringLiteral("evenLoudness"));
 }
