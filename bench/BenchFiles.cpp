@@ -1,5 +1,7 @@
 #include "bench/BenchFiles.h"
 
+#include "resources/demo/WavHeader.h"
+
 #include <QFile>
 
 #include <cmath>
@@ -26,21 +28,10 @@ QByteArray playlist(int entries, bool windowsStyle) {
 QByteArray toneWav(int seconds, int rate, int channels) {
     const auto frames = static_cast<uint32_t>(seconds) * static_cast<uint32_t>(rate);
     const uint32_t dataBytes = frames * static_cast<uint32_t>(channels) * 2;
-    QByteArray wav("RIFF", 4);
-    const auto put32 = [&](uint32_t v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto put16 = [&](uint16_t v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
-    put32(36 + dataBytes);
-    wav.append("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(static_cast<uint16_t>(channels));
-    put32(static_cast<uint32_t>(rate));
-    put32(static_cast<uint32_t>(rate * channels * 2));
-    put16(static_cast<uint16_t>(channels * 2));
-    put16(16);
-    wav.append("data", 4);
-    put32(dataBytes);
+    QByteArray wav = QByteArray::fromStdString(
+        wavHeader(dataBytes, static_cast<uint32_t>(rate), static_cast<uint16_t>(channels)));
     wav.reserve(wav.size() + static_cast<qsizetype>(dataBytes));
+    const auto put16 = [&](uint16_t v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
     for (uint32_t n = 0; n < frames; ++n) {
         const double t = double(n) / rate;
         const double swell = 0.5 + 0.4 * std::sin(2 * M_PI * t / 9);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace loudness {
 
@@ -18,7 +19,7 @@ float limitedByPeak(float gain, float peak) {
 
 float gainFor(float loudness, float peak) {
     if (!std::isfinite(loudness))
-        return SongFile{}.replayGainDb;
+        return std::numeric_limits<float>::quiet_NaN();
     return limitedByPeak(target - loudness, peak);
 }
 

@@ -24,10 +24,6 @@ QString text(const QString& value) {
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-bool exec(QSqlQuery& query, const QString& statement) {
-    return query.exec(statement);
-}
-
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
 QByteArray csvField(const QString& text) {
     QByteArray field = text.toUtf8();
@@ -60,12 +56,16 @@ InputDevice deviceNamed(const QString& name) {
 HallOfFame::HallOfFame(QString file) : m_file(std::move(file)) {}
 
 HallOfFame::~HallOfFame() {
-    if (!m_connection.isEmpty()) {
-        databaseOf(m_connection).close();
-        const QString connection = m_connection;
-        m_connection.clear();
-        QSqlDatabase::removeDatabase(connection);
-    }
+    close();
+}
+
+void HallOfFame::close() {
+    if (m_connection.isEmpty())
+        return;
+    databaseOf(m_connection).close();
+    const QString connection = m_connection;
+    m_connection.clear();
+    QSqlDatabase::removeDatabase(connection);
 }
 
 QString HallOfFame::defaultFile() {
@@ -75,12 +75,7 @@ QString HallOfFame::defaultFile() {
 
 bool HallOfFame::fail(const QString& why) {
     m_why = why;
-    if (!m_connection.isEmpty()) {
-        databaseOf(m_connection).close();
-        const QString connection = m_connection;
-        m_connection.clear();
-        QSqlDatabase::removeDatabase(connection);
-    }
+    close();
     return false;
 }
 
@@ -157,12 +152,12 @@ bool HallOfFame::prepare() {
     QSqlDatabase db = databaseOf(m_connection);
     QSqlQuery query(db);
     // A power cut loses at most the game being stored: every commit reaches the disk.
-    if (!exec(query, QStringLiteral("PRAGMA journal_mode=WAL")) ||
-        !exec(query, QStringLiteral("PRAGMA synchronous=FULL")) ||
-        !exec(query, QStringLiteral("PRAGMA foreign_keys=ON")))
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !query.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
+        !query.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
         return fail(
             QStringLiteral("The hall of fame cannot be set up: %1.").arg(query.lastError().text()));
-    if (!exec(query, QStringLiteral("PRAGMA user_version")) || !query.next())
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         return fail(QStringLiteral("The hall of fame cannot be read."));
     const int version = query.value(0).toInt();
     if (version > schemaVersion)
@@ -185,7 +180,7 @@ bool HallOfFame::prepare() {
         QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion),
     };
     for (const QString& statement : schema) {
-        if (!exec(query, statement)) {
+        if (!query.exec(statement)) {
             const QString why = query.lastError().text();
             db.rollback();
             return fail(QStringLiteral("The hall of fame cannot be set up: %1.").arg(why));

@@ -76,6 +76,7 @@ public:
 
 private:
     bool fail(const QString& why);
+    void close();
     bool check();
     bool prepare();
     QList<Player> playersOf(qint64 game) const;

@@ -96,7 +96,7 @@ public:
     }
 
     // Hands `seconds` of decoded audio (all of it for 0) to `take` as interleaved floats, frame
-    // by frame; false once `take` says stop.
+    // by frame, until `stop` is set.
     template <typename Take> void decode(double seconds, const std::atomic<bool>& stop, Take take) {
         const auto wanted = static_cast<int64_t>(seconds * rate());
         int64_t given = 0;

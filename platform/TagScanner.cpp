@@ -13,6 +13,7 @@
 #include <taglib/wavfile.h>
 
 #include <algorithm>
+#include <limits>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,12 +28,12 @@ QString text(const TagLib::String& value) {
 float replayGainNumber(const TagLib::PropertyMap& properties, const char* key) {
     const auto field = properties.find(key);
     if (field == properties.end() || field->second.isEmpty())
-        return SongFile{}.replayGainDb;
+        return std::numeric_limits<float>::quiet_NaN();
     const QString value = text(field->second.front());
     bool ok = false;
     const float number =
         value.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toFloat(&ok);
-    return ok ? number : SongFile{}.replayGainDb;
+    return ok ? number : std::numeric_limits<float>::quiet_NaN();
 }
 
 SongFileCache::Stamp stampOf(const struct stat& status) {
@@ -102,13 +103,18 @@ void TagScanner::work() {
     for (int i = m_next.fetch_add(1); i < total && !m_stopping; i = m_next.fetch_add(1)) {
         // Each song is written by the one worker that took its number.
         const auto song = static_cast<size_t>(i);
-        m_files[song] = examineCached(QFile::encodeName(m_paths.at(i)), m_tags[song]);
+        bool reused = false;
+        m_files[song] =
+            examineFile(QFile::encodeName(m_paths.at(i)), m_tags[song], m_cache, reused);
+        if (reused)
+            m_reused.fetch_add(1, std::memory_order_relaxed);
         if (m_done.fetch_add(1) + 1 == total)
             QMetaObject::invokeMethod(this, &TagScanner::finished, Qt::QueuedConnection);
     }
 }
 
-SongFile TagScanner::examineCached(const QByteArray& name, SongTags& tags) {
+SongFile TagScanner::examineFile(const QByteArray& name, SongTags& tags, SongFileCache* cache,
+                                 bool& reused) {
     // An address or another computer's path is no file here either: not found.
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
@@ -119,20 +125,17 @@ SongFile TagScanner::examineCached(const QByteArray& name, SongTags& tags) {
         return file;
     }
     const SongFileCache::Stamp stamp = stampOf(status);
-    if (m_cache) {
-        if (const auto kept = m_cache->find(name, stamp)) {
+    if (cache) {
+        if (const auto kept = cache->find(name, stamp)) {
             tags = kept->tags;
-            m_reused.fetch_add(1, std::memory_order_relaxed);
+            reused = true;
             return kept->file;
         }
     }
-    if (::access(name.constData(), R_OK) != 0) {
-        file.kind = SongFile::Kind::Unreadable;
-        return file;
-    }
     file = readRegularFile(name, tags);
-    if (m_cache)
-        m_cache->store(name, stamp, {tags, file});
+    // A file this user may not read may become readable without changing: asked again next time.
+    if (cache && file.kind != SongFile::Kind::Unreadable)
+        cache->store(name, stamp, {tags, file});
     return file;
 }
 
@@ -143,9 +146,9 @@ SongTags TagScanner::read(const QString& path) {
 }
 
 SongFile TagScanner::examine(const QString& path, SongTags* tags) {
-    TagScanner scanner;
     SongTags read;
-    const SongFile file = scanner.examineCached(QFile::encodeName(path), read);
+    bool reused = false;
+    const SongFile file = examineFile(QFile::encodeName(path), read, nullptr, reused);
     if (tags)
         *tags = read;
     return file;
@@ -156,9 +159,12 @@ SongFile TagScanner::readRegularFile(const QByteArray& name, SongTags& tags) {
     const TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Fast);
     const TagLib::AudioProperties* audio = ref.isNull() ? nullptr : ref.audioProperties();
     if (!audio || audio->sampleRate() <= 0 || audio->channels() <= 0) {
-        // Named as audio but with none to be found: a damaged song, not some other kind of file.
-        file.kind = folder::isAudioFileName(QFile::decodeName(name)) ? SongFile::Kind::Unreadable
-                                                                     : SongFile::Kind::NotAudio;
+        // Not to be opened by this user, or named as audio with none to be found (a damaged
+        // song): unreadable. Some other kind of file: not audio.
+        file.kind = ::access(name.constData(), R_OK) != 0 ||
+                            folder::isAudioFileName(QFile::decodeName(name))
+                        ? SongFile::Kind::Unreadable
+                        : SongFile::Kind::NotAudio;
         return file;
     }
     file.kind = SongFile::Kind::Audio;

@@ -55,7 +55,9 @@ signals:
 
 private:
     void work();
-    SongFile examineCached(const QByteArray& name, SongTags& tags);
+    // One file, found in the cache (reused) or read and kept there.
+    static SongFile examineFile(const QByteArray& name, SongTags& tags, SongFileCache* cache,
+                                bool& reused);
 
     static SongFile readRegularFile(const QByteArray& name, SongTags& tags);
 

@@ -1,6 +1,8 @@
 // Writes the demo library: public-domain melodies synthesised into WAV files with an ID3v1
 // trailer, and demo.m3u listing them. Run at build time; the output is never committed.
 
+#include "resources/demo/WavHeader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -197,12 +199,6 @@ std::vector<int16_t> synthesise(const Tune& tune, double seconds) {
     return samples;
 }
 
-void put32(std::ofstream& out, uint32_t v) {
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
-                       char(v >> 24)};
-    out.write(b, 4);
-}
-
 void put16(std::ofstream& out, uint16_t v) {
     const char b[2] = {char(v & 0xFF), char(v >> 8)};
     out.write(b, 2);
@@ -216,19 +212,8 @@ void putField(std::ofstream& out, const std::string& text, size_t width) {
 
 bool writeSong(const std::string& path, const Tune& tune, const std::vector<int16_t>& samples) {
     std::ofstream out(path, std::ios::binary);
-    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    put32(out, 36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    put32(out, 16);
-    put16(out, 1); // PCM
-    put16(out, 1); // mono
-    put32(out, sampleRate);
-    put32(out, sampleRate * 2);
-    put16(out, 2);
-    put16(out, 16);
-    out.write("data", 4);
-    put32(out, dataBytes);
+    const std::string header = wavHeader(static_cast<uint32_t>(samples.size() * 2), sampleRate, 1);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
     for (int16_t s : samples)
         put16(out, static_cast<uint16_t>(s));
     out.write("TAG", 3);

@@ -3,6 +3,7 @@
 #include "platform/LoudnessAnalyser.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TagScanner.h"
+#include "resources/demo/WavHeader.h"
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
@@ -78,20 +79,7 @@ bool writeWav(const QString& path, const std::vector<float>& samples) {
     for (size_t n = 0; n < samples.size(); ++n)
         pcm[n] = static_cast<int16_t>(std::lround(std::clamp(samples[n], -1.0f, 1.0f) * 32767));
     const auto dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-    QByteArray header("RIFF", 4);
-    const auto put32 = [&](uint32_t v) { header.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto put16 = [&](uint16_t v) { header.append(reinterpret_cast<const char*>(&v), 2); };
-    put32(36 + dataBytes);
-    header.append("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    header.append("data", 4);
-    put32(dataBytes);
+    const QByteArray header = QByteArray::fromStdString(wavHeader(dataBytes, rate, 1));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(header) == header.size() &&
            file.write(reinterpret_cast<const char*>(pcm.data()), dataBytes) == dataBytes;
