@@ -347,6 +347,7 @@ void GameModel::awardPoints() {
         reveal.points.append(points);
         reveal.scores.append(score(p));
     }
+    reveal.teams = teamStandings();
     emit revealed(reveal);
 }
 
@@ -399,6 +400,18 @@ void GameModel::shutdownPlayer() {
     m_player.shutdown();
 }
 
+QList<teams::Standing> GameModel::teamStandings() const {
+    if (m_state.teams.isEmpty())
+        return {};
+    QList<int> playerTeams;
+    QList<int> scores;
+    for (int p = 1; p <= m_state.playerCount; ++p) {
+        playerTeams.append(m_state.players(p).team);
+        scores.append(score(p));
+    }
+    return teams::standings(m_state.teams, playerTeams, scores);
+}
+
 GameResults GameModel::results() const {
     GameResults results;
     results.questions = m_state.questionCount;
@@ -422,6 +435,9 @@ GameResults GameModel::results() const {
         results.rightAnswers.append(m_rightAnswers[k]);
         results.answersGiven.append(m_answersGiven[k]);
         results.secondsTaken.append(m_secondsTaken[k]);
+        if (!m_state.teams.isEmpty())
+            results.playerTeams.append(m_state.players(p).team);
     }
+    results.teams = m_state.teams;
     return results;
 }

@@ -29,6 +29,8 @@ public:
         QList<int> answers; // 0 for no answer
         QList<int> points;  // seconds scored by this question, 0 when not right
         QList<int> scores;  // totals after it
+        // Played in teams: every team's total after it, the highest first.
+        QList<teams::Standing> teams;
     };
 
     GameModel(GameState& state, SongPlayer& player, QObject* parent = nullptr);
@@ -120,6 +122,8 @@ public:
     bool clockWarning() const { return m_clockWarning; }
     // Player p's score (1 to 5).
     int score(int p) const;
+    // Every team's total so far, the highest first; empty when not played in teams.
+    QList<teams::Standing> teamStandings() const;
     const std::array<QString, 4>& answers() const { return m_answers; }
     const Id3v1Tag& tag() const { return m_tag; }
     bool answersOpen() const { return m_answersOpen; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InputDevice.h"
+#include "core/Teams.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,6 +16,13 @@ struct GameResults {
     QString playlist;
     QList<QString> names;
     QList<int> scores;
+    // Played in teams: the teams and each player's team (1 to teams.size()); else both empty.
+    QList<Team> teams;
+    QList<int> playerTeams;
+
+    QList<teams::Standing> teamStandings() const {
+        return teams::standings(teams, playerTeams, scores);
+    }
 
     // For the hall of fame: when it ended, the options in force and, per player, the device,
     // the right answers and the seconds taken over all answers given (with their number).

@@ -14,7 +14,7 @@ const QString& Player::button(int answer) const {
 
 Player& PlayerArray::operator()(int player) {
     if (player < 1 || player > count)
-        throw std::out_of_range("player number outside 1..5");
+        throw std::out_of_range("player number outside 1..12");
     return m_players[static_cast<size_t>(player - 1)];
 }
 

@@ -16,6 +16,8 @@ struct Player {
     Gender gender = Gender::Male;
     InputDevice device = InputDevice::None;
     std::array<QString, 4> buttons;
+    // 1 to the number of teams when the quiz is played in teams, else 0.
+    int team = 0;
 
     // The input of answer n (1 to 4).
     QString& button(int answer);
@@ -27,7 +29,8 @@ class PlayerArray {
 public:
     Player& operator()(int player);
     const Player& operator()(int player) const;
-    static constexpr int count = 5;
+    // Twelve: two key sets and three joysticks seat five, phones the rest.
+    static constexpr int count = 12;
 
 private:
     std::array<Player, count> m_players{};

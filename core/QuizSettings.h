@@ -2,6 +2,7 @@
 
 #include "core/InputDevice.h"
 #include "core/Player.h"
+#include "core/Teams.h"
 
 #include <QString>
 
@@ -14,6 +15,8 @@ struct QuizSettings {
     int playerCount = 0;
 
     PlayerArray players;
+    // Empty unless the quiz is played in teams; each player's team is Player::team.
+    QList<Team> teams;
 
     // The player (1 to playerCount) answering with the device, 0 for nobody. Phones are
     // everybody's: ask usesPhone.

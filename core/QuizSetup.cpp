@@ -18,7 +18,49 @@ void QuizSetup::begin(const QuizSettings& last) {
     first.name.clear();
     first.gender = Gender::Male;
     first.device = InputDevice::KeySet1;
+    first.team = inTeams() ? 1 : 0;
     emit changed();
+}
+
+void QuizSetup::playInTeams(bool on) {
+    if (on == inTeams())
+        return;
+    m_settings.teams = on ? teams::offeredTeams(teams::fewest) : QList<Team>{};
+    for (int p = 1; p <= PlayerArray::count; ++p)
+        m_settings.players(p).team = teams::dealtTo(p, teamCount());
+    emit changed();
+}
+
+bool QuizSetup::setTeamCount(int count) {
+    if (!inTeams() || m_countLocked || m_capturing || count < teams::fewest ||
+        count > teams::most)
+        return false;
+    m_settings.teams = teams::offeredTeams(count, m_settings.teams);
+    for (int p = 1; p <= PlayerArray::count; ++p) {
+        Player& player = m_settings.players(p);
+        if (player.team > count)
+            player.team = teams::dealtTo(p, count);
+    }
+    emit changed();
+    return true;
+}
+
+bool QuizSetup::setTeamName(int team, const QString& name) {
+    if (team < 1 || team > teamCount() || m_capturing)
+        return false;
+    // A blank name would leave a team nobody can point at: the offered one stands in.
+    m_settings.teams[team - 1].name =
+        name.trimmed().isEmpty() ? teams::offeredTeam(team).name : name.trimmed();
+    emit changed();
+    return true;
+}
+
+bool QuizSetup::joinTeam(int team) {
+    if (team < 1 || team > teamCount() || m_capturing)
+        return false;
+    m_settings.players(m_current).team = team;
+    emit changed();
+    return true;
 }
 
 void QuizSetup::setPlaylist(const QString& path) {
@@ -88,8 +130,10 @@ void QuizSetup::makeCurrent(int player) {
     // A player met before keeps what they entered, as long as their device is free.
     if (!fresh && isFree(now.device))
         return;
-    if (fresh)
+    if (fresh) {
         now.name.clear();
+        now.team = teams::dealtTo(player, teamCount());
+    }
     for (const InputDevice device : allInputDevices) {
         if (isFree(device)) {
             now.device = device;

@@ -64,6 +64,18 @@ public:
     bool playerCountChosen() const { return m_countChosen; }
     bool playerCountLocked() const { return m_countLocked; }
 
+    // Teams, when the quiz is played in teams (Options, Teams): two to four of them, named and
+    // coloured, chosen with the player count. Each new player is dealt the next team in turn and
+    // may join another. Off, the quiz has no teams.
+    void playInTeams(bool on);
+    bool inTeams() const { return !m_settings.teams.isEmpty(); }
+    int teamCount() const { return static_cast<int>(m_settings.teams.size()); }
+    const QList<Team>& teams() const { return m_settings.teams; }
+    bool setTeamCount(int count);
+    bool setTeamName(int team, const QString& name);
+    // The current player's team.
+    bool joinTeam(int team);
+
     // The player being set up.
     int currentPlayer() const { return m_current; }
     const Player& current() const { return m_settings.players(m_current); }

@@ -104,6 +104,50 @@ TEST_F(GameModelTest, LastAnswerClosesTheQuestionAtOnce) {
     EXPECT_EQ(model->score(2), 0);
 }
 
+// Twelve players in three teams: the question stays open until the twelfth answer, and every
+// team's sum is shown at the reveal and kept in the results, the winning team first.
+TEST_F(GameModelTest, TwelvePlayersCloseTheQuestionWithTheLastAnswerAndTeamsSumTheirScores) {
+    songList(state, 10);
+    players(state, 12, 1, 20);
+    state.teams = teams::offeredTeams(3);
+    for (int p = 1; p <= 12; ++p)
+        state.players(p).team = teams::dealtTo(p, 3);
+    model->launchGame();
+    model->clockTick(); // 19 left
+    // Right: players 2, 5, 8, 11 (all Blue) and 3 (Green); everybody else wrong.
+    for (int p = 1; p <= 11; ++p) {
+        const bool right = p % 3 == 2 || p == 3;
+        EXPECT_TRUE(answer(p, right ? rightAnswer() : wrongAnswer())) << p;
+        model->watchQuestion();
+        EXPECT_TRUE(model->answersOpen()) << "still open after " << p;
+    }
+    EXPECT_FALSE(answer(13, rightAnswer()));
+    EXPECT_TRUE(reveals.isEmpty());
+    EXPECT_TRUE(answer(12, wrongAnswer()));
+    EXPECT_FALSE(model->answersOpen());
+    ASSERT_EQ(reveals.size(), 1);
+    const GameModel::Reveal& reveal = reveals[0];
+    ASSERT_EQ(reveal.answers.size(), 12);
+    EXPECT_EQ(reveal.points.at(10), 19);
+    ASSERT_EQ(reveal.teams.size(), 3);
+    QList<std::pair<QString, int>> sums;
+    for (const teams::Standing& standing : reveal.teams)
+        sums.append({standing.name, standing.score});
+    const QList<std::pair<QString, int>> expected{
+        {QStringLiteral("Blue team"), 4 * 19}, {QStringLiteral("Green team"), 19},
+        {QStringLiteral("Red team"), 0}};
+    EXPECT_EQ(sums, expected);
+    EXPECT_EQ(reveal.teams.at(0).players, 4);
+
+    finishDelay();
+    ASSERT_EQ(ended.size(), 1);
+    const GameResults& results = ended[0];
+    EXPECT_EQ(results.names.size(), 12);
+    EXPECT_EQ(results.playerTeams.size(), 12);
+    EXPECT_EQ(results.teamStandings().at(0).name, QStringLiteral("Blue team"));
+    EXPECT_EQ(results.teamStandings().at(0).score, 76);
+}
+
 TEST_F(GameModelTest, ThreeDelayTicksThenTheNextQuestionOpensClean) {
     startGame(2, 50, 20);
     for (int i = 0; i < 17; ++i)

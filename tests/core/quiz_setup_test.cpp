@@ -58,17 +58,17 @@ TEST_F(QuizSetupTest, ANewSetupStartsWithOnePlayerOnKeySetOneAndNothingElseOwned
     EXPECT_FALSE(setup.canHandOver()) << "no count chosen, no name";
 }
 
-TEST_F(QuizSetupTest, PlayerCountIsOneToFiveAndLockedWhileAPlayerIsHandedOver) {
-    for (const auto& [count, taken] :
-         {std::pair{0, false}, {6, false}, {-1, false}, {5, true}, {1, true}, {3, true}}) {
+TEST_F(QuizSetupTest, PlayerCountIsOneToTwelveAndLockedWhileAPlayerIsHandedOver) {
+    for (const auto& [count, taken] : {std::pair{0, false}, {13, false}, {-1, false}, {12, true},
+                                       {6, true}, {5, true}, {1, true}, {3, true}}) {
         EXPECT_EQ(setup.setPlayerCount(count), taken) << count;
     }
     EXPECT_EQ(setup.playerCount(), 3);
-    EXPECT_EQ(setup.maxPlayerCount(), 5);
-    // Without any joystick the phones still seat five.
+    EXPECT_EQ(setup.maxPlayerCount(), 12);
+    // Without any joystick the phones still seat twelve.
     for (int j = 1; j <= 3; ++j)
         setup.markJoystickMissing(j);
-    EXPECT_EQ(setup.maxPlayerCount(), 5);
+    EXPECT_EQ(setup.maxPlayerCount(), 12);
     EXPECT_TRUE(setup.setPlayerCount(5));
     handOver(InputDevice::KeySet1);
     EXPECT_TRUE(setup.playerCountLocked());
@@ -178,6 +178,93 @@ TEST_F(QuizSetupTest, JoystickCaptureTakesTheLowestButtonNotTakenYet) {
     EXPECT_EQ(player(1).button(3), QStringLiteral("11"));
     EXPECT_EQ(player(1).button(4), QStringLiteral("0"));
     EXPECT_TRUE(setup.complete());
+}
+
+// Twelve players, each taking the device the setup offers first: the key sets and the joysticks
+// present seat one player each, phones everybody else, and no device is owned twice.
+TEST_F(QuizSetupTest, TwelvePlayersFillTheKeySetsAndJoysticksPresentThenThePhones) {
+    // Fewer joysticks each round: a joystick found missing stays missing for the setup.
+    for (int joysticks = 3; joysticks >= 0; --joysticks) {
+        setup.begin(QuizSettings{});
+        for (int j = joysticks + 1; j <= 3; ++j)
+            setup.markJoystickMissing(j);
+        ASSERT_TRUE(setup.setPlayerCount(12));
+        for (int p = 1; p <= 12; ++p) {
+            ASSERT_EQ(setup.currentPlayer(), p);
+            const InputDevice offered = setup.current().device;
+            const bool onPhone = p > 2 + joysticks;
+            EXPECT_EQ(offered == InputDevice::Phone, onPhone) << joysticks << " joysticks, " << p;
+            if (onPhone) {
+                for (const InputDevice taken : {InputDevice::KeySet1, InputDevice::KeySet2})
+                    EXPECT_FALSE(setup.chooseDevice(taken)) << p;
+                EXPECT_EQ(setup.chooseDevice(joystick(1)), false) << p;
+            }
+            handOver(offered, QStringLiteral("Player %1").arg(p));
+            for (int n = 1; n <= 4; ++n) {
+                if (keySetNumber(offered) != 0)
+                    setup.takeKey(QString(QChar(keySetNumber(offered) == 1 ? 'a' + n : 'k' + n)));
+                else if (joystickNumber(offered) != 0)
+                    setup.takeButtons(held({n - 1}));
+                else
+                    setup.takePhonePress(n);
+            }
+        }
+        ASSERT_TRUE(setup.complete()) << joysticks;
+        const QuizSettings& settings = setup.settings();
+        for (const InputDevice device : allInputDevices) {
+            if (device != InputDevice::Phone) {
+                EXPECT_EQ(settings.ownerOf(device) != 0,
+                          keySetNumber(device) != 0 || joystickNumber(device) <= joysticks)
+                    << joysticks;
+            }
+        }
+        for (int p = 6; p <= 12; ++p)
+            EXPECT_TRUE(settings.usesPhone(p)) << p;
+        EXPECT_EQ(player(12).name, QStringLiteral("Player 12"));
+    }
+}
+
+// Teams: two to four, dealt in turn, named (a blank name gives the offered one back), chosen with
+// the count and locked with it; switching teams off leaves no player in one.
+TEST_F(QuizSetupTest, TeamsAreDealtInTurnNamedAndLockedWithThePlayerCount) {
+    EXPECT_FALSE(setup.setTeamCount(3)) << "no teams unless played in teams";
+    setup.playInTeams(true);
+    ASSERT_EQ(setup.teamCount(), 2);
+    EXPECT_EQ(setup.teams().at(0).name, QStringLiteral("Red team"));
+    for (const auto& [count, taken] : {std::pair{1, false}, {5, false}, {4, true}, {3, true}})
+        EXPECT_EQ(setup.setTeamCount(count), taken) << count;
+    EXPECT_TRUE(setup.setTeamName(2, QStringLiteral("  The Bees ")));
+    EXPECT_TRUE(setup.setTeamName(3, QStringLiteral("   ")));
+    EXPECT_EQ(setup.teams().at(1).name, QStringLiteral("The Bees"));
+    EXPECT_EQ(setup.teams().at(2).name, QStringLiteral("Green team"));
+    EXPECT_NE(setup.teams().at(0).colour, setup.teams().at(1).colour);
+    ASSERT_TRUE(setup.setPlayerCount(7));
+    QList<int> dealt;
+    for (int p = 1; p <= 7; ++p) {
+        dealt.append(setup.current().team);
+        if (p == 2) {
+            EXPECT_TRUE(setup.joinTeam(1));
+        }
+        EXPECT_FALSE(setup.joinTeam(4));
+        handOver(InputDevice::Phone);
+        EXPECT_FALSE(setup.setTeamCount(2)) << "locked with the count";
+        for (int n = 1; n <= 4; ++n)
+            setup.takePhonePress(n);
+    }
+    EXPECT_EQ(dealt, (QList<int>{1, 2, 3, 1, 2, 3, 1}));
+    EXPECT_EQ(player(2).team, 1);
+    EXPECT_EQ(player(5).team, 2);
+
+    // Back to player 1 and down to two teams: the third team's players are dealt again.
+    while (setup.currentPlayer() > 1 || setup.step() != QuizSetup::Step::Players)
+        setup.goBack();
+    ASSERT_TRUE(setup.setTeamCount(2));
+    EXPECT_EQ(player(3).team, 1);
+    EXPECT_EQ(player(6).team, 2);
+    EXPECT_EQ(setup.teams().at(1).name, QStringLiteral("The Bees")) << "names are kept";
+    setup.playInTeams(false);
+    EXPECT_FALSE(setup.inTeams());
+    EXPECT_EQ(player(2).team, 0);
 }
 
 TEST_F(QuizSetupTest, PhonesConfirmOneToFourInTurn) {

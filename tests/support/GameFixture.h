@@ -38,8 +38,8 @@ public:
         }
     }
 
-    // Players 1..n on the two key sets and joysticks, keys "a".."d" for key set 1, "1".."4" for
-    // key set 2, buttons 0..3 on joysticks.
+    // Players 1..n on the two key sets, the joysticks and then phones, keys "a".."d" for key set
+    // 1, "1".."4" for key set 2, buttons 0..3 on joysticks, "1".."4" on phones.
     static void players(GameState& state, int n, int questions = 50, int seconds = 20) {
         state.playerCount = n;
         state.questionCount = questions;
@@ -50,10 +50,11 @@ public:
             player.name = QStringLiteral("P%1").arg(p);
             player.number = p;
             player.gender = p % 2 ? Gender::Male : Gender::Female;
-            player.device = p <= 2 ? keySet(p) : joystick(p - 2);
+            player.device = p <= 2 ? keySet(p) : p <= 5 ? joystick(p - 2) : InputDevice::Phone;
             for (int k = 1; k <= 4; ++k) {
-                player.button(k) =
-                    p <= 2 ? QString::fromLatin1(keys[p - 1][k - 1]) : QString::number(k - 1);
+                player.button(k) = p <= 2   ? QString::fromLatin1(keys[p - 1][k - 1])
+                                   : p <= 5 ? QString::number(k - 1)
+                                            : QString::number(k);
             }
         }
     }
