@@ -1,5 +1,7 @@
 #include "core/Teams.h"
 
+#include <QSettings>
+
 #include <algorithm>
 #include <array>
 
@@ -15,7 +17,16 @@ constexpr std::array<Offer, most> offers{{{"Red team", 0xd32f2f},
                                           {"Blue team", 0x1565c0},
                                           {"Green team", 0x2e7d32},
                                           {"Orange team", 0xef6c00}}};
+const QString settingsKey = QStringLiteral("teams");
 } // namespace
+
+bool chosen() {
+    return QSettings().value(settingsKey, false).toBool();
+}
+
+void choose(bool on) {
+    QSettings().setValue(settingsKey, on);
+}
 
 Team offeredTeam(int team) {
     const Offer& offer = offers[static_cast<size_t>(std::clamp(team, 1, most) - 1)];

@@ -15,6 +15,10 @@ namespace teams {
 constexpr int fewest = 2;
 constexpr int most = 4;
 
+// Options, Teams: whether the next setup plays in teams, remembered between runs.
+bool chosen();
+void choose(bool on);
+
 // The team of that number (1 to most) as first offered: "Red team" in red, and so on.
 Team offeredTeam(int team);
 QList<Team> offeredTeams(int count, const QList<Team>& kept = {});

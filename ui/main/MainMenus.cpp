@@ -1,5 +1,7 @@
 #include "ui/main/MainMenus.h"
 
+#include "core/Teams.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMainWindow>
@@ -77,6 +79,12 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
             emit songOptionsChanged();
         });
     }
+
+    // Read by the next setup; a game that runs keeps the teams it began with.
+    QAction* inTeams = options->addAction(QStringLiteral("Teams"));
+    inTeams->setCheckable(true);
+    inTeams->setChecked(teams::chosen());
+    connect(inTeams, &QAction::toggled, this, [](bool on) { teams::choose(on); });
 
     QAction* wizard = bar->addAction(QStringLiteral("Wizard"));
 

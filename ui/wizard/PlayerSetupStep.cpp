@@ -2,17 +2,21 @@
 
 #include "core/JoystickReader.h"
 #include "core/QuizSetup.h"
+#include "core/Teams.h"
 #include "platform/CloseButton.h"
 #include "ui/common/DialogLook.h"
 #include "ui/common/Twips.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace {
@@ -52,28 +56,15 @@ PlayerSetupStep::PlayerSetupStep(QuizSetup& setup, JoystickReader& joysticks, QW
     fillWhite(this);
 
     label(this, QStringLiteral("Step 2 of 2"), twipsRect(120, 0, 1095, 255));
-    m_countFrame =
-        redFrame(this, QStringLiteral("Number of players"), twipsRect(360, 240, 8775, 615));
-    const QString counts[] = {QStringLiteral("One player"), QStringLiteral("Two players"),
-                              QStringLiteral("Three players"), QStringLiteral("Four players"),
-                              QStringLiteral("Five players")};
-    const int lefts[] = {240, 1800, 3600, 5400, 6960};
-    for (int i = 0; i < 5; ++i) {
-        QRadioButton* button = radio(m_countFrame, counts[i], lefts[i], 240, 1695);
-        m_countOptions[static_cast<size_t>(i)] = button;
-        connect(button, &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                m_setup.setPlayerCount(i + 1);
-        });
-    }
+    buildCountFrame();
+    buildTeamFrame();
     buildPlayerFrame();
     // Outside the player frame: Back and Cancel are there before a count is chosen.
     m_backButton = new QPushButton(QStringLiteral("&Back"), this);
-    m_backButton->setGeometry(twipsRect(6720, 3360, 1095, 375));
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setGeometry(twipsRect(7920, 3360, 1095, 375));
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     connect(m_backButton, &QPushButton::clicked, this, [this] { m_setup.goBack(); });
-    connect(cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
+    connect(m_cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
+    placeFrames();
 
     m_unplugCheck = new QTimer(this);
     m_unplugCheck->setInterval(50);
@@ -92,16 +83,92 @@ PlayerSetupStep::PlayerSetupStep(QuizSetup& setup, JoystickReader& joysticks, QW
     m_unplugCheck->start();
 }
 
+void PlayerSetupStep::buildCountFrame() {
+    m_countFrame =
+        redFrame(this, QStringLiteral("Number of players"), twipsRect(360, 240, 8775, 915));
+    const QString counts[] = {QStringLiteral("One player"), QStringLiteral("Two players"),
+                              QStringLiteral("Three players"), QStringLiteral("Four players"),
+                              QStringLiteral("Five players")};
+    const int lefts[] = {240, 1800, 3600, 5400, 6960};
+    for (int i = 0; i < 5; ++i) {
+        QRadioButton* button = radio(m_countFrame, counts[i], lefts[i], 240, 1695);
+        m_countOptions[static_cast<size_t>(i)] = button;
+        connect(button, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                m_setup.setPlayerCount(i + 1);
+        });
+    }
+    // Past five, everybody else answers on a phone: a count, not a row of options.
+    m_moreOption = radio(m_countFrame, QStringLiteral("More..."), 240, 560, 1095);
+    m_moreOption->setAccessibleName(QStringLiteral("More players"));
+    m_moreCount = new QSpinBox(m_countFrame);
+    m_moreCount->setGeometry(twipsRect(1440, 520, 855, 330));
+    m_moreCount->setRange(6, QuizSetup::maxPlayers);
+    m_moreCount->setAccessibleName(QStringLiteral("Number of players"));
+    m_moreCount->setAccessibleDescription(QStringLiteral("Players six and up answer on phones"));
+    label(m_countFrame, QStringLiteral("players; from the sixth on, on phones"),
+          twipsRect(2400, 560, 4800, 255));
+    const auto chooseMore = [this] {
+        m_moreOption->setChecked(true);
+        m_setup.setPlayerCount(m_moreCount->value());
+    };
+    connect(m_moreOption, &QRadioButton::toggled, this, [chooseMore](bool on) {
+        if (on)
+            chooseMore();
+    });
+    connect(m_moreCount, &QSpinBox::valueChanged, this, chooseMore);
+}
+
+void PlayerSetupStep::buildTeamFrame() {
+    m_teamFrame = redFrame(this, QStringLiteral("Teams"), QRect());
+    label(m_teamFrame, QStringLiteral("Number of teams"), twipsRect(240, 300, 1455, 255));
+    m_teamCount = new QSpinBox(m_teamFrame);
+    m_teamCount->setGeometry(twipsRect(1800, 260, 615, 330));
+    m_teamCount->setRange(teams::fewest, teams::most);
+    m_teamCount->setAccessibleName(QStringLiteral("Number of teams"));
+    connect(m_teamCount, &QSpinBox::valueChanged, this, [this](int count) {
+        if (!m_setup.setTeamCount(count))
+            showSetup();
+    });
+    for (int t = 1; t <= teams::most; ++t) {
+        auto* name = new QLineEdit(m_teamFrame);
+        name->setGeometry(twipsRect(240 + 2100 * (t - 1), 660, 1995, 330));
+        name->setMaxLength(20);
+        name->setAccessibleName(QStringLiteral("Team %1 name").arg(t));
+        m_teamNames[static_cast<size_t>(t - 1)] = name;
+        // Taken when the quiz master leaves the box: a name half typed is not yet the name.
+        connect(name, &QLineEdit::editingFinished, this,
+                [this, t, name] { m_setup.setTeamName(t, name->text()); });
+    }
+}
+
+void PlayerSetupStep::placeFrames() {
+    const int teamHeight = m_setup.inTeams() ? 1155 : 0;
+    m_teamFrame->setVisible(m_setup.inTeams());
+    m_teamFrame->setGeometry(twipsRect(360, 1140, 8775, 1095));
+    const int top = 1140 + teamHeight;
+    m_playerFrame->setGeometry(twipsRect(360, top, 8775, 2415));
+    m_backButton->setGeometry(twipsRect(6720, top + 2520, 1095, 375));
+    m_cancelButton->setGeometry(twipsRect(7920, top + 2520, 1095, 375));
+    setFixedSize(twipsSize(9165, top + 2970));
+}
+
 void PlayerSetupStep::buildPlayerFrame() {
-    m_playerFrame = redFrame(this, frameTitle(1), twipsRect(360, 840, 8775, 2415));
+    m_playerFrame = redFrame(this, frameTitle(1), twipsRect(360, 1140, 8775, 2415));
     m_playerFrame->hide();
     label(m_playerFrame, QStringLiteral("Your name"), twipsRect(120, 360, 975, 255));
     m_nameBox = new QLineEdit(m_playerFrame);
     m_nameBox->setGeometry(twipsRect(1440, 240, 2535, 375));
-    m_nameBox->setMaxLength(15);
+    m_nameBox->setMaxLength(20);
     m_nameBox->setAccessibleName(QStringLiteral("Your name"));
     connect(m_nameBox, &QLineEdit::textChanged, this,
             [this](const QString& name) { m_setup.setName(name); });
+    m_teamLabel = label(m_playerFrame, QStringLiteral("Team"), twipsRect(4440, 360, 735, 255));
+    m_teamChoice = new QComboBox(m_playerFrame);
+    m_teamChoice->setGeometry(twipsRect(5280, 240, 2535, 375));
+    m_teamChoice->setAccessibleName(QStringLiteral("Team"));
+    connect(m_teamChoice, &QComboBox::activated, this,
+            [this](int index) { m_setup.joinTeam(index + 1); });
     label(m_playerFrame, QStringLiteral("Gender"), twipsRect(120, 960, 855, 255));
     auto* genderBox = new QWidget(m_playerFrame);
     genderBox->setGeometry(twipsRect(1440, 840, 2535, 615));
@@ -153,21 +220,26 @@ QRadioButton* PlayerSetupStep::option(InputDevice device) const {
 
 void PlayerSetupStep::showSetup() {
     m_countFrame->setEnabled(!m_setup.playerCountLocked());
-    if (const int count = m_setup.playerCount();
-        m_setup.playerCountChosen() && count >= 1 && count <= int(m_countOptions.size())) {
-        if (QRadioButton* option = m_countOptions[static_cast<size_t>(count - 1)];
-            !option->isChecked())
+    if (const int count = m_setup.playerCount(); m_setup.playerCountChosen() && count >= 1) {
+        const bool more = count > int(m_countOptions.size());
+        QRadioButton* option = more ? m_moreOption : m_countOptions[static_cast<size_t>(count - 1)];
+        if (more && m_moreCount->value() != count)
+            m_moreCount->setValue(count);
+        if (!option->isChecked())
             option->setChecked(true);
     }
+    m_moreCount->setEnabled(!m_setup.playerCountLocked());
+    showTeams();
     // Back to a player met before shows what they entered.
     const Player& player = m_setup.current();
     m_playerFrame->setTitle(frameTitle(m_setup.currentPlayer()));
     if (m_nameBox->text() != player.name)
         m_nameBox->setText(player.name);
     (player.gender == Gender::Female ? m_femaleOption : m_maleOption)->setChecked(true);
-    for (int count = 1; count <= 5; ++count)
+    for (int count = 1; count <= int(m_countOptions.size()); ++count)
         m_countOptions[static_cast<size_t>(count - 1)]->setEnabled(count <=
                                                                    m_setup.maxPlayerCount());
+    m_moreCount->setMaximum(m_setup.maxPlayerCount());
     m_playerFrame->setVisible(m_setup.playerCountChosen());
     m_playerFrame->setEnabled(!m_setup.capturing());
     for (const InputDevice device : allInputDevices)
@@ -176,6 +248,38 @@ void PlayerSetupStep::showSetup() {
         chosen->setChecked(true);
     m_nextButton->setEnabled(m_setup.canHandOver());
     m_backButton->setEnabled(!m_setup.capturing());
+}
+
+void PlayerSetupStep::showTeams() {
+    if (m_teamFrame->isHidden() == m_setup.inTeams())
+        placeFrames();
+    m_teamLabel->setVisible(m_setup.inTeams());
+    m_teamChoice->setVisible(m_setup.inTeams());
+    if (!m_setup.inTeams())
+        return;
+    const QList<Team>& teams = m_setup.teams();
+    m_teamFrame->setEnabled(!m_setup.playerCountLocked());
+    if (m_teamCount->value() != teams.size())
+        m_teamCount->setValue(static_cast<int>(teams.size()));
+    for (size_t i = 0; i < m_teamNames.size(); ++i) {
+        QLineEdit* box = m_teamNames[i];
+        const bool there = static_cast<qsizetype>(i) < teams.size();
+        box->setVisible(there);
+        if (!there)
+            continue;
+        const Team& team = teams.at(static_cast<qsizetype>(i));
+        if (!box->hasFocus() && box->text() != team.name)
+            box->setText(team.name);
+        box->setStyleSheet(
+            QStringLiteral("QLineEdit { border: 2px solid #%1; }").arg(team.colour, 6, 16, QLatin1Char('0')));
+    }
+    m_teamChoice->clear();
+    for (const Team& team : teams) {
+        QPixmap swatch(12, 12);
+        swatch.fill(QColor::fromRgb(team.colour));
+        m_teamChoice->addItem(QIcon(swatch), team.name);
+    }
+    m_teamChoice->setCurrentIndex(m_setup.current().team - 1);
 }
 
 void PlayerSetupStep::changeEvent(QEvent* event) {

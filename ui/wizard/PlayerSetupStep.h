@@ -9,13 +9,17 @@
 class JoystickReader;
 class QuizSetup;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QComboBox;
 class QRadioButton;
+class QSpinBox;
 class QTimer;
 
-// Setup step 2: the number of players, then each player's name, gender and input device. A view
-// of the quiz setup: what it shows and allows comes from there.
+// Setup step 2: the number of players (one to five, or More... up to twelve), the teams when the
+// quiz is played in teams, then each player's name, gender, input device and team. A view of the
+// quiz setup: what it shows and allows comes from there.
 class PlayerSetupStep final : public QWidget {
     Q_OBJECT
 public:
@@ -28,8 +32,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildCountFrame();
+    void buildTeamFrame();
     void buildPlayerFrame();
+    // The team frame is there only in teams; what lies below it moves with it.
+    void placeFrames();
     void showSetup();
+    void showTeams();
     void lookForUnpluggedJoysticks();
     void showCaptureStarted();
     // The next player, or one come back to.
@@ -40,6 +49,13 @@ private:
     JoystickReader& m_joysticks;
     QGroupBox* m_countFrame = nullptr;
     std::array<QRadioButton*, 5> m_countOptions{};
+    QRadioButton* m_moreOption = nullptr;
+    QSpinBox* m_moreCount = nullptr;
+    QGroupBox* m_teamFrame = nullptr;
+    QSpinBox* m_teamCount = nullptr;
+    std::array<QLineEdit*, 4> m_teamNames{};
+    QLabel* m_teamLabel = nullptr;
+    QComboBox* m_teamChoice = nullptr;
     QGroupBox* m_playerFrame = nullptr;
     QLineEdit* m_nameBox = nullptr;
     QRadioButton* m_maleOption = nullptr;
@@ -47,6 +63,7 @@ private:
     std::array<QRadioButton*, 6> m_deviceOptions{}; // in the order of allInputDevices
     QPushButton* m_nextButton = nullptr;
     QPushButton* m_backButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     // Notices a joystick unplugged while the step waits.
     QTimer* m_unplugCheck = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/EvenLoudness.h"
 #include "core/GameModel.h"
 #include "core/SongList.h"
+#include "core/Teams.h"
 #include "platform/PhoneServer.h"
 #include "ui/common/WindowPlacement.h"
 #include "ui/wizard/ControlsWindow.h"
@@ -60,6 +61,7 @@ void Wizard::start() {
     }
     // A new setup starts from the quiz last played (or the defaults of the run).
     m_setup.begin(m_model.state());
+    m_setup.playInTeams(teams::chosen());
     // Links of an earlier game must not answer in this one.
     if (m_phones)
         m_phones->stop();

@@ -1,5 +1,6 @@
 #include "core/GameModel.h"
 #include "core/GameState.h"
+#include "core/Teams.h"
 #include "platform/Joysticks.h"
 #include "platform/PhoneServer.h"
 #include "tests/support/RecordingPlayer.h"
@@ -12,12 +13,14 @@
 #include "ui/wizard/SettingsStep.h"
 #include "ui/wizard/Wizard.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,7 @@
 // controls as the quiz master sees them.
 class PlayerSetupTest : public ::testing::Test {
 protected:
+    void SetUp() override { teams::choose(false); }
     void TearDown() override {
         joysticks.closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -115,12 +119,13 @@ TEST_F(PlayerSetupTest, TwoPlayersOnTheKeySetsFromCountToLoadingWindow) {
     EXPECT_EQ(settings().joystickOwner(2), 0);
     EXPECT_EQ(settings().keySetOwner(2), 0);
 
+    EXPECT_TRUE(frame(QStringLiteral("Teams"))->isHidden()) << "no teams unless chosen";
     option("Two players")->click();
     EXPECT_EQ(settings().playerCount, 2);
     EXPECT_FALSE(playerFrame()->isHidden());
     EXPECT_FALSE(nextButton()->isEnabled());
-    name(QStringLiteral("A very long name indeed"));
-    EXPECT_EQ(nameBox()->text().size(), 15);
+    name(QStringLiteral("A very long name indeed, too long"));
+    EXPECT_EQ(nameBox()->text().size(), 20);
     name(QStringLiteral(" "));
     EXPECT_TRUE(nextButton()->isEnabled()) << "a name of one blank is a name";
     name(QStringLiteral("Anna"));
@@ -274,17 +279,47 @@ TEST_F(PlayerSetupTest, AJoystickUnpluggedAfterTheCountNeverStrandsTheSetup) {
     EXPECT_EQ(settings().joystickOwner(1), 0);
 }
 
-TEST_F(PlayerSetupTest, OneKeyboardAndFourPhonesSeatFivePlayers) {
+// Twelve players in three teams: More... counts past five, the teams are named in the setup and
+// each player may join another team than the one dealt.
+TEST_F(PlayerSetupTest, OneKeyboardAndElevenPhonesSeatTwelvePlayersInTeams) {
     PhoneServer phones;
     phones.setAddress(QHostAddress::LocalHost);
     wizard.setPhoneServer(&phones);
+    teams::choose(true);
     open();
-    option("Five players")->click();
+    teams::choose(false);
+    QGroupBox* teamFrame = frame(QStringLiteral("Teams"));
+    EXPECT_FALSE(teamFrame->isHidden());
+    EXPECT_GE(playerFrame()->geometry().top(), teamFrame->geometry().bottom());
+    EXPECT_TRUE(step->rect().contains(
+        widgetNamed<QPushButton>(step, QStringLiteral("Cancel"))->geometry()));
+
+    auto* count = widgetNamed<QSpinBox>(step, QStringLiteral("Number of players"));
+    EXPECT_EQ(count->minimum(), 6);
+    EXPECT_EQ(count->maximum(), 12);
+    option("More players")->click();
+    EXPECT_EQ(settings().playerCount, 6);
+    count->setValue(12);
+    EXPECT_EQ(settings().playerCount, 12);
+    widgetNamed<QSpinBox>(step, QStringLiteral("Number of teams"))->setValue(3);
+    auto* beesName = widgetNamed<QLineEdit>(step, QStringLiteral("Team 2 name"));
+    beesName->setText(QStringLiteral("The Bees"));
+    emit beesName->editingFinished();
+    EXPECT_TRUE(widgetNamed<QLineEdit>(step, QStringLiteral("Team 4 name"))->isHidden());
+    auto* team = widgetNamed<QComboBox>(step, QStringLiteral("Team"));
+    ASSERT_EQ(team->count(), 3);
+    EXPECT_EQ(team->itemText(1), QStringLiteral("The Bees"));
+
     name(QStringLiteral("Keys"));
     nextButton()->click();
+    EXPECT_FALSE(count->isEnabled()) << "the count is locked with the first player";
+    EXPECT_FALSE(teamFrame->isEnabled());
     keys(QStringLiteral("asdf"));
-    for (int p = 2; p <= 5; ++p) {
+    for (int p = 2; p <= 12; ++p) {
         EXPECT_TRUE(option("phone")->isEnabled()) << "the phone stays free for player " << p;
+        EXPECT_EQ(team->currentIndex() + 1, teams::dealtTo(p, 3)) << p;
+        if (p == 2)
+            team->activated(2);
         option("phone")->click();
         name(QStringLiteral("Phone %1").arg(p));
         ASSERT_TRUE(nextButton()->isEnabled()) << p;
@@ -310,15 +345,18 @@ TEST_F(PlayerSetupTest, OneKeyboardAndFourPhonesSeatFivePlayers) {
     EXPECT_EQ(settings().keySetOwner(1), 1);
     EXPECT_EQ(settings().keySetOwner(2), 0);
     EXPECT_FALSE(settings().usesPhone(1));
-    for (int p = 2; p <= 5; ++p) {
+    QSet<QString> tokens;
+    for (int p = 2; p <= 12; ++p) {
         EXPECT_TRUE(settings().usesPhone(p)) << p;
         EXPECT_EQ(settings().players(p).button(4), QStringLiteral("4"));
-    }
-    // Four links, four different tokens.
-    QSet<QString> tokens;
-    for (int p = 2; p <= 5; ++p)
         tokens.insert(phones.link(p).path());
-    EXPECT_EQ(tokens.size(), 4);
+    }
+    EXPECT_EQ(tokens.size(), 11) << "eleven links, eleven different tokens";
+    ASSERT_EQ(settings().teams.size(), 3);
+    EXPECT_EQ(settings().teams.at(1).name, QStringLiteral("The Bees"));
+    EXPECT_EQ(settings().players(2).team, 3) << "joined another team";
+    EXPECT_EQ(settings().players(12).team, 3);
+    EXPECT_EQ(settings().players(11).team, 2);
     EXPECT_TRUE(phones.isListening());
     wizard.frontStep()->close();
 }
