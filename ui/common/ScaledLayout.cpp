@@ -42,6 +42,25 @@ void ScaledLayout::apply(double factor) {
     }
 }
 
+void ScaledLayout::redesign(QWidget* widget, const QRect& geometry, const QFont& font) {
+    auto design = std::find_if(m_designs.begin(), m_designs.end(),
+                               [widget](const Design& d) { return d.widget == widget; });
+    if (design == m_designs.end())
+        design = m_designs.insert(m_designs.end(), {widget, geometry, font});
+    design->geometry = geometry;
+    design->font = font;
+    widget->setGeometry(scaled(geometry, m_factor));
+    widget->setFont(scaled(font, m_factor));
+}
+
+QRect ScaledLayout::design(const QWidget* widget) const {
+    for (const Design& design : m_designs) {
+        if (design.widget == widget)
+            return design.geometry;
+    }
+    return widget->geometry();
+}
+
 double ScaledLayout::fittingFactor(QSize design, QSize area) {
     if (design.isEmpty() || area.isEmpty())
         return 1.0;

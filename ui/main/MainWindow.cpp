@@ -226,7 +226,12 @@ void MainWindow::showIntelligence() {
 }
 
 void MainWindow::showGameStart() {
+    // Two rows of players take the panel's whole width, the small logo's place included.
+    m_players->arrange(m_model.state(), *m_layout);
+    m_smallLogo->setVisible(m_model.state().playerCount <= PlayerStrip::oneRow);
+    m_players->renderPictures(m_model.state());
     m_players->showPlayers(m_model.state(), m_model);
+    m_players->showTeams(m_model.teamStandings());
     show();
     showGameLook();
     activateWindow();
@@ -246,6 +251,7 @@ void MainWindow::showQuestion() {
 void MainWindow::showReveal(const GameModel::Reveal& reveal) {
     m_question->showRightAnswer(reveal.rightSlot);
     m_players->showPoints(reveal);
+    m_players->showTeams(reveal.teams);
 }
 
 void MainWindow::clearReveal() {

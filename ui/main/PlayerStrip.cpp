@@ -2,40 +2,52 @@
 
 #include "resources/Artwork.h"
 #include "ui/common/Colours.h"
+#include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"
 #include "ui/main/AnswerFrame.h"
 #include "ui/main/DesignWidgets.h"
 #include "ui/main/OutlinedTextBox.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+
+namespace {
+
+// The panel's width below the divider, and where the two rows and the team line stand.
+constexpr int panelLeft = 240;
+constexpr int panelWidth = 9855;
+constexpr int twoRowColumn = 1642;
+constexpr std::array<int, 2> rowTops{4530, 5640};
+constexpr int teamLineTop = 6795;
+constexpr int teamEntryWidth = 2400;
+
+QRect centred(int centre, int top, int width, int height) {
+    return twipsRect(centre - width / 2, top, width, height);
+}
+
+} // namespace
 
 PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) {
     for (int i = 0; i < columns; ++i) {
         const auto k = static_cast<size_t>(i);
-        const int step = 1680 * i;
         const QString player = QStringLiteral("Player %1 ").arg(i + 1);
 
-        m_names[k] = borderlessBox(panel, twipsRect(2280 + step, 4680, i == 4 ? 1335 : 1455, 255),
-                                   player + QStringLiteral("name"));
+        m_names[k] = borderlessBox(panel, QRect(), player + QStringLiteral("name"));
         m_names[k]->setAlignment(Qt::AlignCenter);
         m_names[k]->installEventFilter(clickFilter);
 
         m_frames[k] = new AnswerFrame(panel);
         m_frames[k]->setObjectName(QStringLiteral("answerFrame%1").arg(i + 1));
-        m_frames[k]->setGeometry(twipsRect(2520 + step, 5040, 975, 975));
         m_frames[k]->hide();
 
         m_pictures[k] = new QLabel(panel);
-        m_pictures[k]->setGeometry(twipsRect(2640 + step, 5160, 705, 720));
         m_pictures[k]->setScaledContents(true);
         m_pictures[k]->setAccessibleName(player + QStringLiteral("picture"));
 
         m_points[k] = new OutlinedTextBox(panel);
-        m_points[k]->setGeometry(twipsRect(2520 + step, 5280, 975, 495));
         m_points[k]->setAccessibleName(player + QStringLiteral("points"));
         m_points[k]->setAlignment(Qt::AlignCenter);
-        m_points[k]->setFont(sansSerif(18, true));
         QPalette points = m_points[k]->palette();
         points.setColor(QPalette::Text, colourFromWord(colours::lightGreen));
         points.setColor(QPalette::Base, Qt::transparent);
@@ -43,11 +55,9 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
         m_points[k]->hide();
         m_points[k]->installEventFilter(clickFilter);
 
-        m_scores[k] = borderlessBox(panel, twipsRect(2520 + step, 6120, 975, 255),
-                                    player + QStringLiteral("score"));
+        m_scores[k] = borderlessBox(panel, QRect(), player + QStringLiteral("score"));
         m_scores[k]->setText(QStringLiteral("0"));
         m_scores[k]->setAlignment(Qt::AlignCenter);
-        m_scores[k]->setFont(sansSerif(12, true));
         m_scores[k]->installEventFilter(clickFilter);
 
         // The frame is drawn over the picture's edge; its middle is transparent.
@@ -58,6 +68,129 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
             m_pictures[k]->hide();
             m_scores[k]->hide();
         }
+    }
+    m_nameFont = m_names[0]->font();
+    for (size_t t = 0; t < m_teamNames.size(); ++t) {
+        const QString team = QStringLiteral("Team standing %1").arg(t + 1);
+        m_teamColours[t] = new QLabel(panel);
+        m_teamColours[t]->setAutoFillBackground(true);
+        m_teamNames[t] = borderlessBox(panel, QRect(), team);
+        m_teamScores[t] = borderlessBox(panel, QRect(), team + QStringLiteral(" score"));
+        m_teamNames[t]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        for (QWidget* widget : {static_cast<QWidget*>(m_teamColours[t]),
+                                static_cast<QWidget*>(m_teamNames[t]),
+                                static_cast<QWidget*>(m_teamScores[t])}) {
+            widget->installEventFilter(clickFilter);
+            widget->hide();
+        }
+    }
+    // As designed until a game says how many play; the layout records it so.
+    for (int i = 0; i < oneRow; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const int step = 1680 * i;
+        m_nameWidths[k] = i == 4 ? 1335 : 1455;
+        m_names[k]->setGeometry(twipsRect(2280 + step, 4680, m_nameWidths[k], 255));
+        m_frames[k]->setGeometry(twipsRect(2520 + step, 5040, 975, 975));
+        m_pictures[k]->setGeometry(twipsRect(2640 + step, 5160, 705, 720));
+        m_points[k]->setGeometry(twipsRect(2520 + step, 5280, 975, 495));
+        m_points[k]->setFont(sansSerif(18, true));
+        m_scores[k]->setGeometry(twipsRect(2520 + step, 6120, 975, 255));
+        m_scores[k]->setFont(sansSerif(12, true));
+    }
+}
+
+void PlayerStrip::arrange(const GameState& state, ScaledLayout& layout) {
+    m_layout = &layout;
+    if (state.playerCount <= oneRow)
+        arrangeOneRow(layout);
+    else
+        arrangeTwoRows(std::min(state.playerCount, columns), layout);
+    arrangeTeams(static_cast<int>(state.teams.size()), layout);
+}
+
+void PlayerStrip::arrangeOneRow(ScaledLayout& layout) {
+    for (int i = 0; i < oneRow; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const int step = 1680 * i;
+        m_nameWidths[k] = i == 4 ? 1335 : 1455;
+        layout.redesign(m_names[k], twipsRect(2280 + step, 4680, m_nameWidths[k], 255),
+                        m_nameFont);
+        layout.redesign(m_frames[k], twipsRect(2520 + step, 5040, 975, 975), QFont());
+        layout.redesign(m_pictures[k], twipsRect(2640 + step, 5160, 705, 720), QFont());
+        layout.redesign(m_points[k], twipsRect(2520 + step, 5280, 975, 495), sansSerif(18, true));
+        layout.redesign(m_scores[k], twipsRect(2520 + step, 6120, 975, 255), sansSerif(12, true));
+    }
+}
+
+void PlayerStrip::arrangeTwoRows(int players, ScaledLayout& layout) {
+    // The first row takes the odd one; each row is centred on the panel.
+    const int firstRow = (players + 1) / 2;
+    for (int i = 0; i < players; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const int row = i < firstRow ? 0 : 1;
+        const int inRow = row == 0 ? firstRow : players - firstRow;
+        const int column = row == 0 ? i : i - firstRow;
+        const int left = panelLeft + (panelWidth - inRow * twoRowColumn) / 2;
+        const int centre = left + column * twoRowColumn + twoRowColumn / 2;
+        const int top = rowTops[static_cast<size_t>(row)];
+        m_nameWidths[k] = twoRowColumn - 80;
+        layout.redesign(m_names[k], centred(centre, top, m_nameWidths[k], 240), m_nameFont);
+        layout.redesign(m_frames[k], centred(centre, top + 270, 600, 600), QFont());
+        layout.redesign(m_pictures[k], centred(centre, top + 344, 434, 443), QFont());
+        layout.redesign(m_points[k], centred(centre, top + 418, 600, 305), sansSerif(11, true));
+        layout.redesign(m_scores[k], centred(centre, top + 885, 840, 225), sansSerif(10, true));
+    }
+}
+
+void PlayerStrip::arrangeTeams(int count, ScaledLayout& layout) {
+    const int left = panelLeft + (panelWidth - count * teamEntryWidth) / 2;
+    for (int t = 0; t < teams::most; ++t) {
+        const auto k = static_cast<size_t>(t);
+        const bool shown = t < count;
+        m_teamColours[k]->setVisible(shown);
+        m_teamNames[k]->setVisible(shown);
+        m_teamScores[k]->setVisible(shown);
+        if (!shown)
+            continue;
+        const int x = left + t * teamEntryWidth;
+        layout.redesign(m_teamColours[k], twipsRect(x + 60, teamLineTop + 45, 165, 165), QFont());
+        // Name and total side by side, the gap between teams wider than within one.
+        layout.redesign(m_teamNames[k], twipsRect(x + 300, teamLineTop, 1320, 255),
+                        sansSerif(9, true));
+        layout.redesign(m_teamScores[k], twipsRect(x + 1620, teamLineTop, 480, 255),
+                        sansSerif(10, true));
+    }
+}
+
+QFont PlayerStrip::nameFont(const QString& name, int width) const {
+    QFont font = m_nameFont;
+    // A little room is kept: text does not grow quite in step with the scale.
+    const qreal room = twips(width) * 0.96;
+    const bool inPoints = font.pointSizeF() > 0;
+    for (qreal size = inPoints ? font.pointSizeF() : font.pixelSize(); size > 4; size -= 0.5) {
+        if (inPoints)
+            font.setPointSizeF(size);
+        else
+            font.setPixelSize(static_cast<int>(size));
+        if (QFontMetricsF(font).horizontalAdvance(name) <= room)
+            break;
+    }
+    return font;
+}
+
+void PlayerStrip::showTeams(const QList<teams::Standing>& standings) {
+    for (qsizetype i = 0; i < standings.size() && i < teams::most; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const teams::Standing& standing = standings.at(i);
+        const QColor colour = QColor::fromRgb(standing.colour);
+        QPalette swatch = m_teamColours[k]->palette();
+        swatch.setColor(QPalette::Window, colour);
+        m_teamColours[k]->setPalette(swatch);
+        QPalette text = m_teamNames[k]->palette();
+        text.setColor(QPalette::Text, colour);
+        m_teamNames[k]->setPalette(text);
+        m_teamNames[k]->setText(standing.name);
+        m_teamScores[k]->setText(QString::number(standing.score));
     }
 }
 
@@ -89,6 +222,9 @@ void PlayerStrip::showPlayers(const GameState& state, const GameModel& model) {
             continue;
         const Player& player = state.players(p);
         m_names[i]->setText(player.name);
+        if (m_layout)
+            m_layout->redesign(m_names[i], m_layout->design(m_names[i]),
+                               nameFont(player.name, m_nameWidths[i]));
         m_pictures[i]->setPixmap(picture(player.gender));
     }
 }

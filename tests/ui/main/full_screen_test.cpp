@@ -1,9 +1,12 @@
+#include "core/Teams.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/QuizFixture.h"
 #include "ui/main/AnswerFrame.h"
 #include "ui/main/KeyCatcher.h"
 #include "ui/results/ResultsWindow.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,13 +121,103 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
         EXPECT_EQ(e.widget->geometry(), e.windowed) << e.widget->accessibleName().toStdString();
 }
 
+// Twelve players with twenty-character names in three teams: two rows of columns and the team
+// line, nothing overlapping anything else (the answers and the clock above all), every name whole
+// in its box and big enough to read across a room, in the window and on a 1920x1080 screen.
+TEST_F(FullScreenTest, TwelvePlayersStandInTwoRowsWhereEveryNameAndScoreIsReadable) {
+    GameFixture::songList(state(), 10);
+    GameFixture::players(state(), 12);
+    // Long real names, capitals and all; a name of twenty wide capitals would shrink further.
+    const QStringList names{QStringLiteral("Alexandra Montgomery"),
+                            QStringLiteral("MARIE-CLAIRE DUBOISE"),
+                            QStringLiteral("Maximilian Oosterhuis"), QStringLiteral("Li")};
+    for (int p = 1; p <= 12; ++p) {
+        state().players(p).name = names.at((p - 1) % names.size()).left(20);
+        state().players(p).team = teams::dealtTo(p, 3);
+    }
+    state().teams = teams::offeredTeams(3);
+    model->launchGame();
+    for (int p = 1; p <= 12; ++p)
+        model->submitAnswer(p, p % 4 + 1); // the twelfth answer reveals: every frame and "+N"
+    ASSERT_EQ(state().revealTicksLeft >= 0, true);
+
+    std::vector<QWidget*> above;
+    for (const char* name : {"Time left", "Question", "Volume"})
+        above.push_back(widgetNamed(form, QString::fromLatin1(name)));
+    for (int i = 1; i <= 4; ++i)
+        above.push_back(widgetNamed(form, QStringLiteral("Answer %1").arg(i)));
+    EXPECT_TRUE(widgetNamed(form, QStringLiteral("smallLogo"))->isHidden());
+
+    const auto check = [&](int minimumNamePixels, int minimumScorePixels) {
+        std::vector<std::pair<QWidget*, QString>> boxes;
+        for (int p = 1; p <= 12; ++p) {
+            const QString player = QStringLiteral("Player %1 ").arg(p);
+            auto* name = widgetNamed<QLineEdit>(form, player + QStringLiteral("name"));
+            auto* score = widgetNamed<QLineEdit>(form, player + QStringLiteral("score"));
+            auto* frame = widgetNamed(form, QStringLiteral("answerFrame%1").arg(p));
+            ASSERT_TRUE(name && score && frame) << p;
+            EXPECT_TRUE(name->isVisibleTo(form) && score->isVisibleTo(form) &&
+                        frame->isVisibleTo(form))
+                << p;
+            EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(name->text()),
+                      name->contentsRect().width())
+                << name->text().toStdString() << " fits its box, player " << p;
+            EXPECT_GE(QFontInfo(name->font()).pixelSize(), minimumNamePixels) << p;
+            EXPECT_GE(QFontInfo(score->font()).pixelSize(), minimumScorePixels) << p;
+            EXPECT_GE(score->height(), QFontMetrics(score->font()).height() - 2) << p;
+            boxes.emplace_back(name, player + QStringLiteral("name"));
+            boxes.emplace_back(frame, player + QStringLiteral("frame"));
+            boxes.emplace_back(score, player + QStringLiteral("score"));
+        }
+        for (int t = 1; t <= 3; ++t) {
+            const QString team = QStringLiteral("Team standing %1").arg(t);
+            auto* name = widgetNamed<QLineEdit>(form, team);
+            ASSERT_NE(name, nullptr);
+            EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(name->text()),
+                      name->contentsRect().width());
+            boxes.emplace_back(name, team);
+            boxes.emplace_back(widgetNamed(form, team + QStringLiteral(" score")),
+                               team + QStringLiteral(" score"));
+        }
+        const QRect panel = widgetNamed(form, QStringLiteral("gamePanel"))->rect();
+        for (size_t a = 0; a < boxes.size(); ++a) {
+            const QRect box = boxes[a].first->geometry();
+            EXPECT_TRUE(panel.contains(box)) << boxes[a].second.toStdString();
+            for (QWidget* w : above)
+                EXPECT_FALSE(box.intersects(w->geometry()))
+                    << boxes[a].second.toStdString() << " and " << w->accessibleName().toStdString();
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+                EXPECT_FALSE(box.intersects(boxes[b].first->geometry()))
+                    << boxes[a].second.toStdString() << " and " << boxes[b].second.toStdString();
+        }
+    };
+    {
+        SCOPED_TRACE("windowed");
+        check(7, 12);
+    }
+    form->setFullScreenMode(true);
+    form->fitTo(QSize(1920, 1080));
+    {
+        SCOPED_TRACE("1920x1080");
+        // Letters about a centimetre high on a living-room television.
+        check(16, 24);
+    }
+    auto* teamScore = widgetNamed<QLineEdit>(form, QStringLiteral("Team standing 1 score"));
+    EXPECT_EQ(widgetNamed<QLineEdit>(form, QStringLiteral("Team standing 1"))->text(),
+              model->teamStandings().at(0).name);
+    EXPECT_EQ(teamScore->text().toInt(), model->teamStandings().at(0).score);
+    EXPECT_GT(teamScore->text().toInt(), 0);
+    form->setFullScreenMode(false);
+}
+
 TEST_F(FullScreenTest, TheMenuItemComesAfterTheSongOptionsTicksWithF11AndIsRemembered) {
     QAction* fullScreenItem = item({QStringLiteral("Options"), QStringLiteral("Full screen")});
     ASSERT_NE(fullScreenItem, nullptr);
     const QList<QAction*> items = item({QStringLiteral("Options")})->menu()->actions();
     // Only later additions follow it.
-    EXPECT_EQ(items.at(items.size() - 2), fullScreenItem);
-    EXPECT_EQ(items.last()->text(), QStringLiteral("Even loudness"));
+    EXPECT_EQ(items.at(items.size() - 3), fullScreenItem);
+    EXPECT_EQ(items.at(items.size() - 2)->text(), QStringLiteral("Even loudness"));
+    EXPECT_EQ(items.last()->text(), QStringLiteral("Teams"));
     EXPECT_EQ(fullScreenItem->text(), QStringLiteral("Full screen"));
     EXPECT_EQ(fullScreenItem->shortcut(), QKeySequence(Qt::Key_F11));
     EXPECT_FALSE(fullScreenItem->isChecked());

@@ -1,3 +1,4 @@
+#include "core/Teams.h"
 #include "platform/CloseButton.h"
 #include "resources/Artwork.h"
 #include "tests/support/QuizFixture.h"
@@ -471,6 +472,7 @@ TEST_F(MainWindowTest, SongOptionsComeAfterTheTimerMenuOffByDefaultAndAreRemembe
     QSettings().remove(QStringLiteral("noSongTwice"));
     QSettings().remove(QStringLiteral("startSomewhere"));
     QSettings().remove(QStringLiteral("evenLoudness"));
+    QSettings().remove(QStringLiteral("teams"));
     const QList<QAction*> items = item({QStringLiteral("Options")})->menu()->actions();
     const qsizetype timer = items.indexOf(option(QStringLiteral("Timer")));
     EXPECT_GT(items.indexOf(noSongTwiceItem()), timer);
@@ -479,10 +481,19 @@ TEST_F(MainWindowTest, SongOptionsComeAfterTheTimerMenuOffByDefaultAndAreRemembe
     EXPECT_EQ(startSomewhereItem()->text(), QStringLiteral("Start somewhere in the song"));
     EXPECT_FALSE(noSongTwiceItem()->isChecked());
     EXPECT_FALSE(startSomewhereItem()->isChecked());
-    // Even loudness comes after every other option.
+    // Even loudness and then Teams come after every other option.
     QAction* evenLoudnessItem = option(QStringLiteral("Even loudness"));
     ASSERT_NE(evenLoudnessItem, nullptr);
-    EXPECT_EQ(items.last(), evenLoudnessItem);
+    EXPECT_EQ(items.at(items.size() - 2), evenLoudnessItem);
+    QAction* teamsItem = option(QStringLiteral("Teams"));
+    ASSERT_NE(teamsItem, nullptr);
+    EXPECT_EQ(items.last(), teamsItem);
+    EXPECT_TRUE(teamsItem->isCheckable());
+    EXPECT_FALSE(teamsItem->isChecked());
+    teamsItem->trigger();
+    EXPECT_TRUE(teams::chosen()) << "remembered for the next setup";
+    teamsItem->trigger();
+    EXPECT_FALSE(teams::chosen());
     EXPECT_FALSE(evenLoudnessItem->isChecked());
     EXPECT_FALSE(model->evenLoudness());
     evenLoudnessItem->trigger();
