@@ -1,5 +1,7 @@
 #include "core/ResultsPage.h"
 
+#include <algorithm>
+
 QString blanks(qsizetype count) {
     return QString(std::max<qsizetype>(count, 0), QLatin1Char(' '));
 }
@@ -20,11 +22,24 @@ QList<PrintLine> resultsPage(const ResultsFacts& facts) {
     page.append(
         {blanks(10) + QStringLiteral("number of questions: ") + facts.questions, false, 10});
     page.append({QString(), false, 10});
-    for (qsizetype i = 0; i < facts.names.size(); ++i) {
-        const QString& name = facts.names.at(i);
-        page.append({blanks(10) + name + blanks(15 - name.size()) + QStringLiteral("SCORE: ") +
-                         facts.scores.value(i),
-                     false, 10});
+    // Scores line up after names of up to fifteen characters; a longer name widens the column.
+    qsizetype column = 15;
+    for (const QList<QString>* names : {&facts.names, &facts.teamNames})
+        for (const QString& name : *names)
+            if (name.size() > 15)
+                column = std::max(column, name.size() + 1);
+    const auto scoreLine = [&](const QString& name, const QString& score) {
+        return PrintLine{blanks(10) + name + blanks(column - name.size()) +
+                             QStringLiteral("SCORE: ") + score,
+                         false, 10};
+    };
+    for (qsizetype i = 0; i < facts.names.size(); ++i)
+        page.append(scoreLine(facts.names.at(i), facts.scores.value(i)));
+    if (!facts.teamNames.isEmpty()) {
+        page.append({QString(), false, 10});
+        page.append({blanks(10) + QStringLiteral("TEAMS"), true, 10});
+        for (qsizetype i = 0; i < facts.teamNames.size(); ++i)
+            page.append(scoreLine(facts.teamNames.at(i), facts.teamScores.value(i)));
     }
     page.append({QString(), false, 10});
     page.append({blanks(17) + facts.webAddress, true, 8});

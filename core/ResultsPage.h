@@ -19,6 +19,9 @@ struct ResultsFacts {
     QList<QString> names;  // players 1 to n
     QList<QString> scores; // same order
     QString webAddress;
+    // Played in teams: the teams, the winner first, with their totals; else empty.
+    QList<QString> teamNames;
+    QList<QString> teamScores;
 };
 
 QString blanks(qsizetype count);

@@ -10,7 +10,9 @@ TEST(ResultsPage, LinesFollowTheLayout) {
                        QStringLiteral("50"),
                        {QStringLiteral("Fifteen chars!!"), QStringLiteral("Ann")},
                        {QStringLiteral("312"), QStringLiteral("9")},
-                       QStringLiteral("https://velkora.example.org/")};
+                       QStringLiteral("https://velkora.example.org/"),
+                       {},
+                       {}};
     const QList<PrintLine> page = resultsPage(facts);
     ASSERT_EQ(page.size(), 16);
     EXPECT_EQ(page[0].text, QString(30, QLatin1Char(' ')));
@@ -27,4 +29,26 @@ TEST(ResultsPage, LinesFollowTheLayout) {
     EXPECT_EQ(page[15].text, QStringLiteral("                 https://velkora.example.org/"));
     EXPECT_TRUE(page[15].bold);
     EXPECT_EQ(page[15].points, 8);
+}
+
+// Twelve players, one name of twenty characters, and teams: the score column moves out past the
+// longest name for every line, and the teams follow the players, the winner first.
+TEST(ResultsPage, LongNamesWidenTheScoreColumnAndTeamsFollowThePlayers) {
+    ResultsFacts facts;
+    for (int p = 1; p <= 12; ++p) {
+        facts.names.append(p == 7 ? QStringLiteral("Alexandra Montgomery") : QStringLiteral("P%1").arg(p));
+        facts.scores.append(QString::number(p));
+    }
+    facts.teamNames = {QStringLiteral("Blue team"), QStringLiteral("Red team")};
+    facts.teamScores = {QStringLiteral("42"), QStringLiteral("36")};
+    const QList<PrintLine> page = resultsPage(facts);
+    ASSERT_EQ(page.size(), 16 + 10 + 4);
+    EXPECT_EQ(page[12].text, QStringLiteral("          P1                   SCORE: 1"));
+    EXPECT_EQ(page[18].text, QStringLiteral("          Alexandra Montgomery SCORE: 7"));
+    EXPECT_EQ(page[23].text, QStringLiteral("          P12                  SCORE: 12"));
+    EXPECT_TRUE(page[24].text.isEmpty());
+    EXPECT_EQ(page[25].text, QStringLiteral("          TEAMS"));
+    EXPECT_TRUE(page[25].bold);
+    EXPECT_EQ(page[26].text, QStringLiteral("          Blue team            SCORE: 42"));
+    EXPECT_EQ(page[27].text, QStringLiteral("          Red team             SCORE: 36"));
 }

@@ -1,5 +1,6 @@
 #include "ui/results/ResultsWindow.h"
 
+#include "core/Player.h"
 #include "core/WebAddress.h"
 #include "platform/CloseButton.h"
 #include "platform/MessageBoxes.h"
@@ -19,6 +20,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,29 +79,62 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     label(this, QStringLiteral("Name"), twipsRect(840, 1800, 1500, 300), 12);
     label(this, QStringLiteral("Score"), twipsRect(5040, 1800, 1500, 300), 12);
 
-    const int numberTops[] = {2040, 2520, 3000, 3480, 3960};
-    const int rowTops[] = {2160, 2640, 3120, 3600, 4080};
-    for (int i = 0; i < 5; ++i) {
+    // Up to five players without teams as designed; more rows closer together, and the window
+    // grows to hold them.
+    const int players = static_cast<int>(std::min<qsizetype>(m_results.names.size(), PlayerArray::count));
+    const QList<teams::Standing> standings = m_results.teamStandings();
+    const bool compact = players > 5 || !standings.isEmpty();
+    const int pitch = compact ? 330 : 480;
+    for (int i = 0; i < PlayerArray::count; ++i) {
         const auto k = static_cast<size_t>(i);
-        label(this, QString::number(i + 1), twipsRect(120, numberTops[i], 600, 495), 18);
-        m_nameLabels[k] = label(this, QString(), twipsRect(840, rowTops[i], 3615, 375), 12);
-        m_scoreLabels[k] = label(this, QString(), twipsRect(5040, rowTops[i], 1335, 375), 12);
+        const int top = 2160 + pitch * i;
+        if (i < 5 || i < players) {
+            QLabel* number = compact ? label(this, QString::number(i + 1), twipsRect(120, top, 600, 330), 12)
+                                     : label(this, QString::number(i + 1), twipsRect(120, top - 120, 600, 495), 18);
+            number->setVisible(!compact || i < players);
+        }
+        m_nameLabels[k] = label(this, QString(), twipsRect(840, top, 3615, compact ? 300 : 375), compact ? 10 : 12);
+        m_scoreLabels[k] = label(this, QString(), twipsRect(5040, top, 1335, compact ? 300 : 375), compact ? 10 : 12);
         m_nameLabels[k]->setObjectName(QStringLiteral("name%1").arg(i + 1));
         m_scoreLabels[k]->setObjectName(QStringLiteral("score%1").arg(i + 1));
         m_nameLabels[k]->setVisible(i == 0);
         m_scoreLabels[k]->setVisible(i == 0);
     }
+    int bottom = compact ? 2160 + pitch * std::max(players, 1) : 4455;
+    if (!standings.isEmpty()) {
+        bottom += 120;
+        QLabel* caption = label(this, QStringLiteral("Teams"), twipsRect(840, bottom, 1500, 300), 12);
+        caption->setObjectName(QStringLiteral("teamsCaption"));
+        bottom += 360;
+        for (qsizetype t = 0; t < standings.size(); ++t) {
+            const teams::Standing& standing = standings.at(t);
+            QLabel* name = label(this, standing.name, twipsRect(840, bottom, 3615, 300), 10);
+            QLabel* score = label(this, QString::number(standing.score), twipsRect(5040, bottom, 1335, 300), 10);
+            name->setObjectName(QStringLiteral("team%1").arg(t + 1));
+            score->setObjectName(QStringLiteral("teamScore%1").arg(t + 1));
+            QFont bold = name->font();
+            bold.setBold(true);
+            name->setFont(bold);
+            score->setFont(bold);
+            name->setStyleSheet(QStringLiteral("color: #%1;").arg(standing.colour, 6, 16, QLatin1Char('0')));
+            bottom += pitch;
+        }
+    }
+    // What stands below the rows moves down with them.
+    const int shift = std::max(0, bottom + 225 - 4680);
+    m_designSize = twipsSize(6825, 5295 + shift);
+    setFixedSize(m_designSize);
     auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
-    printButton->setGeometry(twipsRect(1680, 4680, 1455, 495));
+    printButton->setGeometry(twipsRect(1680, 4680 + shift, 1455, 495));
     auto* closeButton = new QPushButton(QStringLiteral("&Close"), this);
-    closeButton->setGeometry(twipsRect(3360, 4680, 1455, 495));
+    closeButton->setGeometry(twipsRect(3360, 4680 + shift, 1455, 495));
     connect(printButton, &QPushButton::clicked, this, &ResultsWindow::print);
     connect(closeButton, &QPushButton::clicked, this, &ResultsWindow::closeResults);
     m_recordLabel = new QLabel(QStringLiteral("New record!"), this);
     m_recordLabel->setObjectName(QStringLiteral("newRecord"));
     m_recordLabel->setAccessibleName(QStringLiteral("New record!"));
     m_recordLabel->setAlignment(Qt::AlignCenter);
-    m_recordLabel->setGeometry(twipsRect(120, 4560, 1500, 675));
+    m_recordLabel->setGeometry(twipsRect(120, 4560 + shift, 1500, 675));
     QFont recordFont = m_recordLabel->font();
     recordFont.setBold(true);
     m_recordLabel->setFont(recordFont);
@@ -109,7 +145,7 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     m_playAgainButton->setAccessibleName(QStringLiteral("Play again"));
     m_playAgainButton->setAccessibleDescription(
         QStringLiteral("Starts a new game with the same players, songs and options"));
-    m_playAgainButton->setGeometry(twipsRect(5040, 4680, 1575, 495));
+    m_playAgainButton->setGeometry(twipsRect(5040, 4680 + shift, 1575, 495));
     connect(m_playAgainButton, &QPushButton::clicked, this, &ResultsWindow::playAgainClicked);
 
     removeCloseButton(this);
@@ -142,7 +178,7 @@ bool ResultsWindow::playAgainAvailable() const {
 
 void ResultsWindow::setScale(double factor) {
     m_layout->apply(factor);
-    setFixedSize(qRound(designSize.width() * factor), qRound(designSize.height() * factor));
+    setFixedSize(qRound(m_designSize.width() * factor), qRound(m_designSize.height() * factor));
 }
 
 void ResultsWindow::changeEvent(QEvent* event) {
@@ -160,7 +196,7 @@ void ResultsWindow::showResults() {
     m_questionsLabel->setText(QString::number(m_results.questions));
     m_playlistLabel->setText(m_results.playlist);
     m_answerTimeLabel->setText(QString::number(m_results.secondsToAnswer));
-    for (qsizetype i = 0; i < m_results.names.size() && i < 5; ++i) {
+    for (qsizetype i = 0; i < m_results.names.size() && i < PlayerArray::count; ++i) {
         const auto k = static_cast<size_t>(i);
         m_nameLabels[k]->show();
         m_scoreLabels[k]->show();
@@ -176,9 +212,13 @@ QList<PrintLine> ResultsWindow::page() const {
     facts.playlist = m_results.playlist;
     facts.secondsToAnswer = QString::number(m_results.secondsToAnswer);
     facts.questions = QString::number(m_results.questions);
-    for (qsizetype i = 0; i < m_results.names.size() && i < 5; ++i) {
+    for (qsizetype i = 0; i < m_results.names.size(); ++i) {
         facts.names.append(m_results.names.at(i));
         facts.scores.append(QString::number(m_results.scores.value(i)));
+    }
+    for (const teams::Standing& standing : m_results.teamStandings()) {
+        facts.teamNames.append(standing.name);
+        facts.teamScores.append(QString::number(standing.score));
     }
     facts.webAddress = productWebAddress;
     return resultsPage(facts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GameResults.h"
+#include "core/Player.h"
 #include "core/ResultsPage.h"
 
 #include <QWidget>
@@ -13,8 +14,8 @@ class QLabel;
 class QPushButton;
 class ScaledLayout;
 
-// The results window: the facts of the game that ended and every player's name and scoreLabels,
-// printable.
+// The results window: the facts of the game that ended, every player's name and score and, in
+// teams, every team's total with the winner first; printable.
 class ResultsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
     // Everything, the window included, times factor: the main window's scale in full screen.
     void setScale(double factor);
 
-    // "New record!" beside the player (1 to 5) whose score beats the best stored before.
+    // "New record!" beside the player (1 to 12) whose score beats the best stored before.
     void showRecord(int player);
     // The player shown with a new record, 0 for none.
     int recordPlayer() const { return m_recordPlayer; }
@@ -65,8 +66,9 @@ private:
     QLabel* m_questionsLabel = nullptr;
     QLabel* m_answerTimeLabel = nullptr;
     QLabel* m_playlistLabel = nullptr;
-    std::array<QLabel*, 5> m_nameLabels{};
-    std::array<QLabel*, 5> m_scoreLabels{};
+    std::array<QLabel*, PlayerArray::count> m_nameLabels{};
+    std::array<QLabel*, PlayerArray::count> m_scoreLabels{};
+    QSize m_designSize;
     QPushButton* m_playAgainButton = nullptr;
     QLabel* m_recordLabel = nullptr;
     int m_recordPlayer = 0;

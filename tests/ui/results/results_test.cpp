@@ -1,4 +1,5 @@
 #include "core/ResultsPage.h"
+#include "core/Teams.h"
 #include "platform/ResultsPrinter.h"
 #include "tests/support/QuizFixture.h"
 #include "tests/support/TestFiles.h"
@@ -338,6 +339,76 @@ TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage) {
     click(results, "Print");
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_TRUE(widgetNamed<QPushButton>(results, QStringLiteral("Print"))->isEnabled());
+}
+
+// Twelve players in three teams: every row shown, the teams below them with the winner first, the
+// window grown to hold them without anything overlapping, and the printed page says the same.
+TEST_F(ResultsWindowTest, TwelvePlayersAndTheirTeamsWinnerFirstOnScreenAndOnPaper) {
+    GameResults game;
+    game.questions = 10;
+    game.secondsToAnswer = 20;
+    game.playlist = QStringLiteral("/music/party.m3u");
+    game.teams = teams::offeredTeams(3);
+    for (int p = 1; p <= 12; ++p) {
+        game.names.append(p == 12 ? QStringLiteral("Alexandra Montgomery") : QStringLiteral("P%1").arg(p));
+        game.scores.append(p * 10);
+        game.playerTeams.append(teams::dealtTo(p, 3)); // Red 1+4+7+10, Blue 2+5+8+11, Green 3+6+9+12
+    }
+    auto* twelve = new ResultsWindow(game, form);
+    for (int p = 1; p <= 12; ++p) {
+        EXPECT_FALSE(name(twelve, p)->isHidden()) << p;
+        EXPECT_EQ(score(twelve, p)->text().toInt(), p * 10);
+    }
+    const QStringList winnerFirst{QStringLiteral("Green team"), QStringLiteral("Blue team"),
+                                  QStringLiteral("Red team")};
+    const QList<int> totals{300, 260, 220};
+    std::vector<QWidget*> shown;
+    for (int t = 1; t <= 3; ++t) {
+        EXPECT_EQ(label(twelve, QStringLiteral("team%1").arg(t))->text(), winnerFirst.at(t - 1));
+        EXPECT_EQ(label(twelve, QStringLiteral("teamScore%1").arg(t))->text().toInt(),
+                  totals.at(t - 1));
+        shown.push_back(label(twelve, QStringLiteral("team%1").arg(t)));
+    }
+    for (QLabel* l : twelve->findChildren<QLabel*>()) {
+        if (!l->isHidden() && !l->text().isEmpty() && l->objectName() != QStringLiteral("newRecord"))
+            shown.push_back(l);
+    }
+    for (QPushButton* b : twelve->findChildren<QPushButton*>())
+        shown.push_back(b);
+    for (size_t a = 0; a < shown.size(); ++a) {
+        // The window grows downwards (the title is designed a little wider than the window).
+        EXPECT_LE(shown[a]->geometry().bottom(), twelve->rect().bottom())
+            << shown[a]->objectName().toStdString();
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            if (shown[a] == shown[b])
+                continue;
+            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                    << shown[a]->objectName().toStdString() << " and "
+                    << shown[b]->objectName().toStdString();
+        }
+    }
+    EXPECT_LT(twelve->height(), 720) << "fits a small screen";
+
+    ScratchFolder scratch;
+    const QString pdf = scratch.path(QStringLiteral("twelve.pdf"));
+    twelve->setPdfFileQuestion([&](QWidget*) { return pdf; });
+    click(twelve, "Print");
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("P11 +SCORE: 110")).match(text).hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Alexandra Montgomery SCORE: 120")));
+    const qsizetype teamsAt = text.indexOf(QStringLiteral("TEAMS"));
+    ASSERT_GT(teamsAt, text.indexOf(QStringLiteral("Alexandra Montgomery")));
+    qsizetype last = teamsAt;
+    for (int t = 0; t < 3; ++t) {
+        const QRegularExpressionMatch line =
+            QRegularExpression(winnerFirst.at(t) + QStringLiteral(" +SCORE: %1").arg(totals.at(t)))
+                .match(text, teamsAt);
+        ASSERT_TRUE(line.hasMatch()) << winnerFirst.at(t).toStdString();
+        EXPECT_GT(line.capturedStart(), last) << "the winner first";
+        last = line.capturedStart();
+    }
+    twelve->close();
 }
 
 TEST_F(ResultsWindowTest, ThePrintedLogoIsDrawnAsVectorsNotAStretchedPicture) {
