@@ -7,7 +7,6 @@ on a CUPS queue and the error without a printer. Then a new game starts while th
 open, the old results are closed, that game is abandoned, and Pause is chosen after the abandon."""
 
 import glob
-import json
 import os
 import random
 import subprocess
@@ -15,6 +14,7 @@ import sys
 import time
 
 import game_reveal as reveal
+from phone_driver import Phones
 import velkora_e2e as e2e
 import wizard_steps as wizard
 
@@ -23,29 +23,6 @@ NAMES = {1: "Alice", 2: "Pia", 3: "Phil"}
 KEYS = "asdf"
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAIN = "Velkora ~The Biggest Music Quiz~ SP"
-
-
-class Phones:
-    def __init__(self):
-        self.process = subprocess.Popen(["node", os.path.join(HERE, "phone_pads.mjs")], cwd=HERE,
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-
-    def ask(self, *words):
-        self.process.stdin.write(" ".join(str(w) for w in words) + "\n")
-        self.process.stdin.flush()
-        line = self.process.stdout.readline()
-        e2e.check(line, "the phone driver answers " + " ".join(str(w) for w in words))
-        answer = json.loads(line)
-        e2e.check(answer.get("ok"), "phone driver: %s: %s" % (words, answer.get("error")))
-        return answer
-
-    def close(self):
-        try:
-            self.ask("quit")
-        except Exception:
-            pass
-        self.process.kill()
-        self.process.wait()
 
 
 def demo_playlist():
