@@ -1,13 +1,15 @@
 // Phones answering a game, over WebSockets on loopback.
-//   latency: five phones in a second process; each presses as soon as its question opens, and
-//            times its press until the quiz tells it the answer is taken (the answer is
-//            registered before that message leaves, so this bounds press-to-answer from above).
-//   memory:  resident memory of the quiz before the phone server starts and with five phones
+//   latency: five phones (twelve with --players 12) in a second process; each presses as soon as
+//            its question opens, and times its press until the quiz tells it the answer is taken
+//            (the answer is registered before that message leaves, so this bounds press-to-answer
+//            from above) and until the reveal reaches it (all pressing at once, the last press
+//            closes the question).
+//   memory:  resident memory of the quiz before the phone server starts and with the phones
 //            connected and playing.
 //   crowd:   the same with 2,000 idle connections held by the server (its limits raised to hold
 //            them all): the press latency, the memory they add, and the user-interface thread's
 //            CPU while it refuses every further connection for three seconds.
-// Usage: phone_bench [--quick] [--crowd]; the phones' side runs as phone_bench --phones PORT
+// Usage: phone_bench [--quick] [--crowd] [--players N]; the phones' side runs as phone_bench --phones PORT
 // TOKEN..., the crowd as phone_bench --crowd-side PORT COUNT.
 #include "bench/BenchFiles.h"
 #include "core/AnswerRouter.h"
@@ -54,8 +56,9 @@ public:
     void shutdown() override {}
 };
 
-// The phones: one channel per token; each presses when a new question opens and reports, one
-// line per press, the milliseconds until its answer was confirmed.
+// The phones: one channel per token; each presses when a new question opens and reports, per
+// press, the milliseconds until its answer was confirmed ("a 0.123") and until the reveal came
+// ("r 0.456").
 int phones(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QString port = QString::fromLatin1(argv[2]);
@@ -67,6 +70,8 @@ int phones(int argc, char** argv) {
         QWebSocket* s = socket.get();
         const int answer = 1 + (i % 4);
         auto pressedAt = std::make_shared<qint64>(-1);
+        auto awaitingAnswer = std::make_shared<bool>(false);
+        auto awaitingReveal = std::make_shared<bool>(false);
         auto lastQuestion = std::make_shared<int>(0);
         QObject::connect(s, &QWebSocket::textMessageReceived, s, [=, &clock](const QString& text) {
             const QJsonObject view = QJsonDocument::fromJson(text.toUtf8()).object();
@@ -76,9 +81,15 @@ int phones(int argc, char** argv) {
                 *lastQuestion = question;
                 *pressedAt = clock.nsecsElapsed();
                 s->sendTextMessage(QStringLiteral(R"({"press":%1})").arg(answer));
-            } else if (phase == QLatin1String("answered") && *pressedAt >= 0) {
-                std::printf("%.3f\n", (clock.nsecsElapsed() - *pressedAt) / 1e6);
+                *awaitingAnswer = *awaitingReveal = true;
+            } else if (phase == QLatin1String("answered") && *awaitingAnswer) {
+                std::printf("a %.3f\n", (clock.nsecsElapsed() - *pressedAt) / 1e6);
                 std::fflush(stdout);
+                *awaitingAnswer = false;
+            } else if (phase == QLatin1String("revealed") && *awaitingReveal) {
+                std::printf("r %.3f\n", (clock.nsecsElapsed() - *pressedAt) / 1e6);
+                std::fflush(stdout);
+                *awaitingReveal = false;
                 *pressedAt = -1;
             } else if (phase == QLatin1String("over")) {
                 QCoreApplication::quit();
@@ -192,7 +203,11 @@ int main(int argc, char** argv) {
         withCrowd = withCrowd || std::strcmp(argv[i], "--crowd") == 0;
     }
     constexpr int crowdSize = 2000;
-    constexpr int players = 5;
+    int players = 5;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--players") == 0)
+            players = std::clamp(std::atoi(argv[i + 1]), 1, PlayerArray::count);
+    }
     const int questions = quick ? 40 : 200;
 
     GameState state;
@@ -310,15 +325,19 @@ int main(int argc, char** argv) {
     playing.exec();
     const QList<QByteArray> lines = phoneSide.readAllStandardOutput().split('\n');
     std::vector<double> latencies;
+    std::vector<double> toReveal;
     for (const QByteArray& line : lines) {
-        if (!line.isEmpty())
-            latencies.push_back(line.toDouble());
+        if (line.startsWith("a "))
+            latencies.push_back(line.mid(2).toDouble());
+        else if (line.startsWith("r "))
+            toReveal.push_back(line.mid(2).toDouble());
     }
-    if (latencies.empty()) {
+    if (latencies.empty() || toReveal.empty()) {
         std::printf("phones: no answers came back\n");
         return 1;
     }
     std::sort(latencies.begin(), latencies.end());
+    std::sort(toReveal.begin(), toReveal.end());
     if (withCrowd) {
         std::printf("crowd: %d idle connections held; press to answer over %zu presses by %d "
                     "phones: median %.3f ms, 99th %.3f ms, max %.3f ms\n",
@@ -335,6 +354,10 @@ int main(int argc, char** argv) {
                 "99th %.2f ms, max %.2f ms\n",
                 latencies.size(), players, latencies[latencies.size() / 2],
                 latencies[latencies.size() * 99 / 100], latencies.back());
+    std::printf("phones: press to reveal with %d phones pressing at once, over %zu presses: median "
+                "%.2f ms, 99th %.2f ms, max %.2f ms\n",
+                players, toReveal.size(), toReveal[toReveal.size() / 2],
+                toReveal[toReveal.size() * 99 / 100], toReveal.back());
     std::printf("phones: resident memory %.1f MB before the server, %.1f MB with %d phones playing "
                 "(+%.1f MB)\n",
                 before / 1024.0, during / 1024.0, players, (during - before) / 1024.0);

@@ -1,9 +1,11 @@
 // Repaint of the main window when a question opens and when its reveal shows, windowed and in
-// full screen at 3840x2160, in the same run: medians over many repaints, in milliseconds.
+// full screen at 3840x2160, in the same run: medians over many repaints, in milliseconds. Then the
+// same at 3840x2160 for twelve players in three teams (two rows and the team line).
 #include "app/Quiz.h"
 #include "bench/BigScreen.h"
 #include "bench/DemoSongs.h"
 #include "core/RandomNumbers.h"
+#include "core/Teams.h"
 #include "platform/Joysticks.h"
 #include "platform/MediaPlayer.h"
 
@@ -29,13 +31,15 @@ double repaintMilliseconds(QWidget&) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-void players(GameState& state) {
-    state.playerCount = 5;
+void players(GameState& state, int count, int teamCount = 0) {
+    state.playerCount = count;
     state.questionCount = 250;
     state.secondsToAnswer = 30;
-    for (int p = 1; p <= 5; ++p) {
+    state.teams = teamCount > 0 ? teams::offeredTeams(teamCount) : QList<Team>{};
+    for (int p = 1; p <= count; ++p) {
         state.players(p).name = QStringLiteral("Player %1").arg(p);
         state.players(p).gender = p % 2 ? Gender::Male : Gender::Female;
+        state.players(p).team = teams::dealtTo(p, teamCount);
     }
 }
 
@@ -46,7 +50,7 @@ void measure(const char* mode, Quiz& quiz, int rounds) {
     model.launchGame();
     QApplication::processEvents();
     for (int i = 0; i < rounds; ++i) {
-        for (int p = 1; p <= 5; ++p)
+        for (int p = 1; p <= model.state().playerCount; ++p)
             model.submitAnswer(p, 1 + (p + i) % 4);
         reveal.push_back(repaintMilliseconds(quiz.mainWindow));
         for (int t = 0; t < 3; ++t)
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
     Joysticks joysticks;
     Quiz quiz(player, joysticks);
     useDemoSongs(quiz.state);
-    players(quiz.state);
+    players(quiz.state, 5);
 
     quiz.mainWindow.show();
     measure("windowed", quiz, 60);
@@ -79,6 +83,9 @@ int main(int argc, char** argv) {
     std::printf("full screen: %dx%d, scale %.2f\n", quiz.mainWindow.width(),
                 quiz.mainWindow.height(), quiz.mainWindow.scale());
     measure("3840x2160", quiz, 60);
+    quiz.model.abandon();
+    players(quiz.state, 12, 3);
+    measure("3840x2160, 12 players in 3 teams", quiz, 60);
     player.shutdown();
     return 0;
 }

@@ -161,6 +161,9 @@ public:
     const QByteArray& pageHead() const override { return m_pageHead; }
     const QByteArray& pageBody() const override { return m_pageBody; }
     void takeUpgrade(QTcpSocket* socket) override {
+        // A channel's messages are small and come in twos (answer taken, then the reveal): without
+        // this the second waits for the phone's delayed acknowledgement, some 40 ms.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->setParent(&m_channels);
         m_channels.handleConnection(socket);
     }
