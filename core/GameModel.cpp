@@ -427,6 +427,8 @@ GameResults GameModel::results() const {
     for (const auto& [on, name] : options)
         if (on)
             results.options.append(QString::fromLatin1(name));
+    if (!m_state.teams.isEmpty())
+        results.options.append(QStringLiteral("%1 teams").arg(m_state.teams.size()));
     for (int p = 1; p <= m_state.playerCount && p <= PlayerArray::count; ++p) {
         const auto k = static_cast<size_t>(p - 1);
         results.names.append(m_state.players(p).name);

@@ -146,6 +146,7 @@ TEST_F(GameModelTest, TwelvePlayersCloseTheQuestionWithTheLastAnswerAndTeamsSumT
     EXPECT_EQ(results.playerTeams.size(), 12);
     EXPECT_EQ(results.teamStandings().at(0).name, QStringLiteral("Blue team"));
     EXPECT_EQ(results.teamStandings().at(0).score, 76);
+    EXPECT_TRUE(results.options.contains(QStringLiteral("3 teams")));
 }
 
 TEST_F(GameModelTest, ThreeDelayTicksThenTheNextQuestionOpensClean) {

@@ -83,6 +83,23 @@ TEST(HallOfFameTest, GamesAreStoredAndReadBackWithTheBestPerLengthAndTime) {
     EXPECT_EQ(best[1].name, QStringLiteral("Bob")) << "a tie goes to the first to reach it";
     EXPECT_EQ(hall.bestScore(10, 20), 150);
     EXPECT_EQ(hall.bestScore(10, 30), -1);
+
+    // Twelve players, the last of them with a twenty-character name and a new best.
+    QStringList twelve;
+    QList<int> scores;
+    for (int p = 1; p <= 11; ++p) {
+        twelve.append(QStringLiteral("Player %1").arg(p));
+        scores.append(p * 10);
+    }
+    twelve.append(QStringLiteral("Alexandra Montgomery"));
+    scores.append(160);
+    ASSERT_TRUE(hall.store(game(10, 20, twelve, scores)));
+    const HallOfFame::Game party = hall.lastGames(1).at(0);
+    ASSERT_EQ(party.players.size(), 12);
+    EXPECT_EQ(party.players[11].name, QStringLiteral("Alexandra Montgomery"));
+    EXPECT_EQ(party.players[10].score, 110);
+    EXPECT_EQ(hall.bestScore(10, 20), 160);
+    EXPECT_EQ(hall.bestScores().at(1).name, QStringLiteral("Alexandra Montgomery"));
 }
 
 TEST(HallOfFameTest, AWriterKilledInsideItsTransactionLosesOnlyThatGame) {
