@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QWidget>
 
-class QVBoxLayout;
+class QGridLayout;
 
 // During a game, beside the answers: the QR code and link of every phone player whose page is not
 // connected, with the player's name, so that a guest whose browser closed can come back.
@@ -31,5 +31,5 @@ private:
     void rebuild();
 
     QList<Link> m_links;
-    QVBoxLayout* m_layout = nullptr;
+    QGridLayout* m_layout = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "core/Teams.h"
 #include "platform/CloseButton.h"
+#include "platform/QrCode.h"
 #include "resources/Artwork.h"
 #include "tests/support/QuizFixture.h"
 #include "tests/support/TestFiles.h"
@@ -514,6 +515,36 @@ TEST_F(MainWindowTest, SongOptionsComeAfterTheTimerMenuOffByDefaultAndAreRemembe
     EXPECT_TRUE(model->evenLoudness());
     QSettings().remove(QStringLiteral("startSomewhere"));
     QSettings().remove(QStringLiteral("evenLoudness"));
+}
+
+// Eleven phones lost at once (a router restarting): eleven codes side by side in four columns,
+// none overlapping another, each at least two pixels a module on a 1920x1080 screen.
+TEST(RejoinPanelTest, ElevenLinksStandInColumnsWithCodesBigEnoughToScan) {
+    QWidget stage;
+    auto* panel = new RejoinPanel(&stage);
+    panel->setGeometry(0, 0, 398, 398); // the panel's design size at 1920x1080
+    QList<RejoinPanel::Link> links;
+    for (int p = 2; p <= 12; ++p)
+        links.append({QStringLiteral("Phone player %1").arg(p),
+                      QUrl(QStringLiteral("http://192.168.1.20:8765/p/%1").arg(QString(32, QLatin1Char('a' + p))))});
+    panel->showLinks(links);
+    stage.show();
+    QApplication::processEvents();
+    const int modules = QrCode::encode(links[0].url.toString().toUtf8()).size();
+    std::vector<QRect> codes;
+    for (const RejoinPanel::Link& link : links) {
+        auto* code = widgetNamed<QLabel>(panel, QStringLiteral("QR code for ") + link.name);
+        auto* name = widgetNamed<QLabel>(panel, QStringLiteral("Rejoin link for ") + link.name);
+        ASSERT_TRUE(code && name) << link.name.toStdString();
+        EXPECT_EQ(name->text(), link.name);
+        EXPECT_EQ(name->accessibleDescription(), link.url.toString());
+        EXPECT_GE(code->pixmap().width(), 2 * modules) << link.name.toStdString();
+        const QRect shown = QRect(code->mapTo(panel, QPoint(0, 0)), code->size());
+        EXPECT_TRUE(panel->rect().contains(shown));
+        for (const QRect& other : codes)
+            EXPECT_FALSE(shown.intersects(other)) << link.name.toStdString();
+        codes.push_back(shown);
+    }
 }
 
 TEST_F(MainWindowTest, APhoneThatLosesItsPageRejoinsFromTheLinkOnTheMainScreen) {
