@@ -121,9 +121,9 @@ void PlayerSetupStep::buildCountFrame() {
 
 void PlayerSetupStep::buildTeamFrame() {
     m_teamFrame = redFrame(this, QStringLiteral("Teams"), QRect());
-    label(m_teamFrame, QStringLiteral("Number of teams"), twipsRect(240, 300, 1455, 255));
+    label(m_teamFrame, QStringLiteral("Number of teams"), twipsRect(240, 300, 1815, 255));
     m_teamCount = new QSpinBox(m_teamFrame);
-    m_teamCount->setGeometry(twipsRect(1800, 260, 615, 330));
+    m_teamCount->setGeometry(twipsRect(2100, 260, 615, 330));
     m_teamCount->setRange(teams::fewest, teams::most);
     m_teamCount->setAccessibleName(QStringLiteral("Number of teams"));
     connect(m_teamCount, &QSpinBox::valueChanged, this, [this](int count) {
