@@ -27,20 +27,23 @@ protected:
         players(state, 3, 2, 20);
         // Player 1 on the keyboard, players 2 and 3 on phones.
         state.players(2).device = state.players(3).device = InputDevice::Phone;
-        for (int p = 2; p <= 3; ++p) {
-            QUrl url = server.seat(p);
-            url.setScheme(QStringLiteral("ws"));
-            url.setPath(url.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
-            auto socket = std::make_unique<QWebSocket>();
-            QObject::connect(socket.get(), &QWebSocket::textMessageReceived, socket.get(),
-                             [this, p](const QString& text) {
-                                 heard[static_cast<size_t>(p)].push_back(
-                                     QJsonDocument::fromJson(text.toUtf8()).object());
-                             });
-            socket->open(url);
-            phones[static_cast<size_t>(p)] = std::move(socket);
-        }
+        for (int p = 2; p <= 3; ++p)
+            connectPhone(p);
         ASSERT_TRUE(waitUntil([this] { return server.isConnected(2) && server.isConnected(3); }));
+    }
+
+    void connectPhone(int p) {
+        QUrl url = server.seat(p);
+        url.setScheme(QStringLiteral("ws"));
+        url.setPath(url.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
+        auto socket = std::make_unique<QWebSocket>();
+        QObject::connect(socket.get(), &QWebSocket::textMessageReceived, socket.get(),
+                         [this, p](const QString& text) {
+                             heard[static_cast<size_t>(p)].push_back(
+                                 QJsonDocument::fromJson(text.toUtf8()).object());
+                         });
+        socket->open(url);
+        phones[static_cast<size_t>(p)] = std::move(socket);
     }
 
     QJsonObject last(int p) const {
@@ -57,8 +60,8 @@ protected:
     PhoneServer server;
     std::unique_ptr<PhonePads> pads;
     std::unique_ptr<AnswerRouter> router;
-    std::array<std::unique_ptr<QWebSocket>, 6> phones;
-    std::array<std::vector<QJsonObject>, 6> heard;
+    std::array<std::unique_ptr<QWebSocket>, PlayerArray::count + 1> phones;
+    std::array<std::vector<QJsonObject>, PlayerArray::count + 1> heard;
 };
 
 TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScoreAndIntoTheNext) {
@@ -136,4 +139,36 @@ TEST_F(PhonePadsTest, NoPressCountsWhilePausedOrForAPlayerWhoIsNotOnAPhone) {
     EXPECT_EQ(state.answerCount, 1);
     EXPECT_EQ(model->answerOf(3), 0);
     EXPECT_EQ(model->answerOf(2), 2);
+}
+
+// Twelve players, eleven of them on phones from one address at once: every phone holds its own
+// channel, the question closes at the twelfth answer, and every pad is told the reveal.
+TEST_F(PhonePadsTest, ElevenPhonesAndAKeyboardPlayerCloseTheQuestionTogether) {
+    players(state, 12, 2, 20);
+    for (int p = 2; p <= 12; ++p) {
+        state.players(p).device = InputDevice::Phone;
+        if (p > 3)
+            connectPhone(p);
+    }
+    ASSERT_TRUE(waitUntil([this] {
+        for (int p = 2; p <= 12; ++p)
+            if (!server.isConnected(p))
+                return false;
+        return true;
+    }));
+    model->launchGame();
+    model->clockTick();
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(12, "open"); }));
+    for (int p = 2; p <= 12; ++p)
+        press(p, 1 + p % 4);
+    ASSERT_TRUE(waitUntil([this] { return state.answerCount == 11; }));
+    EXPECT_TRUE(model->answersOpen()) << "the keyboard player has not answered";
+    model->submitAnswer(1, 1);
+    EXPECT_FALSE(model->answersOpen());
+    EXPECT_EQ(model->clock(), 19) << "closed by the last answer, not the clock";
+    for (int p = 2; p <= 12; ++p) {
+        ASSERT_TRUE(waitUntil([this, p] { return lastPhaseIs(p, "revealed"); })) << p;
+        EXPECT_EQ(last(p).value(QLatin1String("answer")).toInt(), 1 + p % 4) << p;
+        EXPECT_EQ(last(p).value(QLatin1String("score")).toInt(), model->score(p)) << p;
+    }
 }
