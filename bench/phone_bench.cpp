@@ -9,8 +9,8 @@
 //   crowd:   the same with 2,000 idle connections held by the server (its limits raised to hold
 //            them all): the press latency, the memory they add, and the user-interface thread's
 //            CPU while it refuses every further connection for three seconds.
-// Usage: phone_bench [--quick] [--crowd] [--players N]; the phones' side runs as phone_bench --phones PORT
-// TOKEN..., the crowd as phone_bench --crowd-side PORT COUNT.
+// Usage: phone_bench [--quick] [--crowd] [--players N]; the phones' side runs as phone_bench
+// --phones PORT TOKEN..., the crowd as phone_bench --crowd-side PORT COUNT.
 #include "bench/BenchFiles.h"
 #include "core/AnswerRouter.h"
 #include "core/GameModel.h"

@@ -32,8 +32,7 @@ void QuizSetup::playInTeams(bool on) {
 }
 
 bool QuizSetup::setTeamCount(int count) {
-    if (!inTeams() || m_countLocked || m_capturing || count < teams::fewest ||
-        count > teams::most)
+    if (!inTeams() || m_countLocked || m_capturing || count < teams::fewest || count > teams::most)
         return false;
     m_settings.teams = teams::offeredTeams(count, m_settings.teams);
     for (int p = 1; p <= PlayerArray::count; ++p) {

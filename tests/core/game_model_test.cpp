@@ -133,9 +133,9 @@ TEST_F(GameModelTest, TwelvePlayersCloseTheQuestionWithTheLastAnswerAndTeamsSumT
     QList<std::pair<QString, int>> sums;
     for (const teams::Standing& standing : reveal.teams)
         sums.append({standing.name, standing.score});
-    const QList<std::pair<QString, int>> expected{
-        {QStringLiteral("Blue team"), 4 * 19}, {QStringLiteral("Green team"), 19},
-        {QStringLiteral("Red team"), 0}};
+    const QList<std::pair<QString, int>> expected{{QStringLiteral("Blue team"), 4 * 19},
+                                                  {QStringLiteral("Green team"), 19},
+                                                  {QStringLiteral("Red team"), 0}};
     EXPECT_EQ(sums, expected);
     EXPECT_EQ(reveal.teams.at(0).players, 4);
 

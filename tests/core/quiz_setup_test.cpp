@@ -59,8 +59,14 @@ TEST_F(QuizSetupTest, ANewSetupStartsWithOnePlayerOnKeySetOneAndNothingElseOwned
 }
 
 TEST_F(QuizSetupTest, PlayerCountIsOneToTwelveAndLockedWhileAPlayerIsHandedOver) {
-    for (const auto& [count, taken] : {std::pair{0, false}, {13, false}, {-1, false}, {12, true},
-                                       {6, true}, {5, true}, {1, true}, {3, true}}) {
+    for (const auto& [count, taken] : {std::pair{0, false},
+                                       {13, false},
+                                       {-1, false},
+                                       {12, true},
+                                       {6, true},
+                                       {5, true},
+                                       {1, true},
+                                       {3, true}}) {
         EXPECT_EQ(setup.setPlayerCount(count), taken) << count;
     }
     EXPECT_EQ(setup.playerCount(), 3);

@@ -36,7 +36,8 @@ TEST(ResultsPage, LinesFollowTheLayout) {
 TEST(ResultsPage, LongNamesWidenTheScoreColumnAndTeamsFollowThePlayers) {
     ResultsFacts facts;
     for (int p = 1; p <= 12; ++p) {
-        facts.names.append(p == 7 ? QStringLiteral("Alexandra Montgomery") : QStringLiteral("P%1").arg(p));
+        facts.names.append(p == 7 ? QStringLiteral("Alexandra Montgomery")
+                                  : QStringLiteral("P%1").arg(p));
         facts.scores.append(QString::number(p));
     }
     facts.teamNames = {QStringLiteral("Blue team"), QStringLiteral("Red team")};

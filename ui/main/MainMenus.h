@@ -12,8 +12,8 @@ class QMainWindow;
 class QMenu;
 
 // The main window's menus: File (Pause, Info, Exit, Hall of fame), Options (QUIZ Intelligence,
-// Timer, the song options, Full screen, Even loudness, Teams) and Wizard. The options the quiz master sets
-// are remembered.
+// Timer, the song options, Full screen, Even loudness, Teams) and Wizard. The options the quiz
+// master sets are remembered.
 class MainMenus final : public QObject {
     Q_OBJECT
 public:

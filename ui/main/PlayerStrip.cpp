@@ -77,9 +77,9 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
         m_teamNames[t] = borderlessBox(panel, QRect(), team);
         m_teamScores[t] = borderlessBox(panel, QRect(), team + QStringLiteral(" score"));
         m_teamNames[t]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        for (QWidget* widget : {static_cast<QWidget*>(m_teamColours[t]),
-                                static_cast<QWidget*>(m_teamNames[t]),
-                                static_cast<QWidget*>(m_teamScores[t])}) {
+        for (QWidget* widget :
+             {static_cast<QWidget*>(m_teamColours[t]), static_cast<QWidget*>(m_teamNames[t]),
+              static_cast<QWidget*>(m_teamScores[t])}) {
             widget->installEventFilter(clickFilter);
             widget->hide();
         }
@@ -113,8 +113,7 @@ void PlayerStrip::arrangeOneRow(ScaledLayout& layout) {
         const auto k = static_cast<size_t>(i);
         const int step = 1680 * i;
         m_nameWidths[k] = i == 4 ? 1335 : 1455;
-        layout.redesign(m_names[k], twipsRect(2280 + step, 4680, m_nameWidths[k], 255),
-                        m_nameFont);
+        layout.redesign(m_names[k], twipsRect(2280 + step, 4680, m_nameWidths[k], 255), m_nameFont);
         layout.redesign(m_frames[k], twipsRect(2520 + step, 5040, 975, 975), QFont());
         layout.redesign(m_pictures[k], twipsRect(2640 + step, 5160, 705, 720), QFont());
         layout.redesign(m_points[k], twipsRect(2520 + step, 5280, 975, 495), sansSerif(18, true));

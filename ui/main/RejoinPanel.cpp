@@ -2,10 +2,10 @@
 
 #include "platform/QrCode.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
-#include <QGridLayout>
 
 #include <algorithm>
 
@@ -59,9 +59,9 @@ void RejoinPanel::rebuild() {
             picture->setPixmap(QPixmap::fromImage(code.image(std::max(1, side / modules))));
         }
         picture->setAccessibleName(QStringLiteral("QR code for %1").arg(link.name));
-        auto* text = new QLabel(columns == 1 ? QStringLiteral("%1: %2").arg(link.name, link.url.toString())
-                                             : link.name,
-                                this);
+        auto* text = new QLabel(
+            columns == 1 ? QStringLiteral("%1: %2").arg(link.name, link.url.toString()) : link.name,
+            this);
         text->setAccessibleName(QStringLiteral("Rejoin link for %1").arg(link.name));
         text->setAccessibleDescription(link.url.toString());
         text->setAlignment(Qt::AlignCenter);

@@ -81,7 +81,8 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
 
     // Up to five players without teams as designed; more rows closer together, and the window
     // grows to hold them.
-    const int players = static_cast<int>(std::min<qsizetype>(m_results.names.size(), PlayerArray::count));
+    const int players =
+        static_cast<int>(std::min<qsizetype>(m_results.names.size(), PlayerArray::count));
     const QList<teams::Standing> standings = m_results.teamStandings();
     const bool compact = players > 5 || !standings.isEmpty();
     const int pitch = compact ? 330 : 480;
@@ -89,12 +90,16 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
         const auto k = static_cast<size_t>(i);
         const int top = 2160 + pitch * i;
         if (i < 5 || i < players) {
-            QLabel* number = compact ? label(this, QString::number(i + 1), twipsRect(120, top, 600, 330), 12)
-                                     : label(this, QString::number(i + 1), twipsRect(120, top - 120, 600, 495), 18);
+            QLabel* number =
+                compact
+                    ? label(this, QString::number(i + 1), twipsRect(120, top, 600, 330), 12)
+                    : label(this, QString::number(i + 1), twipsRect(120, top - 120, 600, 495), 18);
             number->setVisible(!compact || i < players);
         }
-        m_nameLabels[k] = label(this, QString(), twipsRect(840, top, 3615, compact ? 300 : 375), compact ? 10 : 12);
-        m_scoreLabels[k] = label(this, QString(), twipsRect(5040, top, 1335, compact ? 300 : 375), compact ? 10 : 12);
+        m_nameLabels[k] = label(this, QString(), twipsRect(840, top, 3615, compact ? 300 : 375),
+                                compact ? 10 : 12);
+        m_scoreLabels[k] = label(this, QString(), twipsRect(5040, top, 1335, compact ? 300 : 375),
+                                 compact ? 10 : 12);
         m_nameLabels[k]->setObjectName(QStringLiteral("name%1").arg(i + 1));
         m_scoreLabels[k]->setObjectName(QStringLiteral("score%1").arg(i + 1));
         m_nameLabels[k]->setVisible(i == 0);
@@ -103,20 +108,23 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     int bottom = compact ? 2160 + pitch * std::max(players, 1) : 4455;
     if (!standings.isEmpty()) {
         bottom += 120;
-        QLabel* caption = label(this, QStringLiteral("Teams"), twipsRect(840, bottom, 1500, 300), 12);
+        QLabel* caption =
+            label(this, QStringLiteral("Teams"), twipsRect(840, bottom, 1500, 300), 12);
         caption->setObjectName(QStringLiteral("teamsCaption"));
         bottom += 360;
         for (qsizetype t = 0; t < standings.size(); ++t) {
             const teams::Standing& standing = standings.at(t);
             QLabel* name = label(this, standing.name, twipsRect(840, bottom, 3615, 300), 10);
-            QLabel* score = label(this, QString::number(standing.score), twipsRect(5040, bottom, 1335, 300), 10);
+            QLabel* score = label(this, QString::number(standing.score),
+                                  twipsRect(5040, bottom, 1335, 300), 10);
             name->setObjectName(QStringLiteral("team%1").arg(t + 1));
             score->setObjectName(QStringLiteral("teamScore%1").arg(t + 1));
             QFont bold = name->font();
             bold.setBold(true);
             name->setFont(bold);
             score->setFont(bold);
-            name->setStyleSheet(QStringLiteral("color: #%1;").arg(standing.colour, 6, 16, QLatin1Char('0')));
+            name->setStyleSheet(
+                QStringLiteral("color: #%1;").arg(standing.colour, 6, 16, QLatin1Char('0')));
             bottom += pitch;
         }
     }

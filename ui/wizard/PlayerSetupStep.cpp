@@ -13,8 +13,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -270,8 +270,8 @@ void PlayerSetupStep::showTeams() {
         const Team& team = teams.at(static_cast<qsizetype>(i));
         if (!box->hasFocus() && box->text() != team.name)
             box->setText(team.name);
-        box->setStyleSheet(
-            QStringLiteral("QLineEdit { border: 2px solid #%1; }").arg(team.colour, 6, 16, QLatin1Char('0')));
+        box->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #%1; }")
+                               .arg(team.colour, 6, 16, QLatin1Char('0')));
     }
     m_teamChoice->clear();
     for (const Team& team : teams) {

@@ -185,7 +185,8 @@ TEST_F(FullScreenTest, TwelvePlayersStandInTwoRowsWhereEveryNameAndScoreIsReadab
             EXPECT_TRUE(panel.contains(box)) << boxes[a].second.toStdString();
             for (QWidget* w : above)
                 EXPECT_FALSE(box.intersects(w->geometry()))
-                    << boxes[a].second.toStdString() << " and " << w->accessibleName().toStdString();
+                    << boxes[a].second.toStdString() << " and "
+                    << w->accessibleName().toStdString();
             for (size_t b = a + 1; b < boxes.size(); ++b)
                 EXPECT_FALSE(box.intersects(boxes[b].first->geometry()))
                     << boxes[a].second.toStdString() << " and " << boxes[b].second.toStdString();

@@ -526,7 +526,8 @@ TEST(RejoinPanelTest, ElevenLinksStandInColumnsWithCodesBigEnoughToScan) {
     QList<RejoinPanel::Link> links;
     for (int p = 2; p <= 12; ++p)
         links.append({QStringLiteral("Phone player %1").arg(p),
-                      QUrl(QStringLiteral("http://192.168.1.20:8765/p/%1").arg(QString(32, QLatin1Char('a' + p))))});
+                      QUrl(QStringLiteral("http://192.168.1.20:8765/p/%1")
+                               .arg(QString(32, QLatin1Char('a' + p))))});
     panel->showLinks(links);
     stage.show();
     QApplication::processEvents();

@@ -350,9 +350,11 @@ TEST_F(ResultsWindowTest, TwelvePlayersAndTheirTeamsWinnerFirstOnScreenAndOnPape
     game.playlist = QStringLiteral("/music/party.m3u");
     game.teams = teams::offeredTeams(3);
     for (int p = 1; p <= 12; ++p) {
-        game.names.append(p == 12 ? QStringLiteral("Alexandra Montgomery") : QStringLiteral("P%1").arg(p));
+        game.names.append(p == 12 ? QStringLiteral("Alexandra Montgomery")
+                                  : QStringLiteral("P%1").arg(p));
         game.scores.append(p * 10);
-        game.playerTeams.append(teams::dealtTo(p, 3)); // Red 1+4+7+10, Blue 2+5+8+11, Green 3+6+9+12
+        game.playerTeams.append(
+            teams::dealtTo(p, 3)); // Red 1+4+7+10, Blue 2+5+8+11, Green 3+6+9+12
     }
     auto* twelve = new ResultsWindow(game, form);
     for (int p = 1; p <= 12; ++p) {
@@ -370,7 +372,8 @@ TEST_F(ResultsWindowTest, TwelvePlayersAndTheirTeamsWinnerFirstOnScreenAndOnPape
         shown.push_back(label(twelve, QStringLiteral("team%1").arg(t)));
     }
     for (QLabel* l : twelve->findChildren<QLabel*>()) {
-        if (!l->isHidden() && !l->text().isEmpty() && l->objectName() != QStringLiteral("newRecord"))
+        if (!l->isHidden() && !l->text().isEmpty() &&
+            l->objectName() != QStringLiteral("newRecord"))
             shown.push_back(l);
     }
     for (QPushButton* b : twelve->findChildren<QPushButton*>())
@@ -383,8 +386,8 @@ TEST_F(ResultsWindowTest, TwelvePlayersAndTheirTeamsWinnerFirstOnScreenAndOnPape
             if (shown[a] == shown[b])
                 continue;
             EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
-                    << shown[a]->objectName().toStdString() << " and "
-                    << shown[b]->objectName().toStdString();
+                << shown[a]->objectName().toStdString() << " and "
+                << shown[b]->objectName().toStdString();
         }
     }
     EXPECT_LT(twelve->height(), 720) << "fits a small screen";
