@@ -79,6 +79,43 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     label(this, QStringLiteral("Name"), twipsRect(840, 1800, 1500, 300), 12);
     label(this, QStringLiteral("Score"), twipsRect(5040, 1800, 1500, 300), 12);
 
+    const int bottom = buildRows();
+    // What stands below the rows moves down with them.
+    const int shift = std::max(0, bottom + 225 - 4680);
+    m_designSize = twipsSize(6825, 5295 + shift);
+    setFixedSize(m_designSize);
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
+    printButton->setGeometry(twipsRect(1680, 4680 + shift, 1455, 495));
+    auto* closeButton = new QPushButton(QStringLiteral("&Close"), this);
+    closeButton->setGeometry(twipsRect(3360, 4680 + shift, 1455, 495));
+    connect(printButton, &QPushButton::clicked, this, &ResultsWindow::print);
+    connect(closeButton, &QPushButton::clicked, this, &ResultsWindow::closeResults);
+    m_recordLabel = new QLabel(QStringLiteral("New record!"), this);
+    m_recordLabel->setObjectName(QStringLiteral("newRecord"));
+    m_recordLabel->setAccessibleName(QStringLiteral("New record!"));
+    m_recordLabel->setAlignment(Qt::AlignCenter);
+    m_recordLabel->setGeometry(twipsRect(120, 4560 + shift, 1500, 675));
+    QFont recordFont = m_recordLabel->font();
+    recordFont.setBold(true);
+    m_recordLabel->setFont(recordFont);
+    m_recordLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_recordLabel->hide();
+    // The next game of the evening: the same players, songs and options.
+    m_playAgainButton = new QPushButton(QStringLiteral("Play &again"), this);
+    m_playAgainButton->setAccessibleName(QStringLiteral("Play again"));
+    m_playAgainButton->setAccessibleDescription(
+        QStringLiteral("Starts a new game with the same players, songs and options"));
+    m_playAgainButton->setGeometry(twipsRect(5040, 4680 + shift, 1575, 495));
+    connect(m_playAgainButton, &QPushButton::clicked, this, &ResultsWindow::playAgainClicked);
+
+    removeCloseButton(this);
+    m_layout = std::make_unique<ScaledLayout>(this);
+    showResults();
+}
+
+ResultsWindow::~ResultsWindow() = default;
+
+int ResultsWindow::buildRows() {
     // Up to five players without teams as designed; more rows closer together, and the window
     // grows to hold them.
     const int players =
@@ -128,40 +165,8 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
             bottom += pitch;
         }
     }
-    // What stands below the rows moves down with them.
-    const int shift = std::max(0, bottom + 225 - 4680);
-    m_designSize = twipsSize(6825, 5295 + shift);
-    setFixedSize(m_designSize);
-    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
-    printButton->setGeometry(twipsRect(1680, 4680 + shift, 1455, 495));
-    auto* closeButton = new QPushButton(QStringLiteral("&Close"), this);
-    closeButton->setGeometry(twipsRect(3360, 4680 + shift, 1455, 495));
-    connect(printButton, &QPushButton::clicked, this, &ResultsWindow::print);
-    connect(closeButton, &QPushButton::clicked, this, &ResultsWindow::closeResults);
-    m_recordLabel = new QLabel(QStringLiteral("New record!"), this);
-    m_recordLabel->setObjectName(QStringLiteral("newRecord"));
-    m_recordLabel->setAccessibleName(QStringLiteral("New record!"));
-    m_recordLabel->setAlignment(Qt::AlignCenter);
-    m_recordLabel->setGeometry(twipsRect(120, 4560 + shift, 1500, 675));
-    QFont recordFont = m_recordLabel->font();
-    recordFont.setBold(true);
-    m_recordLabel->setFont(recordFont);
-    m_recordLabel->setStyleSheet(QStringLiteral("color: #b00000"));
-    m_recordLabel->hide();
-    // The next game of the evening: the same players, songs and options.
-    m_playAgainButton = new QPushButton(QStringLiteral("Play &again"), this);
-    m_playAgainButton->setAccessibleName(QStringLiteral("Play again"));
-    m_playAgainButton->setAccessibleDescription(
-        QStringLiteral("Starts a new game with the same players, songs and options"));
-    m_playAgainButton->setGeometry(twipsRect(5040, 4680 + shift, 1575, 495));
-    connect(m_playAgainButton, &QPushButton::clicked, this, &ResultsWindow::playAgainClicked);
-
-    removeCloseButton(this);
-    m_layout = std::make_unique<ScaledLayout>(this);
-    showResults();
+    return bottom;
 }
-
-ResultsWindow::~ResultsWindow() = default;
 
 void ResultsWindow::showRecord(int player) {
     if (player < 1 || player > static_cast<int>(m_nameLabels.size()))

@@ -59,6 +59,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A row per player and, in teams, the teams below them; where the last row ends, in twips.
+    int buildRows();
     void showResults();
 
     GameResults m_results;
