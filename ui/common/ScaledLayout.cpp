@@ -53,14 +53,6 @@ void ScaledLayout::redesign(QWidget* widget, const QRect& geometry, const QFont&
     widget->setFont(scaled(font, m_factor));
 }
 
-QRect ScaledLayout::design(const QWidget* widget) const {
-    for (const Design& design : m_designs) {
-        if (design.widget == widget)
-            return design.geometry;
-    }
-    return widget->geometry();
-}
-
 double ScaledLayout::fittingFactor(QSize design, QSize area) {
     if (design.isEmpty() || area.isEmpty())
         return 1.0;

@@ -21,8 +21,6 @@ public:
     // The widget's design changes (a layout that depends on what is shown): recorded at scale 1,
     // placed at the scale in force.
     void redesign(QWidget* widget, const QRect& geometry, const QFont& font);
-    // The widget's geometry at scale 1.
-    QRect design(const QWidget* widget) const;
 
     // The largest factor at which a design of this size fits into area.
     static double fittingFactor(QSize design, QSize area);

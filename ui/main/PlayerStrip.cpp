@@ -85,45 +85,42 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
         }
     }
     // As designed until a game says how many play; the layout records it so.
-    for (int i = 0; i < oneRow; ++i) {
-        const auto k = static_cast<size_t>(i);
-        const int step = 1680 * i;
-        m_nameWidths[k] = i == 4 ? 1335 : 1455;
-        m_names[k]->setGeometry(twipsRect(2280 + step, 4680, m_nameWidths[k], 255));
-        m_frames[k]->setGeometry(twipsRect(2520 + step, 5040, 975, 975));
-        m_pictures[k]->setGeometry(twipsRect(2640 + step, 5160, 705, 720));
-        m_points[k]->setGeometry(twipsRect(2520 + step, 5280, 975, 495));
-        m_points[k]->setFont(sansSerif(18, true));
-        m_scores[k]->setGeometry(twipsRect(2520 + step, 6120, 975, 255));
-        m_scores[k]->setFont(sansSerif(12, true));
-    }
+    placeOneRow({}, [](QWidget* widget, const QRect& geometry, const QFont& font) {
+        widget->setGeometry(geometry);
+        widget->setFont(font);
+    });
 }
 
 void PlayerStrip::arrange(const GameState& state, ScaledLayout& layout) {
-    m_layout = &layout;
+    const Place redesign = [&layout](QWidget* widget, const QRect& geometry, const QFont& font) {
+        layout.redesign(widget, geometry, font);
+    };
     if (state.playerCount <= oneRow)
-        arrangeOneRow(layout);
+        placeOneRow(state, redesign);
     else
-        arrangeTwoRows(std::min(state.playerCount, columns), layout);
+        placeTwoRows(state, redesign);
     arrangeTeams(static_cast<int>(state.teams.size()), layout);
 }
 
-void PlayerStrip::arrangeOneRow(ScaledLayout& layout) {
+void PlayerStrip::placeOneRow(const GameState& state, const Place& place) {
     for (int i = 0; i < oneRow; ++i) {
         const auto k = static_cast<size_t>(i);
         const int step = 1680 * i;
-        m_nameWidths[k] = i == 4 ? 1335 : 1455;
-        layout.redesign(m_names[k], twipsRect(2280 + step, 4680, m_nameWidths[k], 255), m_nameFont);
-        layout.redesign(m_frames[k], twipsRect(2520 + step, 5040, 975, 975), QFont());
-        layout.redesign(m_pictures[k], twipsRect(2640 + step, 5160, 705, 720), QFont());
-        layout.redesign(m_points[k], twipsRect(2520 + step, 5280, 975, 495), sansSerif(18, true));
-        layout.redesign(m_scores[k], twipsRect(2520 + step, 6120, 975, 255), sansSerif(12, true));
+        const int nameWidth = i == 4 ? 1335 : 1455;
+        place(m_names[k], twipsRect(2280 + step, 4680, nameWidth, 255),
+              nameFont(state.players(i + 1).name, nameWidth));
+        place(m_frames[k], twipsRect(2520 + step, 5040, 975, 975), QFont());
+        place(m_pictures[k], twipsRect(2640 + step, 5160, 705, 720), QFont());
+        place(m_points[k], twipsRect(2520 + step, 5280, 975, 495), sansSerif(18, true));
+        place(m_scores[k], twipsRect(2520 + step, 6120, 975, 255), sansSerif(12, true));
     }
 }
 
-void PlayerStrip::arrangeTwoRows(int players, ScaledLayout& layout) {
+void PlayerStrip::placeTwoRows(const GameState& state, const Place& place) {
     // The first row takes the odd one; each row is centred on the panel.
+    const int players = std::min(state.playerCount, columns);
     const int firstRow = (players + 1) / 2;
+    const int nameWidth = twoRowColumn - 80;
     for (int i = 0; i < players; ++i) {
         const auto k = static_cast<size_t>(i);
         const int row = i < firstRow ? 0 : 1;
@@ -132,12 +129,12 @@ void PlayerStrip::arrangeTwoRows(int players, ScaledLayout& layout) {
         const int left = panelLeft + (panelWidth - inRow * twoRowColumn) / 2;
         const int centre = left + column * twoRowColumn + twoRowColumn / 2;
         const int top = rowTops[static_cast<size_t>(row)];
-        m_nameWidths[k] = twoRowColumn - 80;
-        layout.redesign(m_names[k], centred(centre, top, m_nameWidths[k], 240), m_nameFont);
-        layout.redesign(m_frames[k], centred(centre, top + 270, 600, 600), QFont());
-        layout.redesign(m_pictures[k], centred(centre, top + 344, 434, 443), QFont());
-        layout.redesign(m_points[k], centred(centre, top + 418, 600, 305), sansSerif(11, true));
-        layout.redesign(m_scores[k], centred(centre, top + 885, 840, 225), sansSerif(10, true));
+        place(m_names[k], centred(centre, top, nameWidth, 240),
+              nameFont(state.players(i + 1).name, nameWidth));
+        place(m_frames[k], centred(centre, top + 270, 600, 600), QFont());
+        place(m_pictures[k], centred(centre, top + 344, 434, 443), QFont());
+        place(m_points[k], centred(centre, top + 418, 600, 305), sansSerif(11, true));
+        place(m_scores[k], centred(centre, top + 885, 840, 225), sansSerif(10, true));
     }
 }
 
@@ -221,9 +218,6 @@ void PlayerStrip::showPlayers(const GameState& state, const GameModel& model) {
             continue;
         const Player& player = state.players(p);
         m_names[i]->setText(player.name);
-        if (m_layout)
-            m_layout->redesign(m_names[i], m_layout->design(m_names[i]),
-                               nameFont(player.name, m_nameWidths[i]));
         m_pictures[i]->setPixmap(picture(player.gender));
     }
 }

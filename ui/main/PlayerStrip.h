@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <functional>
 
 class AnswerFrame;
 class QLabel;
@@ -28,7 +29,8 @@ public:
     // Clicks on its boxes are passed to clickFilter, which gives the keyboard back to the game.
     PlayerStrip(QWidget* panel, QObject* clickFilter);
 
-    // Lays the columns out for the game's players (and its teams), at the layout's scale.
+    // Lays the columns out for the game's players (and its teams), at the layout's scale; a long
+    // name is given a smaller font until it fits its box.
     void arrange(const GameState& state, ScaledLayout& layout);
     // The players of a game that begins, their pictures by gender, and their scores.
     void showPlayers(const GameState& state, const GameModel& model);
@@ -43,8 +45,10 @@ public:
 
 private:
     const QPixmap& picture(Gender gender) const;
-    void arrangeOneRow(ScaledLayout& layout);
-    void arrangeTwoRows(int players, ScaledLayout& layout);
+    // Puts a widget where it stands at scale 1, with its font.
+    using Place = std::function<void(QWidget*, const QRect&, const QFont&)>;
+    void placeOneRow(const GameState& state, const Place& place);
+    void placeTwoRows(const GameState& state, const Place& place);
     void arrangeTeams(int count, ScaledLayout& layout);
     // The name's font: the design's, smaller where a long name would not fit its box.
     QFont nameFont(const QString& name, int width) const;
@@ -54,12 +58,10 @@ private:
     std::array<QLabel*, columns> m_pictures{};
     std::array<QLineEdit*, columns> m_points{};
     std::array<QLineEdit*, columns> m_scores{};
-    std::array<int, columns> m_nameWidths{};
     std::array<QLabel*, teams::most> m_teamColours{};
     std::array<QLineEdit*, teams::most> m_teamNames{};
     std::array<QLineEdit*, teams::most> m_teamScores{};
     QFont m_nameFont;
-    ScaledLayout* m_layout = nullptr;
     QPixmap m_man;
     QPixmap m_woman;
 };
