@@ -63,39 +63,6 @@ def wizard_twice():
     return settings
 
 
-def setup_players(setup, phones):
-    e2e.press(e2e.wait_for("Three players", lambda: wizard.enabled(e2e.find(setup, role="radio button", name="Three players"))))
-    for number in (1, 2, 3):
-        name_box = e2e.wait_for("the name box", lambda: e2e.find(setup, role="text", name="Your name"))
-        if number > 1:
-            e2e.press(e2e.find(setup, role="radio button", name="phone"))
-        e2e.give_keyboard("Player setup")
-        e2e.focus(name_box)
-        e2e.type_text(NAMES[number])
-        e2e.wait_for("the typed name", lambda: e2e.text_of(e2e.find(setup, role="text", name="Your name")) == NAMES[number])
-        e2e.press(e2e.wait_for("Next enabled", lambda: wizard.enabled(e2e.find(setup, role="push button", name="Next"))))
-        controls = e2e.wait_for("the Controls window", lambda: e2e.window("Controls"))
-        if number == 1:
-            e2e.wait_for_keyboard("Controls")
-            e2e.wait_until_active("Controls")
-            e2e.type_text(KEYS)
-        else:
-            link = e2e.wait_for("the phone link", lambda: e2e.text_of(e2e.find(controls, role="text", name="Phone link")))
-            e2e.log("player", number, "opens", link)
-            e2e.check(link.startswith("http://127.0.0.1:") and "/p/" in link, "a loopback link: " + link)
-            phones.ask("open", number, link)
-            for n in (1, 2, 3, 4):
-                phones.ask("press", number, n)
-                if n < 4:
-                    label = "Answer %d input" % n
-                    e2e.wait_for(label, lambda: e2e.text_of(e2e.find(controls, role="text", name=label)) == str(n), 5)
-        if number < 3:
-            e2e.wait_for("the Controls window to close", lambda: e2e.window("Controls") is None)
-            caption = "Player %d:" % (number + 1)
-            e2e.wait_for(caption, lambda: e2e.find(setup, name=caption))
-            e2e.wait_until_active("Player setup")
-
-
 def play(main, phones):
     scores = {1: 0, 2: 0, 3: 0}
     sizes = {}
@@ -240,7 +207,10 @@ def party(program, home):
     try:
         settings = wizard_twice()
         setup = wizard.settings_step(demo_playlist(), "50", settings)
-        setup_players(setup, phones)
+        e2e.press(e2e.wait_for("Three players", lambda: wizard.enabled(
+            e2e.find(setup, role="radio button", name="Three players"))))
+        wizard.set_up_players(setup, [(NAMES[1], None, KEYS), (NAMES[2], "phone", None),
+                                      (NAMES[3], "phone", None)], phones)
         main = wizard.start(wizard.wait_for_loaded())
         scores = play(main, phones)
         results = results_check(scores, phones)

@@ -40,38 +40,6 @@ def count_twelve(setup):
                  and e2e.text_of(e2e.find(setup, role="spin button", name="Number of players")) == str(PLAYERS))
 
 
-def set_up_players(setup, phones):
-    for number in range(1, PLAYERS + 1):
-        name_box = e2e.wait_for("the name box", lambda: e2e.find(setup, role="text", name="Your name"))
-        device = "keyboard(%d)" % number if number in KEYS else "phone"
-        e2e.press(e2e.wait_for(device, lambda: wizard.enabled(e2e.find(setup, role="radio button", name=device))))
-        e2e.give_keyboard("Player setup")
-        e2e.focus(name_box)
-        e2e.type_text(NAMES[number])
-        e2e.wait_for("the typed name", lambda: e2e.text_of(e2e.find(setup, role="text", name="Your name")) == NAMES[number])
-        e2e.press(e2e.wait_for("Next enabled", lambda: wizard.enabled(e2e.find(setup, role="push button", name="Next"))))
-        controls = e2e.wait_for("the Controls window", lambda: e2e.window("Controls"))
-        if number in KEYS:
-            e2e.wait_for_keyboard("Controls")
-            e2e.wait_until_active("Controls")
-            e2e.type_text(KEYS[number])
-        else:
-            link = e2e.wait_for("the phone link", lambda: e2e.text_of(e2e.find(controls, role="text", name="Phone link")))
-            e2e.check(link.startswith("http://127.0.0.1:") and "/p/" in link, "a loopback link: " + link)
-            phones.ask("open", number, link)
-            for n in (1, 2, 3, 4):
-                phones.ask("press", number, n)
-                if n < 4:
-                    label = "Answer %d input" % n
-                    e2e.wait_for(label, lambda: e2e.text_of(e2e.find(controls, role="text", name=label)) == str(n), 5)
-        if number < PLAYERS:
-            e2e.wait_for("the Controls window to close", lambda: e2e.window("Controls") is None)
-            caption = "Player %d:" % (number + 1)
-            e2e.wait_for(caption, lambda: e2e.find(setup, name=caption))
-            e2e.wait_until_active("Player setup")
-    e2e.log("twelve players set up")
-
-
 def team_line(main):
     """The team totals as shown, in their order: [(name, total)]."""
     line = []
@@ -114,7 +82,9 @@ def twelve_players(program, home):
         demo = os.path.join(os.path.dirname(e2e.PROGRAM), "demo", "demo.m3u")
         setup = wizard.settings_step(demo, "50")
         count_twelve(setup)
-        set_up_players(setup, phones)
+        wizard.set_up_players(setup, [(NAMES[p], "keyboard(%d)" % p if p in KEYS else "phone", KEYS.get(p))
+                                      for p in range(1, PLAYERS + 1)], phones)
+        e2e.log("twelve players set up")
         main = wizard.start(wizard.wait_for_loaded())
         play(main, phones)
         e2e.check(program.poll() is None, "the program runs on")

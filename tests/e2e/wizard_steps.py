@@ -69,10 +69,20 @@ def enabled(accessible):
 
 
 def player_step(setup, count_caption, players):
-    """players: list of (name, four answer keys)."""
+    """players: list of (name, four answer keys), on the devices the setup offers."""
     e2e.press(e2e.wait_for(count_caption, lambda: enabled(e2e.find(setup, role="radio button", name=count_caption))))
-    for number, (name, keys) in enumerate(players, start=1):
+    set_up_players(setup, [(name, None, keys) for name, keys in players])
+
+
+def set_up_players(setup, players, phones=None):
+    """Each player in turn, the count chosen: players is a list of (name, device, keys). device is
+    the caption of the device option to choose ("keyboard(2)", "phone"), or None for the one
+    offered; keys are the four answer keys of a key set. A phone player opens the link of the
+    Controls window on the phone driver and presses 1 to 4 there."""
+    for number, (name, device, keys) in enumerate(players, start=1):
         name_box = e2e.wait_for("the name box", lambda: e2e.find(setup, role="text", name="Your name"))
+        if device is not None:
+            e2e.press(e2e.wait_for(device, lambda: enabled(e2e.find(setup, role="radio button", name=device))))
         e2e.give_keyboard("Player setup")
         e2e.focus(name_box)
         e2e.type_text(name)
@@ -80,15 +90,26 @@ def player_step(setup, count_caption, players):
         next_button = e2e.wait_for("Next enabled",
                                    lambda: enabled(e2e.find(setup, role="push button", name="Next")))
         e2e.press(next_button)
-        e2e.log("player", number, "presses four keys")
         controls = e2e.wait_for("the Controls window", lambda: e2e.window("Controls"))
-        e2e.wait_for_keyboard("Controls")
-        e2e.wait_until_active("Controls")
-        for index, answer_key in enumerate(keys):
-            e2e.type_text(answer_key)
-            if index < 3:
-                label = "Answer %d input" % (index + 1)
-                e2e.wait_for(label, lambda: e2e.text_of(e2e.find(controls, role="text", name=label)) == answer_key, 5)
+        if device == "phone":
+            link = e2e.wait_for("the phone link", lambda: e2e.text_of(e2e.find(controls, role="text", name="Phone link")))
+            e2e.log("player", number, "opens", link)
+            e2e.check(link.startswith("http://127.0.0.1:") and "/p/" in link, "a loopback link: " + link)
+            phones.ask("open", number, link)
+            for n in (1, 2, 3, 4):
+                phones.ask("press", number, n)
+                if n < 4:
+                    label = "Answer %d input" % n
+                    e2e.wait_for(label, lambda: e2e.text_of(e2e.find(controls, role="text", name=label)) == str(n), 5)
+        else:
+            e2e.log("player", number, "presses four keys")
+            e2e.wait_for_keyboard("Controls")
+            e2e.wait_until_active("Controls")
+            for index, answer_key in enumerate(keys):
+                e2e.type_text(answer_key)
+                if index < 3:
+                    label = "Answer %d input" % (index + 1)
+                    e2e.wait_for(label, lambda: e2e.text_of(e2e.find(controls, role="text", name=label)) == answer_key, 5)
         if number < len(players):
             e2e.wait_for("the Controls window to close", lambda: e2e.window("Controls") is None)
             caption = "Player %d:" % (number + 1)
