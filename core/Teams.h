@@ -8,6 +8,7 @@
 struct Team {
     QString name;
     unsigned colour = 0;
+    bool operator==(const Team&) const = default;
 };
 
 namespace teams {

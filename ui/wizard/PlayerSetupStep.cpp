@@ -265,19 +265,23 @@ void PlayerSetupStep::showTeams() {
         QLineEdit* box = m_teamNames[i];
         const bool there = static_cast<qsizetype>(i) < teams.size();
         box->setVisible(there);
-        if (!there)
-            continue;
-        const Team& team = teams.at(static_cast<qsizetype>(i));
-        if (!box->hasFocus() && box->text() != team.name)
-            box->setText(team.name);
-        box->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #%1; }")
-                               .arg(team.colour, 6, 16, QLatin1Char('0')));
+        if (there && !box->hasFocus() && box->text() != teams.at(static_cast<qsizetype>(i)).name)
+            box->setText(teams.at(static_cast<qsizetype>(i)).name);
     }
-    m_teamChoice->clear();
-    for (const Team& team : teams) {
-        QPixmap swatch(12, 12);
-        swatch.fill(QColor::fromRgb(team.colour));
-        m_teamChoice->addItem(QIcon(swatch), team.name);
+    // Most changes are a player's name being typed: colours and the team list are made again
+    // only when the teams change.
+    if (teams != m_shownTeams) {
+        m_shownTeams = teams;
+        m_teamChoice->clear();
+        for (qsizetype i = 0; i < teams.size(); ++i) {
+            const Team& team = teams.at(i);
+            m_teamNames[static_cast<size_t>(i)]->setStyleSheet(
+                QStringLiteral("QLineEdit { border: 2px solid #%1; }")
+                    .arg(team.colour, 6, 16, QLatin1Char('0')));
+            QPixmap swatch(12, 12);
+            swatch.fill(QColor::fromRgb(team.colour));
+            m_teamChoice->addItem(QIcon(swatch), team.name);
+        }
     }
     m_teamChoice->setCurrentIndex(m_setup.current().team - 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InputDevice.h"
+#include "core/Teams.h"
 
 #include <QWidget>
 
@@ -56,6 +57,7 @@ private:
     std::array<QLineEdit*, 4> m_teamNames{};
     QLabel* m_teamLabel = nullptr;
     QComboBox* m_teamChoice = nullptr;
+    QList<Team> m_shownTeams;
     QGroupBox* m_playerFrame = nullptr;
     QLineEdit* m_nameBox = nullptr;
     QRadioButton* m_maleOption = nullptr;
