@@ -4,6 +4,7 @@
 #include "core/SongChoice.h"
 #include "core/SongDraw.h"
 #include "core/SongPlayer.h"
+#include "core/StartPoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +76,13 @@ void GameModel::resetAnswers() {
 
 void GameModel::startGame(const QuizSettings& settings, const QStringList& paths,
                           const QStringList& names, const std::vector<SongTags>& tags,
-                          const std::vector<float>& gainsDb) {
+                          const std::vector<float>& gainsDb, const std::vector<int>& lengthsMs) {
     static_cast<QuizSettings&>(m_state) = settings;
     m_state.songPaths = paths;
     m_state.songNames = names;
     m_gains = gainsDb;
     m_gains.resize(static_cast<size_t>(paths.size()), std::numeric_limits<float>::quiet_NaN());
+    m_lengths = lengthsMs;
     m_index = SongIndex(tags);
     emit songsIndexed();
     launchGame();
@@ -184,10 +186,13 @@ bool GameModel::playNextSong() {
     if (!separateEqualNames(draw, m_state.songNames, m_state.lastSong, rnd))
         return false;
     m_state.currentSong = playablePath(m_state.songPaths.at(draw.s));
-    // Somewhere between 10% and 60% of the song: the well-known intro is no help.
-    const int startPercent = m_startSomewhere ? 10 + static_cast<int>(50 * rnd()) : 0;
+    // Somewhere inside the song: the well-known intro is no help.
+    const int lengthMs =
+        static_cast<size_t>(draw.s) < m_lengths.size() ? m_lengths[static_cast<size_t>(draw.s)] : 0;
+    const double start =
+        m_startSomewhere ? startSecondsFor(lengthMs, m_state.secondsToAnswer, rnd()) : 0;
     const float gain = songGain(draw.s);
-    m_player.playFile(m_state.currentSong, startPercent,
+    m_player.playFile(m_state.currentSong, start,
                       m_evenLoudness && std::isfinite(gain) ? gain : 0.0f);
     const std::array<int, 4> shown = songsBySlot(draw);
     for (size_t slot = 0; slot < shown.size(); ++slot)

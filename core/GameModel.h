@@ -41,11 +41,12 @@ public:
     // Program start: seeds the random generator and sets the defaults of the game state.
     void loadDefaults();
 
-    // Start!: the quiz the setup chose, with the song list it loaded, the songs' tags and their
-    // gains for even loudness (each one per song, or none; a gain not known yet is NaN); opens
-    // question 1.
+    // Start!: the quiz the setup chose, with the song list it loaded, the songs' tags, their
+    // gains for even loudness and their lengths (each one per song, or none; a gain not known yet
+    // is NaN, a length not known 0); opens question 1.
     void startGame(const QuizSettings& settings, const QStringList& paths, const QStringList& names,
-                   const std::vector<SongTags>& tags = {}, const std::vector<float>& gainsDb = {});
+                   const std::vector<SongTags>& tags = {}, const std::vector<float>& gainsDb = {},
+                   const std::vector<int>& lengthsMs = {});
     // The same with the settings and songs already in the game state; also Play again. With No
     // song twice, songs played in earlier games of the same list stay played until all have.
     void launchGame();
@@ -104,8 +105,11 @@ public:
     bool canServe(AnswerChoice choice) const { return m_index.canServe(choice); }
     // No song plays twice in a game (until every song has played).
     void setNoSongTwice(bool on) { m_noSongTwice = on; }
-    // Each song starts somewhere between 10% and 60% of its length.
+    // Each song starts somewhere between 10% and 60% of its length, where it leaves the whole time
+    // to answer after the start.
     void setStartSomewhere(bool on) { m_startSomewhere = on; }
+    // The songs' lengths (ms, 0 where not known), one per song of the list.
+    void setSongLengths(std::vector<int> lengthsMs) { m_lengths = std::move(lengthsMs); }
     // Options, Even loudness: each song plays with its gain, where known.
     void setEvenLoudness(bool on);
     bool evenLoudness() const { return m_evenLoudness; }
@@ -198,4 +202,5 @@ private:
     bool m_startSomewhere = false;
     bool m_evenLoudness = false;
     std::vector<float> m_gains;
+    std::vector<int> m_lengths;
 };

@@ -15,7 +15,11 @@ QString describe(LeftOutReason reason) {
     case LeftOutReason::DuplicateName:
         return QStringLiteral("duplicate answer text");
     case LeftOutReason::TooShort:
-        return QStringLiteral("too short");
+        return QStringLiteral("less than a second of audio");
+    case LeftOutReason::NotLocal:
+        return QStringLiteral("not a local file");
+    case LeftOutReason::ListedTwice:
+        return QStringLiteral("listed twice");
     }
     return QString();
 }
@@ -31,8 +35,9 @@ QString LibraryReport::summary() const {
         return QString();
     QStringList parts;
     for (const LeftOutReason reason :
-         {LeftOutReason::NotFound, LeftOutReason::Unreadable, LeftOutReason::NotAudio,
-          LeftOutReason::NoName, LeftOutReason::DuplicateName, LeftOutReason::TooShort}) {
+         {LeftOutReason::NotFound, LeftOutReason::NotLocal, LeftOutReason::Unreadable,
+          LeftOutReason::NotAudio, LeftOutReason::TooShort, LeftOutReason::NoName,
+          LeftOutReason::ListedTwice, LeftOutReason::DuplicateName}) {
         if (const int n = count(reason))
             parts.append(QStringLiteral("%1 %2").arg(n).arg(describe(reason)));
     }

@@ -12,7 +12,12 @@ enum class LeftOutReason {
     NotAudio,
     NoName,
     DuplicateName,
+    // Less than a second of audio: nothing a player could recognise.
     TooShort,
+    // A web address or another computer's file: the quiz plays local files only.
+    NotLocal,
+    // The same file as an earlier entry, written another way.
+    ListedTwice,
 };
 
 // "not found", "unreadable", ...: the reason as the report states it.
@@ -21,7 +26,7 @@ QString describe(LeftOutReason reason);
 struct LeftOutSong {
     QString entry; // the file, as the list gave it
     LeftOutReason reason = LeftOutReason::NotFound;
-    QString detail; // the kept song's answer text for a duplicate; the length for one too short
+    QString detail; // the kept song's answer text for a duplicate
 };
 
 // Every entry left out of a library, in list order.

@@ -1,5 +1,6 @@
 #include "core/PlaylistParser.h"
 
+#include <QDir>
 #include <QStringDecoder>
 #include <QStringView>
 
@@ -59,7 +60,7 @@ Result failure(Outcome outcome, QString description, int code) {
 
 bool Result::reported() const {
     return outcome != Outcome::Loaded && outcome != Outcome::TooFewLines &&
-           outcome != Outcome::NoHeader && outcome != Outcome::Missing;
+           outcome != Outcome::NotText && outcome != Outcome::Missing;
 }
 
 QString Result::report() const {
@@ -185,6 +186,47 @@ QString pathOfFileUri(const QString& uri) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(rest.toUtf8()));
 }
 
+namespace {
+
+// "scheme://" with a scheme of letters, digits, "+", "-" and "." that begins with a letter.
+char16_t unit(QChar c) {
+    return c.unicode();
+}
+char16_t unit(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+template <typename Text> bool startsWithScheme(const Text& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = unit(text[i]);
+        if (c == u':')
+            return i > 0 && text.size() > i + 2 && unit(text[i + 1]) == u'/' &&
+                   unit(text[i + 2]) == u'/';
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        const bool other = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+        if (!letter && (i == 0 || !other))
+            return false;
+    }
+    return false;
+}
+
+// A path of this computer with "." or ".." segments, cleaned: the same file listed two ways is
+// one song.
+QString withoutDotSegments(QString path) {
+    if (path.startsWith(QLatin1Char('/')) &&
+        (path.contains(QLatin1String("/./")) || path.contains(QLatin1String("/../")) ||
+         path.endsWith(QLatin1String("/.")) || path.endsWith(QLatin1String("/.."))))
+        return QDir::cleanPath(path);
+    return path;
+}
+
+} // namespace
+
+bool isWebAddress(QStringView path) {
+    return startsWithScheme(path) &&
+           !path.startsWith(QLatin1String("file://"), Qt::CaseInsensitive);
+}
+
 QString nameOfFile(QStringView path) {
     const QStringView fileName = path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -235,8 +277,9 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
         position = end < 0 ? bytes.size() + 1 : end + 1;
         return line;
     };
-    if (nextLine() != QByteArrayView("#EXTM3U"))
-        return failure(Outcome::NoHeader, QString(), 0);
+    // A song, a picture, a document: no playlist, whatever its name says.
+    if (bytes.contains('\0'))
+        return failure(Outcome::NotText, QString(), 0);
 
     Result result;
     // About one entry per 80 bytes in usual playlists; the lists grow beyond that as needed.
@@ -246,38 +289,57 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
     result.namedByList.reserve(expected);
     bool afterExtinf = false;
     QByteArrayView pendingName;
-    for (qsizetype number = 2; position <= bytes.size(); ++number) {
+    while (position <= bytes.size()) {
         const QByteArrayView line = nextLine();
-        if (line.startsWith("#EXTINF")) {
-            const qsizetype comma = line.indexOf(',');
-            pendingName = comma < 0 ? line : line.sliced(comma + 1);
-            afterExtinf = true;
+        qsizetype blanks = 0;
+        while (blanks < line.size() && (line[blanks] == ' ' || line[blanks] == '\t'))
+            ++blanks;
+        if (blanks < line.size() && line[blanks] == '#') {
+            // "#EXTM3U", "#EXTALB:", "# a comment"...: only "#EXTINF" means something here.
+            const QByteArrayView directive = line.sliced(blanks);
+            if (directive.startsWith("#EXTINF")) {
+                const qsizetype comma = directive.indexOf(',');
+                pendingName = comma < 0 ? QByteArrayView() : directive.sliced(comma + 1);
+                afterExtinf = true;
+            }
             continue;
         }
         const bool uri = isFileUri(line);
+        const bool address = !uri && startsWithScheme(line);
         const QString uriPath = uri ? pathOfFileUri(textOf(line, encoding)) : QString();
         QByteArrayView name;
-        QString uriName;
-        bool nameFromUri = false;
-        const bool named = afterExtinf;
+        QString fileName;
+        bool nameFromText = false;
+        bool named = false;
         if (afterExtinf) {
-            name = pendingName;
             afterExtinf = false;
+            named = !pendingName.trimmed().isEmpty();
+            name = pendingName;
         } else if (line.isEmpty()) {
             continue;
-        } else if (uri) {
-            nameFromUri = true;
-            uriName = nameOfFile(uriPath);
-        } else {
-            name = nameBytesFromFileName(line);
+        }
+        QString path;
+        if (uri)
+            path = uriPath;
+        else if (address)
+            path = textOf(line, encoding); // kept as written, never played
+        else
+            path = withoutDotSegments(resolveBytes(line, folder, encoding));
+        if (!named) {
+            if (uri || address) {
+                nameFromText = true;
+                fileName = nameOfFile(path);
+            } else {
+                name = nameBytesFromFileName(line);
+            }
         }
         if (result.paths.size() >= maximumEntries)
             return failure(
                 Outcome::TooManySongs,
                 QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries), 6);
-        result.names.append(nameFromUri ? uriName : textOf(name, encoding));
+        result.names.append(nameFromText ? fileName : textOf(name, encoding));
         result.namedByList.append(named);
-        result.paths.append(uri ? uriPath : resolveBytes(line, folder, encoding));
+        result.paths.append(std::move(path));
     }
     if (result.paths.isEmpty())
         return failure(Outcome::NoSongs, QStringLiteral("The playlist lists no songs."), 9);

@@ -11,9 +11,9 @@ namespace playlist {
 
 enum class Outcome {
     Loaded,
-    // Refused without a message: the file is too short or does not begin with the header.
+    // Refused without a message: the file is too short, or no text at all (a song, a picture).
     TooFewLines,
-    NoHeader,
+    NotText,
     // Failures reported to the user: description, " Number: ", code.
     Unreadable,
     NoSongs,
@@ -50,6 +50,9 @@ QString resolvePath(QStringView line, const QString& folder);
 // address as it is written, never played.
 QString pathOfFileUri(const QString& uri);
 
+// A web address ("http://...", any scheme but file://): never a local file.
+bool isWebAddress(QStringView path);
+
 // The name a path's file name gives a song: without its extension, or whole when it has none.
 QString nameOfFile(QStringView path);
 
@@ -58,7 +61,10 @@ QString nameOfFile(QStringView path);
 QString decode(const QByteArray& bytes);
 
 // Parses a playlist file's bytes (UTF-8 with or without byte order mark, else Windows-1252),
-// with the folder that relative paths belong to.
+// with the folder that relative paths belong to. The "#EXTM3U" header is not needed: a plain
+// list of paths is a playlist too. Lines beginning with "#" (after blanks) are comments, but
+// for "#EXTINF", whose text after the first comma names the next song; "." and ".." are resolved
+// in the paths of this computer.
 Result parseBytes(QByteArrayView bytes, const QString& folder);
 
 // The same for text already decoded.

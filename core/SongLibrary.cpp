@@ -1,15 +1,18 @@
 #include "core/SongLibrary.h"
 
+#include "core/AnswerText.h"
+#include "core/PlaylistParser.h"
 #include "core/SongNaming.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
 namespace {
 
-// A jingle, a skit, a gap of silence: too short to start anywhere inside it.
-constexpr int shortestSong = 10;
+// Less than this is a click or a gap, not something to recognise.
+constexpr int shortestSongMs = 1000;
 
 LeftOutReason reasonFor(SongFile::Kind kind) {
     switch (kind) {
@@ -35,27 +38,35 @@ QString nameOf(const SongList& listed, const QList<bool>& namedByList, qsizetype
 } // namespace
 
 SongLibrary makeSongLibrary(const SongList& listed, const QList<bool>& namedByList,
-                            const std::vector<SongFile>& files, int secondsToAnswer) {
+                            const std::vector<SongFile>& files) {
     SongLibrary library;
     SongList& songs = library.songs;
     std::vector<LeftOutSong>& leftOut = library.report.leftOut;
     // Answer texts as players read them: letter case and runs of spaces make no difference.
     QHash<QString, QString> shownNames;
+    QSet<QString> keptPaths;
     for (qsizetype i = 0; i < listed.paths.size(); ++i) {
         const QString& path = listed.paths.at(i);
         const SongFile file = size_t(i) < files.size() ? files[size_t(i)] : SongFile{};
+        if (playlist::isWebAddress(path)) {
+            leftOut.push_back({path, LeftOutReason::NotLocal, QString()});
+            continue;
+        }
         if (file.kind != SongFile::Kind::Audio) {
             leftOut.push_back({path, reasonFor(file.kind), QString()});
             continue;
         }
-        const QString name = nameOf(listed, namedByList, i);
+        if (file.lengthMs > 0 && file.lengthMs < shortestSongMs) {
+            leftOut.push_back({path, LeftOutReason::TooShort, QString()});
+            continue;
+        }
+        const QString name = answerTextOf(nameOf(listed, namedByList, i));
         if (name.isEmpty()) {
             leftOut.push_back({path, LeftOutReason::NoName, QString()});
             continue;
         }
-        if (file.lengthMs > 0 && file.lengthMs < std::min(secondsToAnswer, shortestSong) * 1000) {
-            leftOut.push_back({path, LeftOutReason::TooShort,
-                               QStringLiteral("%1 s").arg((file.lengthMs + 500) / 1000)});
+        if (keptPaths.contains(path)) {
+            leftOut.push_back({path, LeftOutReason::ListedTwice, QString()});
             continue;
         }
         const QString key = name.simplified().toCaseFolded();
@@ -64,6 +75,7 @@ SongLibrary makeSongLibrary(const SongList& listed, const QList<bool>& namedByLi
             continue;
         }
         shownNames.insert(key, name);
+        keptPaths.insert(path);
         songs.paths.append(path);
         songs.names.append(name);
         if (size_t(i) < listed.tags.size())

@@ -11,9 +11,9 @@ public:
     using QObject::QObject;
     ~SongPlayer() override = default;
 
-    // Hands over a new song and starts it, from its beginning or startPercent into it, with a
+    // Hands over a new song and starts it, from its beginning or startSeconds into it, with a
     // gain of its own (dB) on top of the volume.
-    virtual void playFile(const QString& path, int startPercent = 0, float gainDb = 0) = 0;
+    virtual void playFile(const QString& path, double startSeconds = 0, float gainDb = 0) = 0;
     // Resumes a paused song, or starts the last song again after stop().
     virtual void play() = 0;
     virtual void pause() = 0;

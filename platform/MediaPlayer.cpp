@@ -144,9 +144,9 @@ void MediaPlayer::setPauseFlag(bool paused) {
     m_lib->set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
-void MediaPlayer::playFile(const QString& path, int startPercent, float gainDb) {
+void MediaPlayer::playFile(const QString& path, double startSeconds, float gainDb) {
     m_current = path;
-    m_startPercent = startPercent;
+    m_startSeconds = startSeconds;
     m_gainDb = gainDb;
     m_stopped = false;
     qCDebug(playerLog) << "play" << path;
@@ -158,11 +158,11 @@ void MediaPlayer::playFile(const QString& path, int startPercent, float gainDb) 
     }
     setPauseFlag(false);
     const QByteArray file = QFile::encodeName(path);
-    // Options for this song only: mpv's start takes a share of the song's length; the gain is a
-    // volume filter of this song's own, with no look-ahead and nothing to wait for.
+    // Options for this song only: where it starts; the gain is a volume filter of this song's
+    // own, with no look-ahead and nothing to wait for.
     QByteArrayList options;
-    if (startPercent > 0)
-        options.append("start=" + QByteArray::number(std::clamp(startPercent, 0, 99)) + "%");
+    if (startSeconds > 0 && std::isfinite(startSeconds))
+        options.append("start=" + QByteArray::number(startSeconds, 'f', 3));
     if (gainDb != 0 && std::isfinite(gainDb))
         options.append("af=volume=volume=" + QByteArray::number(gainDb, 'f', 2) + "dB");
     const QByteArray joined = options.join(',');
@@ -174,7 +174,7 @@ void MediaPlayer::playFile(const QString& path, int startPercent, float gainDb) 
 void MediaPlayer::play() {
     if (m_stopped) {
         if (!m_current.isEmpty())
-            playFile(m_current, m_startPercent, m_gainDb);
+            playFile(m_current, m_startSeconds, m_gainDb);
         return;
     }
     setPauseFlag(false);

@@ -24,7 +24,7 @@ public:
                          QObject* parent = nullptr);
     ~MediaPlayer() override;
 
-    void playFile(const QString& path, int startPercent = 0, float gainDb = 0) override;
+    void playFile(const QString& path, double startSeconds = 0, float gainDb = 0) override;
     void play() override;
     void pause() override;
     void stop() override;
@@ -57,7 +57,7 @@ private:
     bool m_failed = false;
     bool m_stopped = true;
     QString m_current;
-    int m_startPercent = 0;
+    double m_startSeconds = 0;
     float m_gainDb = 0;
     int m_volume = 50;
 };

@@ -1,5 +1,6 @@
 #include "core/AnswerChoice.h"
 #include "core/SongDraw.h"
+#include "core/StartPoint.h"
 #include "tests/support/GameFixture.h"
 
 #include <QSet>
@@ -210,21 +211,53 @@ TEST_F(IntelligentGameTest, SameYearQuestionsOfAWholeGame) {
     EXPECT_EQ(rightSongs.size(), 20) << "no song twice in twenty questions of twenty songs";
 }
 
-TEST_F(IntelligentGameTest, StartSomewhereInTheSongPicksTenToSixtyPercent) {
+TEST_F(IntelligentGameTest, StartSomewhereLeavesTheWholeTimeToAnswerOrStartsAtZero) {
+    // Songs 0 to 4 are long, 5 and 6 leave little room, 7 to 9 are clips or of unknown length.
+    const std::vector<int> lengths = {200000, 200000, 180000, 100000, 60000,
+                                      40000,  30000,  15000,  6000,   0};
+    model->setSongLengths(lengths);
     model->setStartSomewhere(true);
-    startGame(1);
-    for (int q = 0; q < 30; ++q) {
+    startGame(1, 100, 20);
+    for (int q = 0; q < 60; ++q) {
         model->submitAnswer(1, 1);
         finishDelay();
     }
-    ASSERT_GE(player.startPercents.size(), 30);
+    ASSERT_GE(player.starts.size(), 60);
     QSet<int> seen;
-    for (const int percent : player.startPercents) {
-        EXPECT_GE(percent, 10);
-        EXPECT_LE(percent, 60);
-        seen.insert(percent);
+    int inside = 0;
+    for (qsizetype i = 0; i < player.starts.size(); ++i) {
+        const QString path = player.calls.filter(QStringLiteral("playFile ")).at(i);
+        const int song =
+            path.section(QLatin1String("song"), -1).section(QLatin1Char('.'), 0, 0).toInt();
+        const double length = lengths[static_cast<size_t>(song)] / 1000.0;
+        const double start = player.starts.at(i);
+        SCOPED_TRACE(QStringLiteral("song %1 of %2 s from %3 s")
+                         .arg(song)
+                         .arg(length)
+                         .arg(start)
+                         .toStdString());
+        if (length < 25) {
+            // 10% of the song leaves less than the time to answer after it.
+            EXPECT_EQ(start, 0);
+            continue;
+        }
+        ++inside;
+        EXPECT_GE(start, 0.1 * length);
+        EXPECT_LE(start, 0.6 * length);
+        EXPECT_LE(start + 20, length) << "the song runs until the clock does";
+        seen.insert(static_cast<int>(start));
     }
+    EXPECT_GT(inside, 20);
     EXPECT_GT(seen.size(), 5);
+}
+
+TEST(StartPoint, FitsTheTimeToAnswerInsideTheSong) {
+    EXPECT_EQ(startSecondsFor(0, 20, 0.5), 0) << "length unknown";
+    EXPECT_EQ(startSecondsFor(6000, 10, 0.9), 0) << "a clip shorter than the time";
+    EXPECT_EQ(startSecondsFor(22000, 20, 0.9), 0) << "no room after 10%";
+    EXPECT_DOUBLE_EQ(startSecondsFor(40000, 20, 0), 4);
+    EXPECT_DOUBLE_EQ(startSecondsFor(40000, 20, 1), 20) << "the song's end is the clock's";
+    EXPECT_DOUBLE_EQ(startSecondsFor(200000, 20, 1), 120) << "at most 60%";
 }
 
 TEST_F(IntelligentGameTest, WithTheOptionsOffTheDrawIsThePlainOne) {
@@ -232,7 +265,7 @@ TEST_F(IntelligentGameTest, WithTheOptionsOffTheDrawIsThePlainOne) {
     randomizeWithSeed(99);
     startGame(1);
     const QString first = player.last();
-    EXPECT_EQ(player.startPercents.last(), 0);
+    EXPECT_EQ(player.starts.last(), 0);
     randomizeWithSeed(99);
     const SongDraw draw = drawQuestion(9, rnd);
     EXPECT_EQ(first, QStringLiteral("playFile /nonexistent/song%1.wav").arg(draw.s));

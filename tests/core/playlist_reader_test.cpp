@@ -54,29 +54,63 @@ std::vector<ParseCase> parseCases() {
          Outcome::TooFewLines,
          {},
          {}},
-        {"lower-case header",
+        {"a lower-case header is a comment",
          "#extm3u\r\nx.mp3\r\ny.mp3\r\n",
          winFolder,
-         Outcome::NoHeader,
-         {},
-         {}},
-        {"header with trailing blank",
+         Outcome::Loaded,
+         {"x", "y"},
+         {"D:\\lists\\x.mp3", "D:\\lists\\y.mp3"}},
+        {"a header with a trailing blank is a comment",
          "#EXTM3U \r\nx.mp3\r\ny.mp3\r\n",
          winFolder,
-         Outcome::NoHeader,
-         {},
-         {}},
+         Outcome::Loaded,
+         {"x", "y"},
+         {"D:\\lists\\x.mp3", "D:\\lists\\y.mp3"}},
+        {"no header: a plain list of paths",
+         "a.mp3\nsub/b.flac\n\n../c.ogg\n",
+         posixFolder,
+         Outcome::Loaded,
+         {"a", "b", "c"},
+         {"/home/quiz/lists/a.mp3", "/home/quiz/lists/sub/b.flac", "/home/quiz/c.ogg"}},
+        {"comments and directives of real players are neither songs nor names",
+         "#EXTM3U\n#PLAYLIST:Party\n# a comment, with a comma\n#EXTINF:10,Artist - One\n"
+         "#EXTALB:Album, Vol. 1\n#EXTART:Artist\n#EXTGENRE:Pop\n#EXTVLCOPT:start-time=3\n"
+         "one.mp3\n#EXTGRP:Group\n#EXT-X-TARGETDURATION:10\n  # indented comment\ntwo.mp3\n",
+         posixFolder,
+         Outcome::Loaded,
+         {"Artist - One", "two"},
+         {"/home/quiz/lists/one.mp3", "/home/quiz/lists/two.mp3"}},
+        {"an indented EXTINF names its song",
+         "#EXTM3U\n  \t#EXTINF:1,Indented\na.mp3\n\t#EXTINF:2,Tabbed\nb.mp3\n",
+         posixFolder,
+         Outcome::Loaded,
+         {"Indented", "Tabbed"},
+         {"/home/quiz/lists/a.mp3", "/home/quiz/lists/b.mp3"}},
+        {"an EXTINF without comma or with a blank title names nothing",
+         "#EXTM3U\n#EXTINF:200\nBand - Song.mp3\n#EXTINF:1,   \nb.mp3\n#EXTINF:1,\nc.mp3\n",
+         posixFolder,
+         Outcome::Loaded,
+         {"Band - Song", "b", "c"},
+         {"/home/quiz/lists/Band - Song.mp3", "/home/quiz/lists/b.mp3", "/home/quiz/lists/c.mp3"}},
+        {"web addresses stay as written",
+         "#EXTM3U\nhttps://radio.example/live.mp3\n#EXTINF:1,Stream\nrtsp://h/s\n"
+         "mms://h/x.wma\n",
+         posixFolder,
+         Outcome::Loaded,
+         {"live", "Stream", "x"},
+         {"https://radio.example/live.mp3", "rtsp://h/s", "mms://h/x.wma"}},
+        {"dot segments are resolved",
+         "./a.mp3\nsub/../a.mp3\n/music/./x/../b.mp3\n/music/.hidden/c.mp3\n",
+         posixFolder,
+         Outcome::Loaded,
+         {"a", "a", "b", "c"},
+         {"/home/quiz/lists/a.mp3", "/home/quiz/lists/a.mp3", "/music/b.mp3",
+          "/music/.hidden/c.mp3"}},
         {"only the first comma counts",
          "#EXTM3U\r\n#EXTINF:200,Band - Song, Live\r\na.mp3\r\n",
          winFolder,
          Outcome::Loaded,
          {"Band - Song, Live"},
-         {"D:\\lists\\a.mp3"}},
-        {"EXTINF without comma names itself",
-         "#EXTM3U\r\n#EXTINF:200\r\na.mp3\r\n",
-         winFolder,
-         Outcome::Loaded,
-         {"#EXTINF:200"},
          {"D:\\lists\\a.mp3"}},
         {"names from file names, empty lines skipped",
          "#EXTM3U\r\nC:\\mp3\\Band - Song.mp3\r\n\r\nC:\\mp3\\a.b.mp3\r\n",
@@ -137,13 +171,7 @@ std::vector<ParseCase> parseCases() {
          posixFolder,
          Outcome::Loaded,
          {"A", "B"},
-         {"file://server/share/a.mp3", "/home/quiz/lists/http://h/b.mp3"}},
-        {"comment lines without EXTINF are songs",
-         "#EXTM3U\r\n#EXTALB:x.y\r\na.mp3\r\n",
-         winFolder,
-         Outcome::Loaded,
-         {"#EXTALB:x", "a"},
-         {"D:\\lists\\#EXTALB:x.y", "D:\\lists\\a.mp3"}},
+         {"file://server/share/a.mp3", "http://h/b.mp3"}},
     };
 }
 
@@ -163,6 +191,24 @@ TEST(PlaylistParser, CasesGiveTheirListsOrRefusal) {
             EXPECT_FALSE(name.startsWith(QLatin1String("#EXTINF:")) &&
                          name.contains(QLatin1Char(',')));
     }
+}
+
+TEST(PlaylistParser, OnlyARealTitleNamesASong) {
+    const playlist::Result result = playlist::parse(
+        "#EXTM3U\n#EXTINF:1,Named\na.mp3\n#EXTINF:1, \nb.mp3\n#EXTINF:1\nc.mp3\nd.mp3\n"
+        "#EXTINF:1,Address\nhttp://h/e\n",
+        posixFolder);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.namedByList, (QList<bool>{true, false, false, false, true}));
+}
+
+TEST(PlaylistParser, WebAddressesAreKnownByTheirScheme) {
+    for (const char* address :
+         {"http://h/a.mp3", "HTTPS://h/a", "rtsp://h", "smb://server/x.mp3", "a+b.c-d://x"})
+        EXPECT_TRUE(playlist::isWebAddress(QString::fromLatin1(address))) << address;
+    for (const char* path : {"/music/a.mp3", "file:///music/a.mp3", "C:\\a.mp3", "a.mp3",
+                             "1http://x", "/x/http://y", "http:/x", "://x"})
+        EXPECT_FALSE(playlist::isWebAddress(QString::fromLatin1(path))) << path;
 }
 
 TEST(PlaylistParser, ABackslashInAPosixFolderStaysInPlaceWhateverTheEncoding) {
@@ -221,8 +267,8 @@ TEST_F(PlaylistLoadingTest, LoadsAFileWithByteOrderMarkAndReplacesTheLists) {
 
 TEST_F(PlaylistLoadingTest, SilentRefusalsLeaveTheListsAlone) {
     const QString shortFile = scratch.write(QStringLiteral("short.m3u"), "#EXTM3U\r\nx.mp3\r\n");
-    const QString noHeader =
-        scratch.write(QStringLiteral("text.m3u"), "hello\r\nthis is\r\nnot a\r\nplaylist\r\n");
+    const QString noHeader = scratch.write(QStringLiteral("picture.m3u"),
+                                           QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n\n\n", 20));
     QStringList paths{QStringLiteral("keep")};
     QStringList names{QStringLiteral("keep")};
     ASSERT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.m3u"))));
@@ -272,10 +318,10 @@ TEST_F(PlaylistLoadingTest, BadPlaylistFilesAreRefusedAndSaySoWhenAsked) {
     };
     const Case cases[] = {
         {"empty file", QByteArray(), Outcome::TooFewLines, false},
-        {"binary file", binary, Outcome::NoHeader, false},
+        {"binary file", binary, Outcome::NotText, false},
         {"CR-only line ends", "#EXTM3U\ra.mp3\rb.mp3\rc.mp3\r", Outcome::TooFewLines, false},
-        {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF#EXTM3U\r\na.mp3\r\nb.mp3\r\n",
-         Outcome::NoHeader, false},
+        {"a text file that is no playlist: its lines are paths",
+         "hello\r\nthis is\r\nnot a\r\nplaylist\r\n", Outcome::Loaded, false},
         {"over 32767 entries", huge, Outcome::TooManySongs, true},
         {"Windows-1252 names", "#EXTM3U\r\n#EXTINF:1,Beyonc\xE9\r\na.mp3\r\n", Outcome::Loaded,
          false},
@@ -429,8 +475,8 @@ TEST_F(PlaylistLoadingTest, PlsAndXspfListsGiveTheirSongsByWhatTheyHoldNotTheirN
         {"a PLS of no files", "[playlist]\nNumberOfEntries=0\n", Outcome::NoSongs},
         {"an XSPF of no tracks", "<playlist><trackList/></playlist>", Outcome::NoSongs},
         {"broken XML", "<playlist><trackList><track><location>a.mp3</loc", Outcome::Unreadable},
-        {"another XML document", "<?xml version=\"1.0\"?>\n<html>\n<body/>\n</html>\n",
-         Outcome::NoHeader},
+        {"a song chosen as a playlist", QByteArray("ID3\x04\0\0\0\0\0\x10\xFF\xFB\n\n\n", 16),
+         Outcome::NotText},
     };
     for (const auto& r : refusals) {
         const QString file = scratch.write(QStringLiteral("refused.xspf"), r.content);

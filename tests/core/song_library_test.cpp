@@ -1,3 +1,4 @@
+#include "core/AnswerText.h"
 #include "core/SongLibrary.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(SongLibraryTest, NamesComeFromTheListThenTheTagsThenTheFile) {
                    {"Blank", "List name", 0, {}}};
     // The last entry's list name is blank: its tags name it instead.
     const SongLibrary library = makeSongLibrary(listed, {false, true, false, false, false, true},
-                                                std::vector<SongFile>(6, audio()), 20);
+                                                std::vector<SongFile>(6, audio()));
     EXPECT_EQ(
         library.songs.names,
         (QStringList{QStringLiteral("ABBA \u2013 Waterloo"), QStringLiteral("Named by the list"),
@@ -57,15 +58,16 @@ TEST(SongLibraryTest, EveryEntryLeftOutIsReportedWithItsReasonInListOrder) {
         {"/m/one.mp3", "One", audio(), true, {}, ""},
         {"/m/gone.mp3", "Gone", kind(SongFile::Kind::NotFound), false, LeftOutReason::NotFound, ""},
         {"http://radio.example/stream", "Radio", kind(SongFile::Kind::NotFound), false,
-         LeftOutReason::NotFound, ""},
+         LeftOutReason::NotLocal, ""},
         {"/m/locked.mp3", "Locked", kind(SongFile::Kind::Unreadable), false,
          LeftOutReason::Unreadable, ""},
         {"/m/cover.mp3", "Cover", kind(SongFile::Kind::NotAudio), false, LeftOutReason::NotAudio,
          ""},
         {"/m/.mp3", "", audio(), false, LeftOutReason::NoName, ""},
-        {"/m/jingle.mp3", "Jingle", audio(4600), false, LeftOutReason::TooShort, "5 s"},
-        {"/m/two.mp3", "Two", audio(10000), true, {}, ""},     // long enough to start inside
-        {"/m/short.mp3", "Short", audio(15000), true, {}, ""}, // ends early, like a short song
+        {"/m/click.mp3", "Click", audio(999), false, LeftOutReason::TooShort, ""},
+        {"/m/jingle.mp3", "Jingle", audio(1000), true, {}, ""}, // a clip simply ends
+        {"/m/intro.mp3", "Intro", audio(6000), true, {}, ""},
+        {"/m/one.mp3", "One again", audio(), false, LeftOutReason::ListedTwice, ""},
         {"/m/compilation/one.mp3", " ONE  ", audio(), false, LeftOutReason::DuplicateName, "One"},
         {"/m/unknown-length.mp3", "Three", audio(0), true, {}, ""},
         {"/m/four.mp3", "Four", audio(), true, {}, ""},
@@ -76,7 +78,7 @@ TEST(SongLibraryTest, EveryEntryLeftOutIsReportedWithItsReasonInListOrder) {
         listed.names.append(QString::fromUtf8(c.name));
         files.push_back(c.file);
     }
-    const SongLibrary library = makeSongLibrary(listed, {}, files, 20);
+    const SongLibrary library = makeSongLibrary(listed, {}, files);
 
     QStringList kept;
     std::vector<LeftOutSong> expected;
@@ -94,8 +96,31 @@ TEST(SongLibraryTest, EveryEntryLeftOutIsReportedWithItsReasonInListOrder) {
         EXPECT_EQ(library.report.leftOut[i].reason, expected[i].reason) << i;
         EXPECT_EQ(library.report.leftOut[i].detail, expected[i].detail) << i;
     }
-    EXPECT_EQ(library.report.count(LeftOutReason::NotFound), 2);
+    EXPECT_EQ(library.report.count(LeftOutReason::NotFound), 1);
     EXPECT_EQ(library.report.summary(),
-              QStringLiteral("7 left out: 2 not found, 1 unreadable, 1 not audio, 1 no name could "
-                             "be made, 1 duplicate answer text, 1 too short"));
+              QStringLiteral("8 left out: 1 not found, 1 not a local file, 1 unreadable, 1 not "
+                             "audio, 1 less than a second of audio, 1 no name could be made, 1 "
+                             "listed twice, 1 duplicate answer text"));
+}
+
+TEST(SongLibraryTest, AnswerTextsLoseControlCharactersAndLongOnesAreShortened) {
+    SongList listed;
+    const QString longTitle = QString(4125, QLatin1Char('x'));
+    listed.paths = {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"};
+    listed.names = {QStringLiteral("Line\nbreak\tand\x01 bell\x07"), longTitle,
+                    QStringLiteral("\x1b\x1b"), QStringLiteral("Para\u2029graph")};
+    const SongLibrary library =
+        makeSongLibrary(listed, {true, true, true, true}, std::vector<SongFile>(4, audio()));
+    ASSERT_EQ(library.songs.names.size(), 3);
+    EXPECT_EQ(library.songs.names[0], QStringLiteral("Linebreakand bell"));
+    EXPECT_EQ(library.songs.names[1].size(), longestAnswerText);
+    EXPECT_TRUE(library.songs.names[1].endsWith(QChar(0x2026)));
+    EXPECT_EQ(library.songs.names[2], QStringLiteral("Para graph"));
+    ASSERT_EQ(library.report.leftOut.size(), 1u) << "nothing but control characters";
+    EXPECT_EQ(library.report.leftOut[0].reason, LeftOutReason::NoName);
+    // A surrogate pair is never cut in two.
+    const QString emoji = QString(98, QLatin1Char('a')) + QStringLiteral("\U0001F3B5\U0001F3B5");
+    const QString shown = answerTextOf(emoji);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_FALSE(shown.at(shown.size() - 2).isHighSurrogate());
 }

@@ -119,7 +119,7 @@ def set_up_players(setup, players, phones=None):
 
 def wait_for_loaded():
     loading = e2e.wait_for("the loading window", lambda: e2e.window("Loading..."))
-    e2e.wait_for("playlist loaded", lambda: e2e.find(loading, role="label", name="playlist loaded"), 15)
+    e2e.wait_for("songs loaded", lambda: e2e.find(loading, role="label", name="songs loaded"), 15)
     return loading
 
 

@@ -150,7 +150,7 @@ TEST(EvenLoudness, ExcerptsThePlayerPlaysLieWithinOneAndAHalfLuOfTheirMedian) {
     ScratchFolder scratch;
     // Eight songs from -32 to -10 LUFS; every other one tagged by a ReplayGain tool.
     const double levels[] = {-32, -10, -27, -14, -23, -18.5, -12, -29.5};
-    const int startPercents[] = {10, 60, 35, 22, 47, 15, 53, 30};
+    const double startPercents[] = {10, 60, 35, 22, 47, 15, 53, 30};
     QStringList paths;
     for (unsigned i = 0; i < std::size(levels); ++i) {
         std::vector<float> samples = music(i);
@@ -210,7 +210,8 @@ TEST(EvenLoudness, ExcerptsThePlayerPlaysLieWithinOneAndAHalfLuOfTheirMedian) {
                 MediaPlayer player(MediaPlayer::Output::PcmFile, out);
                 QSignalSpy ended(&player, &MediaPlayer::playbackEnded);
                 player.setVolume(100);
-                player.playFile(paths[static_cast<int>(i)], startPercents[i], even ? gain : 0.0f);
+                player.playFile(paths[static_cast<int>(i)], songSeconds * startPercents[i] / 100,
+                                even ? gain : 0.0f);
                 ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }, 30000));
             }
             const Excerpt excerpt = measureOutput(out);

@@ -143,8 +143,8 @@ TEST(MediaPlayer, OnlyRegularFilesPlayAndNothingTheyNameIsOpened) {
 TEST(MediaPlayer, ASongCanStartSomewhereInside) {
     MediaPlayer player(MediaPlayer::Output::Null);
     QSignalSpy started(&player, &MediaPlayer::playbackStarted);
-    // Ode to Joy lasts over 20 seconds: 40% of it is past 8 seconds.
-    player.playFile(demoSong(), 40);
+    // Ode to Joy lasts over 20 seconds.
+    player.playFile(demoSong(), 10);
     ASSERT_TRUE(waitUntil([&] { return started.count() > 0; }));
     EXPECT_GT(player.position(), 8.0);
     player.playFile(demoSong());

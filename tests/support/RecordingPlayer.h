@@ -7,9 +7,9 @@
 // A song player that only notes what it was asked to do.
 class RecordingPlayer final : public SongPlayer {
 public:
-    void playFile(const QString& path, int startPercent = 0, float gainDb = 0) override {
+    void playFile(const QString& path, double startSeconds = 0, float gainDb = 0) override {
         calls.append(QStringLiteral("playFile ") + path);
-        startPercents.append(startPercent);
+        starts.append(startSeconds);
         gains.append(gainDb);
         paused = false;
     }
@@ -28,7 +28,7 @@ public:
     QString last() const { return calls.isEmpty() ? QString() : calls.last(); }
 
     QStringList calls;
-    QList<int> startPercents;
+    QList<double> starts;
     QList<float> gains;
     bool paused = false;
 };

@@ -4,6 +4,7 @@
 #include "core/PlaylistLoading.h"
 #include "core/QuizSetup.h"
 #include "core/SongLibrary.h"
+#include "core/SourceCheck.h"
 #include "platform/CloseButton.h"
 #include "platform/MessageBoxes.h"
 #include "ui/common/DialogLook.h"
@@ -19,37 +20,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-QString refusal(const QString& file, const playlist::Result& result, qsizetype songs) {
-    switch (result.outcome) {
-    case playlist::Outcome::Missing:
-        return QStringLiteral("The playlist \"%1\" cannot be found.").arg(file);
-    case playlist::Outcome::TooFewLines:
-        return QStringLiteral("The playlist \"%1\" is too short: it lists no songs.").arg(file);
-    case playlist::Outcome::NoHeader:
-        return QStringLiteral(
-                   "\"%1\" is not an extended M3U playlist: its first line is not #EXTM3U.")
-            .arg(file);
-    case playlist::Outcome::Loaded:
-        return QStringLiteral("The playlist \"%1\" lists %2 song(s); a quiz needs at least %3.")
-            .arg(file)
-            .arg(songs)
-            .arg(LoadingWindow::minimumSongs);
-    default:
-        return QString(); // the reader has already said what is wrong
-    }
-}
-
-} // namespace
-
 LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
     : QDialog(parent), m_setup(setup), m_openDialog(choosePlaylistFile) {
     setObjectName(QStringLiteral("loadingWindow"));
     dressAsDialog(this, QStringLiteral("Loading..."), twipsSize(6690, 1920));
     fillWhite(this);
 
-    m_statusLabel = new QLabel(QStringLiteral("Loading m3u list - Please wait"), this);
+    m_statusLabel = new QLabel(QStringLiteral("Loading the songs - Please wait"), this);
     m_statusLabel->setGeometry(twipsRect(120, 480, 6255, 495));
     m_statusLabel->setAlignment(Qt::AlignCenter);
     QFont big(QStringLiteral("MS Sans Serif"));
@@ -160,13 +137,11 @@ void LoadingWindow::load() {
     playlist::Result result;
     const bool loaded = loadPlaylist(file, m_songs.paths, m_songs.names, &result);
     m_namedByList = result.namedByList;
-    if (result.reported())
-        messagebox::error(nullptr, QString(), result.report());
     if (loaded && m_songs.paths.size() >= minimumSongs) {
         readTags();
         return;
     }
-    refuse(refusal(file, result, result.paths.size()));
+    refuse(playlistProblem(file, result));
 }
 
 void LoadingWindow::stopLoading() {
@@ -262,8 +237,7 @@ void LoadingWindow::tagsRead() {
     m_progressTimer->stop();
     m_songs.tags = m_scanner.takeTags();
     const std::vector<SongFile> files = m_scanner.takeFiles();
-    SongLibrary library =
-        makeSongLibrary(m_songs, m_namedByList, files, m_setup.settings().secondsToAnswer);
+    SongLibrary library = makeSongLibrary(m_songs, m_namedByList, files);
     m_songs = std::move(library.songs);
     m_report = std::move(library.report);
     m_tagProgress->hide();
@@ -275,7 +249,7 @@ void LoadingWindow::tagsRead() {
                    .arg(minimumSongs));
         return;
     }
-    m_statusLabel->setText(QStringLiteral("playlist loaded"));
+    m_statusLabel->setText(QStringLiteral("songs loaded"));
     showLoading(false);
     m_startButton->setEnabled(true);
     m_startButton->setFocus();
@@ -305,7 +279,7 @@ void LoadingWindow::chooseAnotherPlaylist() {
     m_chooseAnotherButton->hide();
     m_startButton->show();
     m_startButton->setEnabled(false);
-    m_statusLabel->setText(QStringLiteral("Loading m3u list - Please wait"));
+    m_statusLabel->setText(QStringLiteral("Loading the songs - Please wait"));
     m_loadTicks = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/LibraryReport.h"
 #include "core/SongList.h"
+#include "core/SourceCheck.h"
 #include "platform/TagScanner.h"
 
 #include <QDialog>
@@ -39,7 +40,7 @@ public:
     // One second of the wait before the playlist is read.
     void loadTick();
 
-    static constexpr int minimumSongs = 4;
+    static constexpr int minimumSongs = fewestSongs;
 
 signals:
     // Start!: the window has closed; the game is to begin with these songs.

@@ -3,7 +3,9 @@
 #include "core/DemoPlaylist.h"
 #include "core/QuizSetup.h"
 #include "core/RecentSources.h"
+#include "core/SourceCheck.h"
 #include "platform/CloseButton.h"
+#include "platform/MessageBoxes.h"
 #include "ui/common/DialogLook.h"
 #include "ui/common/Twips.h"
 #include "ui/wizard/PickList.h"
@@ -101,7 +103,7 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     fillWhite(this);
 
     makeLabel(this, QStringLiteral("Step 1 of 2"), twipsRect(0, 0, 1095, 255), 8.25, true);
-    makeLabel(this, QStringLiteral("Select the .m3u file (winamp playlist)"),
+    makeLabel(this, QStringLiteral("Select a playlist or a music folder"),
               twipsRect(960, 360, 3855, 255), 9.75);
     m_playlistBox = new QLineEdit(this);
     m_playlistBox->setGeometry(twipsRect(960, 840, 3495, 375));
@@ -161,8 +163,16 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
 }
 
 void SettingsStep::showSetup() {
-    m_playlistBox->setText(m_setup.settings().playlistPath);
-    m_nextButton->setEnabled(m_setup.hasPlaylist());
+    const QString& source = m_setup.settings().playlistPath;
+    m_playlistBox->setText(source);
+    // A source that cannot make a quiz is said at once, before every player has been set up.
+    if (source != m_checkedSource) {
+        m_checkedSource = source;
+        m_sourceProblem = sourceProblem(source);
+        if (!m_sourceProblem.isEmpty())
+            messagebox::error(this, QString(), m_sourceProblem);
+    }
+    m_nextButton->setEnabled(m_setup.hasPlaylist() && m_sourceProblem.isEmpty());
 }
 
 void SettingsStep::browseForPlaylist() {
@@ -217,7 +227,7 @@ void SettingsStep::dropEvent(QDropEvent* event) {
 }
 
 void SettingsStep::next() {
-    if (!m_setup.hasPlaylist())
+    if (!m_setup.hasPlaylist() || !m_sourceProblem.isEmpty())
         return;
     m_setup.setQuestionCount(m_lengthList->currentNumber());
     m_setup.setSecondsToAnswer(m_answerTimeList->currentNumber());

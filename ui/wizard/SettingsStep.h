@@ -44,6 +44,9 @@ private:
     OpenDialog m_openDialog;
     OpenDialog m_folderDialog;
     QString m_dialogFileName;
+    // The source last looked at, and what is wrong with it (empty when nothing).
+    QString m_checkedSource;
+    QString m_sourceProblem;
     QLineEdit* m_playlistBox = nullptr;
     PickList* m_lengthList = nullptr;
     PickList* m_answerTimeList = nullptr;

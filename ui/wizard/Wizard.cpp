@@ -171,8 +171,12 @@ void Wizard::startGame(const SongList& songs) {
     m_controlsWindow = nullptr;
     m_loadingWindow = nullptr;
     m_starting = true;
+    std::vector<int> lengths;
+    lengths.reserve(chosen.files.size());
+    for (const SongFile& file : chosen.files)
+        lengths.push_back(file.lengthMs);
     m_model.startGame(m_setup.settings(), chosen.paths, chosen.names, chosen.tags,
-                      loudness::gainsOf(chosen.files));
+                      loudness::gainsOf(chosen.files), lengths);
     m_starting = false;
 }
 

@@ -501,8 +501,9 @@ TEST_F(MainWindowTest, SongOptionsComeAfterTheTimerMenuOffByDefaultAndAreRemembe
     EXPECT_TRUE(model->evenLoudness());
 
     startSomewhereItem()->trigger();
+    model->setSongLengths(std::vector<int>(10, 200000));
     startGame(1);
-    EXPECT_GE(player.startPercents.last(), 10);
+    EXPECT_GE(player.starts.last(), 20);
     EXPECT_TRUE(QSettings().value(QStringLiteral("startSomewhere")).toBool());
     // The next run finds it on.
     quiz.reset();

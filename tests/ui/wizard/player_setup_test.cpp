@@ -43,7 +43,8 @@ protected:
         wizard.start();
         auto* settings = qobject_cast<SettingsStep*>(wizard.frontStep());
         EXPECT_NE(settings, nullptr);
-        settings->setOpenDialog([](QWidget*, const QString&) { return QStringLiteral("/a.m3u"); });
+        settings->setOpenDialog(
+            [](QWidget*, const QString&) { return demoFolder() + QStringLiteral("/demo.m3u"); });
         widgetNamed<QPushButton>(settings, QStringLiteral("Browse"))->click();
         widgetNamed<QPushButton>(settings, QStringLiteral("Next"))->click();
         step = qobject_cast<PlayerSetupStep*>(wizard.frontStep());
@@ -491,7 +492,7 @@ TEST_F(PlayerSetupTest, BackAndCancelLeadOutOfEveryStepWhenPhonesCannotReachTheQ
     EXPECT_FALSE(settingsStep->isHidden()) << "back to the settings step";
     EXPECT_TRUE(step->isHidden());
     EXPECT_EQ(widgetNamed<QLineEdit>(settingsStep, QStringLiteral("Playlist file"))->text(),
-              QStringLiteral("/a.m3u"));
+              demoFolder() + QStringLiteral("/demo.m3u"));
     EXPECT_FALSE(widgetNamed<QPushButton>(settingsStep, QStringLiteral("Back"))->isEnabled());
 
     // Forward again through both players to the loading window, with no gap on the way.

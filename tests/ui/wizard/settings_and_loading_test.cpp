@@ -111,7 +111,8 @@ TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues) {
     setup.setPlaylist(QStringLiteral("/lists/last-game.m3u"));
     SettingsStep form(setup);
     QStringList startFolders;
-    QString answer = QStringLiteral("/lists/quiz.m3u");
+    const QString quiz = playlistOf(4);
+    QString answer = quiz;
     form.setOpenDialog([&](QWidget*, const QString& start) {
         startFolders.append(start);
         return answer;
@@ -132,7 +133,7 @@ TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues) {
     EXPECT_FALSE(next->isEnabled());
     EXPECT_EQ(startFolders.last(), demoFolder());
 
-    answer = QStringLiteral("/lists/quiz.m3u");
+    answer = quiz;
     button(form, "Browse")->click();
     EXPECT_EQ(settings.playlistPath, answer);
     EXPECT_EQ(playlistBox->text(), answer);
@@ -141,8 +142,8 @@ TEST_F(SetupWindowTest, SettingsStepStoresThePickedValues) {
     // A cancelled dialog keeps the earlier choice.
     answer.clear();
     button(form, "Browse")->click();
-    EXPECT_EQ(settings.playlistPath, QStringLiteral("/lists/quiz.m3u"));
-    EXPECT_EQ(startFolders.last(), QStringLiteral("/lists"));
+    EXPECT_EQ(settings.playlistPath, quiz);
+    EXPECT_EQ(startFolders.last(), scratch.folder());
 
     QTest::keyClicks(length, QStringLiteral("5"));
     QTest::keyClicks(answerTime, QStringLiteral("6"));
@@ -166,17 +167,17 @@ TEST_F(SetupWindowTest, LoadingWindowLoadsAtTheSecondTickThenOffersStart) {
     choosePlaylist(playlistOf(5));
     LoadingWindow form(setup);
     activate(form);
-    EXPECT_EQ(status(form), QStringLiteral("Loading m3u list - Please wait"));
+    EXPECT_EQ(status(form), QStringLiteral("Loading the songs - Please wait"));
     form.loadTick();
     EXPECT_FALSE(startButton(form)->isEnabled());
-    EXPECT_EQ(status(form), QStringLiteral("Loading m3u list - Please wait")) << "not read yet";
+    EXPECT_EQ(status(form), QStringLiteral("Loading the songs - Please wait")) << "not read yet";
     form.loadTick();
     // The list is in; the songs' tags are read before Start! is offered.
     EXPECT_TRUE(status(form).startsWith(QStringLiteral("Reading tags: ")))
         << status(form).toStdString();
     EXPECT_TRUE(status(form).endsWith(QStringLiteral(" of 5")));
     ASSERT_TRUE(tagsRead(form));
-    EXPECT_EQ(status(form), QStringLiteral("playlist loaded"));
+    EXPECT_EQ(status(form), QStringLiteral("songs loaded"));
     for (int i = 0; i < 100; ++i)
         form.loadTick(); // the count never overflows
     EXPECT_TRUE(shown.isEmpty());
@@ -210,8 +211,8 @@ TEST_F(SetupWindowTest, SongsAreNamedByTheirTagsAndWhatTheListLeftOutIsReported)
             summary = label;
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->isVisible());
-    EXPECT_EQ(summary->text(), QStringLiteral("5 left out: 2 not found, 1 unreadable, 1 not "
-                                              "audio, 1 duplicate answer text"));
+    EXPECT_EQ(summary->text(), QStringLiteral("5 left out: 1 not found, 1 not a local file, 1 "
+                                              "unreadable, 1 not audio, 1 duplicate answer text"));
 
     button(form, "Left out...")->click();
     auto* report = form.findChild<LibraryReportWindow*>();
@@ -220,9 +221,8 @@ TEST_F(SetupWindowTest, SongsAreNamedByTheirTagsAndWhatTheListLeftOutIsReported)
     EXPECT_EQ(report->rows(),
               (QList<QStringList>{
                   {scratch.folder() + QStringLiteral("/gone.mp3"), QStringLiteral("not found")},
-                  // An M3U line is a path beside the list, an address too.
-                  {scratch.folder() + QStringLiteral("/http://radio.invalid/live"),
-                   QStringLiteral("not found")},
+                  // A web address stays as written.
+                  {QStringLiteral("http://radio.invalid/live"), QStringLiteral("not a local file")},
                   {damaged, QStringLiteral("unreadable")},
                   {tags + QStringLiteral("make-fixtures"), QStringLiteral("not audio")},
                   {tags + QStringLiteral("song.m4a"),
@@ -256,26 +256,51 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
     struct Case {
         const char* label;
         QString file;
+        const char* stepOneSays; // nothing when only its songs can tell
         const char* mustSay;
     };
     const Case cases[] = {
         {"text file named .m3u",
-         scratch.write(QStringLiteral("notes.m3u"), "shopping\nlist\nfor\nsaturday\n"), "#EXTM3U"},
-        {"three songs", playlistOf(3), "3 song(s)"},
-        {"missing file", scratch.path(QStringLiteral("gone.m3u")), "cannot be found"},
+         scratch.write(QStringLiteral("notes.m3u"), "shopping\nlist\nfor\nsaturday\n"), nullptr,
+         "Only 0 song(s)"},
+        {"a song chosen as a playlist",
+         scratch.write(QStringLiteral("song.mp3"), QByteArray("ID3\x03\0\0\0\0\0\x0a\n\n\n", 15)),
+         "is not a playlist", "is not a playlist"},
+        {"three songs", playlistOf(3), "lists 3 song(s); a quiz needs at least 4",
+         "lists 3 song(s)"},
+        {"missing file", scratch.path(QStringLiteral("gone.m3u")), "cannot be found",
+         "cannot be found"},
         {"no songs", scratch.write(QStringLiteral("nosongs.m3u"), "#EXTM3U\r\n\r\n\r\n\r\n"),
-         "Number: 9"},
+         "Number: 9", "Number: 9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         shown.clear();
-        choosePlaylist(c.file);
+        {
+            // Said at once in the settings step, whose Next stays off.
+            SettingsStep chooser(setup);
+            chooser.setOpenDialog([&](QWidget*, const QString&) { return c.file; });
+            button(chooser, "Browse")->click();
+            if (c.stepOneSays) {
+                ASSERT_EQ(shown.size(), 1);
+                EXPECT_EQ(shown[0].kind, messagebox::Kind::Error);
+                EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.stepOneSays)))
+                    << shown[0].text.toStdString();
+                EXPECT_FALSE(button(chooser, "Next")->isEnabled());
+            } else {
+                EXPECT_TRUE(shown.isEmpty());
+                EXPECT_TRUE(button(chooser, "Next")->isEnabled());
+            }
+        }
+        // The loading window refuses it all the same (the file may have changed since).
+        shown.clear();
         LoadingWindow form(setup);
         QString nextChoice;
         form.setOpenDialog([&](QWidget*, const QString&) { return nextChoice; });
         activate(form);
         form.loadTick();
         form.loadTick();
+        ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].kind, messagebox::Kind::Error);
         EXPECT_EQ(shown[0].title, QStringLiteral("Velkora"));
@@ -298,7 +323,7 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
         form.loadTick();
         form.loadTick();
         EXPECT_TRUE(tagsRead(form));
-        EXPECT_EQ(status(form), QStringLiteral("playlist loaded"));
+        EXPECT_EQ(status(form), QStringLiteral("songs loaded"));
         EXPECT_EQ(settings.playlistPath, nextChoice);
         EXPECT_EQ(startWith(form).paths.size(), 6);
     }
@@ -311,7 +336,7 @@ TEST_F(SetupWindowTest, ActivationRestartsOnlyTheWaitNeverALoadUnderWay) {
     form.loadTick();
     activate(form);
     form.loadTick();
-    EXPECT_EQ(status(form), QStringLiteral("Loading m3u list - Please wait"))
+    EXPECT_EQ(status(form), QStringLiteral("Loading the songs - Please wait"))
         << "the wait starts again at 0";
     form.loadTick();
     ASSERT_TRUE(tagsRead(form));
@@ -319,7 +344,7 @@ TEST_F(SetupWindowTest, ActivationRestartsOnlyTheWaitNeverALoadUnderWay) {
     EXPECT_TRUE(startButton(form)->isEnabled()) << "a loaded list stays ready to start";
     form.loadTick();
     form.loadTick();
-    EXPECT_EQ(status(form), QStringLiteral("playlist loaded")) << "nothing is read again";
+    EXPECT_EQ(status(form), QStringLiteral("songs loaded")) << "nothing is read again";
     EXPECT_TRUE(startButton(form)->isEnabled());
 }
 
