@@ -4,23 +4,41 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace folder {
 
+namespace {
+
+// What libavformat, which plays the songs, demuxes as audio: compressed and lossless formats,
+// containers, chip tunes and tracker modules.
+constexpr const char* audioExtensions[] = {
+    "3g2",  "3gp", "669",  "aac",  "ac3",  "adts",   "aif",  "aifc", "aiff", "amf", "amr", "ape",
+    "asf",  "au",  "awb",  "ay",   "bwf",  "caf",    "dff",  "dmf",  "dsf",  "dsm", "dts", "dtshd",
+    "eac3", "ec3", "far",  "flac", "gbs",  "gdm",    "gsm",  "hes",  "imf",  "it",  "j2b", "kss",
+    "m4a",  "m4b", "m4r",  "mdl",  "med",  "mka",    "mlp",  "mo3",  "mod",  "mp+", "mp1", "mp2",
+    "mp3",  "mp4", "mpc",  "mpga", "mptm", "mt2",    "mtm",  "nsf",  "nsfe", "oga", "ogg", "ofr",
+    "ofs",  "okt", "opus", "psm",  "ptm",  "ra",     "rf64", "rm",   "s3m",  "sap", "shn", "snd",
+    "spc",  "spx", "stm",  "tak",  "thd",  "truehd", "tta",  "ult",  "umx",  "vgm", "vgz", "voc",
+    "vqf",  "w64", "wav",  "wave", "weba", "webm",   "wma",  "wv",   "xm",   "m1a", "m2a"};
+
+} // namespace
+
 bool isAudioFileName(QStringView name) {
-    static constexpr std::array<QLatin1StringView, 16> extensions = {
-        QLatin1StringView(".mp3"), QLatin1StringView(".flac"), QLatin1StringView(".ogg"),
-        QLatin1StringView(".oga"), QLatin1StringView(".opus"), QLatin1StringView(".m4a"),
-        QLatin1StringView(".mp4"), QLatin1StringView(".aac"),  QLatin1StringView(".wav"),
-        QLatin1StringView(".wma"), QLatin1StringView(".aif"),  QLatin1StringView(".aiff"),
-        QLatin1StringView(".ape"), QLatin1StringView(".wv"),   QLatin1StringView(".mpc"),
-        QLatin1StringView(".spx")};
-    for (const QLatin1StringView extension : extensions) {
-        if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive))
-            return true;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || name.size() - dot - 1 > 6)
+        return false;
+    char extension[8] = {};
+    for (qsizetype i = dot + 1; i < name.size(); ++i) {
+        const char16_t c = name.at(i).toLower().unicode();
+        if (c > 0x7f)
+            return false;
+        extension[i - dot - 1] = static_cast<char>(c);
     }
-    return false;
+    return std::any_of(std::begin(audioExtensions), std::end(audioExtensions),
+                       [&](const char* known) { return std::strcmp(known, extension) == 0; });
 }
 
 namespace {

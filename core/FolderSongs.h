@@ -9,7 +9,7 @@
 // The songs of a music folder: every audio file under it, subfolders included.
 namespace folder {
 
-// Whether the file name ends in an audio extension TagLib reads (any letter case).
+// Whether the file name ends in an extension of audio that the player plays (any letter case).
 bool isAudioFileName(QStringView name);
 
 // Every audio file under the folder, in name order, folder by folder. Hidden files and folders

@@ -45,6 +45,7 @@ bool load(LoudnessLibrary& l) {
            resolve(codec, "av_packet_unref", l.av_packet_unref) &&
            resolve(util, "av_dict_set", l.av_dict_set) &&
            resolve(util, "av_dict_free", l.av_dict_free) &&
+           resolve(util, "av_dict_get", l.av_dict_get) &&
            resolve(util, "av_frame_alloc", l.av_frame_alloc) &&
            resolve(util, "av_frame_free", l.av_frame_free) &&
            resolve(util, "av_log_set_level", l.av_log_set_level) &&

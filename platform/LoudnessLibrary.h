@@ -11,9 +11,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-// FFmpeg's decoding libraries and libebur128, loaded when a song's loudness is first measured
-// rather than at program start: they bring a hundred shared libraries along, which would
-// otherwise slow every start of the quiz.
+// FFmpeg's decoding libraries and libebur128, loaded when a song's loudness is first measured or
+// a file TagLib cannot read is first probed, rather than at program start: they bring a hundred
+// shared libraries along, which would otherwise slow every start of the quiz.
 struct LoudnessLibrary {
     decltype(&::avformat_open_input) avformat_open_input = nullptr;
     decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
@@ -33,6 +33,7 @@ struct LoudnessLibrary {
     decltype(&::av_packet_unref) av_packet_unref = nullptr;
     decltype(&::av_dict_set) av_dict_set = nullptr;
     decltype(&::av_dict_free) av_dict_free = nullptr;
+    decltype(&::av_dict_get) av_dict_get = nullptr;
     decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
     decltype(&::av_frame_free) av_frame_free = nullptr;
     decltype(&::av_log_set_level) av_log_set_level = nullptr;

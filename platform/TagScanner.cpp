@@ -1,6 +1,7 @@
 #include "platform/TagScanner.h"
 
 #include "core/FolderSongs.h"
+#include "platform/AudioProbe.h"
 #include "platform/SongFileCache.h"
 
 #include <QFile>
@@ -132,7 +133,7 @@ SongFile TagScanner::examineFile(const QByteArray& name, SongTags& tags, SongFil
             return kept->file;
         }
     }
-    file = readRegularFile(name, tags);
+    file = readRegularFile(name, status.st_size, tags);
     // A file this user may not read may become readable without changing: asked again next time.
     if (cache && file.kind != SongFile::Kind::Unreadable)
         cache->store(name, stamp, {tags, file});
@@ -154,35 +155,84 @@ SongFile TagScanner::examine(const QString& path, SongTags* tags) {
     return file;
 }
 
-SongFile TagScanner::readRegularFile(const QByteArray& name, SongTags& tags) {
-    SongFile file;
-    const TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Fast);
-    const TagLib::AudioProperties* audio = ref.isNull() ? nullptr : ref.audioProperties();
-    if (!audio || audio->sampleRate() <= 0 || audio->channels() <= 0) {
-        // Not to be opened by this user, or named as audio with none to be found (a damaged
-        // song): unreadable. Some other kind of file: not audio.
-        file.kind = ::access(name.constData(), R_OK) != 0 ||
-                            folder::isAudioFileName(QFile::decodeName(name))
-                        ? SongFile::Kind::Unreadable
-                        : SongFile::Kind::NotAudio;
-        return file;
-    }
-    file.kind = SongFile::Kind::Audio;
-    file.lengthMs = std::max(audio->lengthInMilliseconds(), 0);
-    const TagLib::PropertyMap properties = ref.file()->properties();
-    file.replayGainDb = replayGainNumber(properties, "REPLAYGAIN_TRACK_GAIN");
-    file.replayGainPeak = replayGainNumber(properties, "REPLAYGAIN_TRACK_PEAK");
+namespace {
 
+// TagLib's fast length of some MP3s is far beyond what the file's size can hold (1,887 s for 4 KB):
+// at its own bit rate, or at the 2 kbit/s below which no format TagLib reads goes. Such a length is
+// not to be trusted.
+bool lengthIsPlausible(int lengthMs, int kilobitsPerSecond, int64_t bytes) {
+    if (lengthMs <= 0)
+        return false;
+    constexpr double lowestKilobitsPerSecond = 2;
+    const double bits = double(bytes) * 8;
+    if (lengthMs > bits / lowestKilobitsPerSecond + 1000)
+        return false;
+    return kilobitsPerSecond <= 0 || lengthMs <= 2 * bits / kilobitsPerSecond + 2000;
+}
+
+void readTags(const TagLib::FileRef& ref, SongTags& tags) {
     const TagLib::Tag* tag = ref.tag();
     // A WAV file's tag through FileRef is its ID3v2 chunk; most tools write a RIFF INFO list.
     if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(ref.file());
         wav && (!tag || tag->isEmpty()) && wav->hasInfoTag())
         tag = wav->InfoTag();
     if (!tag)
-        return file;
+        return;
     tags.artist = text(tag->artist());
     tags.title = text(tag->title());
     tags.year = static_cast<int16_t>(std::min(tag->year(), 32767u));
     tags.genre = text(tag->genre());
+}
+
+} // namespace
+
+SongFile TagScanner::readRegularFile(const QByteArray& name, int64_t bytes, SongTags& tags) {
+    SongFile file;
+    const TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Fast);
+    const TagLib::AudioProperties* audio = ref.isNull() ? nullptr : ref.audioProperties();
+    if (!audio || audio->sampleRate() <= 0 || audio->channels() <= 0) {
+        if (::access(name.constData(), R_OK) != 0) {
+            file.kind = SongFile::Kind::Unreadable;
+            return file;
+        }
+        // What TagLib cannot read, the player may play all the same: ADTS AAC, an MP4 of FLAC or
+        // Opus, AC-3, RF64, tracker modules...
+        const ProbedAudio probed = probeAudio(name);
+        switch (probed.outcome) {
+        case ProbedAudio::Outcome::Audio:
+            file.kind = SongFile::Kind::Audio;
+            file.lengthMs = probed.lengthMs;
+            if (!ref.isNull())
+                readTags(ref, tags);
+            if (tags.artist.isEmpty() && tags.title.isEmpty())
+                tags = probed.tags;
+            return file;
+        case ProbedAudio::Outcome::NoAudio:
+            file.kind = SongFile::Kind::NotAudio;
+            return file;
+        case ProbedAudio::Outcome::NotOpened:
+        case ProbedAudio::Outcome::NoLibrary:
+            // Named as audio with none to be found: a damaged song. Some other kind of file:
+            // not audio.
+            file.kind = folder::isAudioFileName(QFile::decodeName(name))
+                            ? SongFile::Kind::Unreadable
+                            : SongFile::Kind::NotAudio;
+            return file;
+        }
+    }
+    file.kind = SongFile::Kind::Audio;
+    file.lengthMs = std::max(audio->lengthInMilliseconds(), 0);
+    if (!lengthIsPlausible(file.lengthMs, audio->bitrate(), bytes)) {
+        // What libavformat finds where it can, else unknown: nothing seeks past the song's end.
+        const ProbedAudio probed = probeAudio(name);
+        file.lengthMs = probed.outcome == ProbedAudio::Outcome::Audio &&
+                                lengthIsPlausible(probed.lengthMs, 0, bytes)
+                            ? probed.lengthMs
+                            : 0;
+    }
+    const TagLib::PropertyMap properties = ref.file()->properties();
+    file.replayGainDb = replayGainNumber(properties, "REPLAYGAIN_TRACK_GAIN");
+    file.replayGainPeak = replayGainNumber(properties, "REPLAYGAIN_TRACK_PEAK");
+    readTags(ref, tags);
     return file;
 }

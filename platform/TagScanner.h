@@ -14,8 +14,9 @@ class SongFileCache;
 
 // Reads artist, title, year, genre, length and ReplayGain of every song of a list with TagLib, on
 // worker threads, while the loading window stays responsive; and what kind of file each song is
-// (missing, unreadable, not audio). With a cache, a file read before and unchanged since is not
-// read again.
+// (missing, unreadable, not audio). A file TagLib cannot read, or whose length it cannot tell, is
+// probed with libavformat, as the player plays it. With a cache, a file read before and unchanged
+// since is not read again.
 class TagScanner final : public QObject {
     Q_OBJECT
 public:
@@ -59,7 +60,7 @@ private:
     static SongFile examineFile(const QByteArray& name, SongTags& tags, SongFileCache* cache,
                                 bool& reused);
 
-    static SongFile readRegularFile(const QByteArray& name, SongTags& tags);
+    static SongFile readRegularFile(const QByteArray& name, int64_t bytes, SongTags& tags);
 
     QStringList m_paths;
     SongFileCache* m_cache = nullptr;

@@ -49,3 +49,12 @@ TEST(FolderSongsTest, AudioFilesAreKnownByTheirExtensionInAnyCase) {
     for (const char* name : {"mp3", ".mp3x", "a.mp3.txt", "cover.jpg", "list.m3u", "a.xspf"})
         EXPECT_FALSE(folder::isAudioFileName(QString::fromLatin1(name))) << name;
 }
+
+TEST(FolderSongsTest, AudioIsKnownByEveryExtensionThePlayerDemuxes) {
+    for (const char* name : {"a.mp3", "b.TTA", "c.aifc", "d.3g2", "e.xm", "f.mod", "g.S3M", "h.it",
+                             "i.rf64", "j.ac3", "k.eac3", "l.aac", "m.opus", "n.wv"})
+        EXPECT_TRUE(folder::isAudioFileName(QString::fromLatin1(name))) << name;
+    for (const char* name : {"a.txt", "mp3", ".mp3", "a.m3u", "a.mp3.part", "a.jpg", "a.",
+                             "a.verylongextension", "a.m\u00e4"})
+        EXPECT_FALSE(folder::isAudioFileName(QString::fromUtf8(name))) << name;
+}

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -21,7 +22,165 @@ QString fixture(const char* name) {
            QString::fromLatin1(name);
 }
 
+// Three seconds of a tone in the given form, made with ffmpeg; arguments go before the output.
+bool makeWithFfmpeg(const QString& output, const QStringList& arguments, double seconds = 3) {
+    QProcess ffmpeg;
+    const QString tone = QStringLiteral("sine=frequency=440:duration=%1").arg(seconds);
+    QStringList all = {QStringLiteral("-y"),
+                       QStringLiteral("-loglevel"),
+                       QStringLiteral("error"),
+                       QStringLiteral("-f"),
+                       QStringLiteral("lavfi"),
+                       QStringLiteral("-i"),
+                       tone};
+    all += arguments;
+    all += {QStringLiteral("-metadata"), QStringLiteral("artist=Probe Band"),
+            QStringLiteral("-metadata"), QStringLiteral("title=Probed"), output};
+    ffmpeg.start(QStringLiteral("ffmpeg"), all);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        ADD_FAILURE() << "ffmpeg " << all.join(QLatin1Char(' ')).toStdString() << ": "
+                      << ffmpeg.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// A ProTracker module of one pattern: a square-wave sample played on the first row.
+QByteArray trackerModule() {
+    QByteArray module = QByteArray("Probe Module").leftJustified(20, '\0');
+    constexpr int sampleWords = 512;
+    for (int sample = 0; sample < 31; ++sample) {
+        QByteArray header = QByteArray(sample == 0 ? "square" : "").leftJustified(22, '\0');
+        const int words = sample == 0 ? sampleWords : 0;
+        header += char(words >> 8);
+        header += char(words & 0xff);
+        header += char(0);  // finetune
+        header += char(64); // volume
+        header += char(0);  // loop start
+        header += char(0);
+        header += char(0); // loop length: one word, no loop
+        header += char(1);
+        module += header;
+    }
+    module += char(1);   // song length: one pattern
+    module += char(127); // restart
+    module += QByteArray(128, '\0');
+    module += "M.K.";
+    QByteArray pattern(64 * 4 * 4, '\0');
+    // Row 0, channel 0: sample 1 at period 428 (C-2).
+    pattern[0] = char(0x01);
+    pattern[1] = char(428 & 0xff);
+    pattern[2] = char(0x10);
+    pattern[3] = char(0);
+    module += pattern;
+    for (int i = 0; i < sampleWords * 2; ++i)
+        module += char((i / 16) % 2 ? 100 : -100);
+    return module;
+}
+
 } // namespace
+
+TEST(TagScanner, WhatTagLibCannotReadThePlayerStillPlaysAndIsASong) {
+    ScratchFolder scratch;
+    const QString aac = QStringLiteral("aac");
+    const struct {
+        const char* file;
+        QStringList arguments;
+    } made[] = {
+        {"adts.aac", {QStringLiteral("-c:a"), aac, QStringLiteral("-f"), QStringLiteral("adts")}},
+        {"flac.m4a",
+         {QStringLiteral("-c:a"), QStringLiteral("flac"), QStringLiteral("-strict"),
+          QStringLiteral("-2"), QStringLiteral("-f"), QStringLiteral("mp4")}},
+        {"opus.m4a",
+         {QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-strict"),
+          QStringLiteral("-2"), QStringLiteral("-f"), QStringLiteral("mp4")}},
+        {"song.ac3", {QStringLiteral("-c:a"), QStringLiteral("ac3")}},
+        {"song.eac3", {QStringLiteral("-c:a"), QStringLiteral("eac3")}},
+        {"rf64.wav", {QStringLiteral("-rf64"), QStringLiteral("always")}},
+        {"song.3g2", {QStringLiteral("-c:a"), aac}},
+    };
+    QStringList paths;
+    for (const auto& m : made) {
+        paths.append(scratch.path(QString::fromLatin1(m.file)));
+        ASSERT_TRUE(makeWithFfmpeg(paths.last(), m.arguments)) << m.file;
+    }
+    // An Ogg file of two streams: a song and its commentary.
+    paths.append(scratch.path(QStringLiteral("multiplexed.ogg")));
+    {
+        const QString other = scratch.path(QStringLiteral("other.ogg"));
+        ASSERT_TRUE(makeWithFfmpeg(other, {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}));
+        ASSERT_TRUE(makeWithFfmpeg(
+            paths.last(), {QStringLiteral("-i"), other, QStringLiteral("-map"), QStringLiteral("0"),
+                           QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:a"),
+                           QStringLiteral("libvorbis")}));
+    }
+    paths.append(scratch.write(QStringLiteral("square.mod"), trackerModule()));
+    const QString film = scratch.path(QStringLiteral("film.mp4"));
+    {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=duration=1:size=64x64"), QStringLiteral("-c:v"),
+                      QStringLiteral("mpeg4"), film});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    }
+
+    int tagLibCould = 0;
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const TagLib::FileRef ref(QFile::encodeName(path).constData());
+        if (!ref.isNull() && ref.audioProperties() && ref.audioProperties()->sampleRate() > 0)
+            ++tagLibCould;
+        SongTags tags;
+        const SongFile file = TagScanner::examine(path, &tags);
+        EXPECT_EQ(file.kind, SongFile::Kind::Audio);
+        if (path.endsWith(QLatin1String(".mod"))) {
+            // One pattern of 64 rows at speed 6 and 125 beats a minute.
+            EXPECT_NEAR(file.lengthMs, 7680, 200);
+            EXPECT_EQ(tags.title, QStringLiteral("Probe Module"));
+            continue;
+        }
+        EXPECT_NEAR(file.lengthMs, 3000, 150);
+        // Raw streams hold no tags; containers do.
+        if (path.endsWith(QLatin1String(".m4a")) || path.endsWith(QLatin1String(".ogg")) ||
+            path.endsWith(QLatin1String(".wav"))) {
+            EXPECT_EQ(tags.title, QStringLiteral("Probed"));
+            EXPECT_EQ(tags.artist, QStringLiteral("Probe Band"));
+        }
+    }
+    EXPECT_LE(tagLibCould, 1) << "the files are ones TagLib cannot read";
+    EXPECT_EQ(TagScanner::examine(film).kind, SongFile::Kind::NotAudio) << "no audio stream";
+}
+
+TEST(TagScanner, ALengthTheFileCannotHoldIsProbed) {
+    // An MP3 whose first frame claims a VBR header of far more frames than the file holds.
+    ScratchFolder scratch;
+    const QString song = scratch.path(QStringLiteral("liar.mp3"));
+    ASSERT_TRUE(makeWithFfmpeg(song,
+                               {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                                QStringLiteral("-b:a"), QStringLiteral("32k")},
+                               1.5));
+    QFile file(song);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype xing =
+        bytes.indexOf("Info") >= 0 ? bytes.indexOf("Info") : bytes.indexOf("Xing");
+    ASSERT_GT(xing, 0) << "lame writes a header frame";
+    // The frame count after the flags: a million.
+    bytes.replace(xing, 4, "Xing");
+    const char frames[] = {0, 0x0f, 0x42, 0x40};
+    bytes.replace(xing + 8, 4, QByteArray(frames, 4));
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    const TagLib::FileRef ref(QFile::encodeName(song).constData());
+    ASSERT_FALSE(ref.isNull());
+    ASSERT_GT(ref.audioProperties()->lengthInMilliseconds(), 600000) << "TagLib believes it";
+    // libavformat believes the header too: the length is not known, and the song starts at 0.
+    const int length = TagScanner::examine(song).lengthMs;
+    EXPECT_TRUE(length == 0 || std::abs(length - 1500) < 300) << length;
+}
 
 TEST(TagScanner, ReadsArtistTitleYearAndGenreOfEveryFormat) {
     struct Case {
