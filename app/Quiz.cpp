@@ -22,6 +22,7 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     router.addDevice(joystickPads);
     router.addDevice(phonePads);
     wizard.setPhoneServer(&phones);
+    wizard.setSongFileCache(&songFiles);
     connect(&mainWindow, &MainWindow::characterTyped, &keySets, &KeySets::keyPressed);
     connect(&mainWindow, &MainWindow::settingsRequested, &wizard, &Wizard::start);
     connect(&model, &GameModel::gameEnded, this, &Quiz::showResults);
@@ -54,7 +55,7 @@ void Quiz::measureLoudness() {
             continue;
         // Measured meanwhile (while the loading window offered Start!, say).
         const QString& path = state.songPaths.at(song);
-        if (const auto kept = wizard.songFiles().fileAsKept(QFile::encodeName(path))) {
+        if (const auto kept = songFiles.fileAsKept(QFile::encodeName(path))) {
             const float gain = loudness::gainOf(*kept);
             if (!std::isnan(gain)) {
                 model.setSongGain(song, gain);
@@ -82,7 +83,7 @@ void Quiz::measureLoadedSongs(const SongList& songs) {
 }
 
 void Quiz::loudnessMeasured(const QString& path, float integrated, float peak) {
-    wizard.songFiles().storeLoudness(QFile::encodeName(path), integrated, peak);
+    songFiles.storeLoudness(QFile::encodeName(path), integrated, peak);
     const int song = m_measuring.value(path, -1);
     if (song >= 0 && song < state.songPaths.size() && state.songPaths.at(song) == path)
         model.setSongGain(song, loudness::gainFor(integrated, peak));

@@ -9,6 +9,7 @@
 #include "platform/LoudnessAnalyser.h"
 #include "platform/PhonePads.h"
 #include "platform/PhoneServer.h"
+#include "platform/SongFileCache.h"
 #include "ui/main/MainWindow.h"
 #include "ui/results/ResultsWindow.h"
 #include "ui/wizard/Wizard.h"
@@ -35,6 +36,8 @@ public:
     bool canPlayAgain() const;
     void playAgain();
 
+    // What is read of song files, kept between runs once opened (main does); outlives the wizard.
+    SongFileCache songFiles;
     GameState state;
     GameModel model;
     PhoneServer phones;

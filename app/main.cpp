@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     MediaPlayer player;
     Joysticks joysticks;
     Quiz quiz(player, joysticks);
+    quiz.songFiles.open(SongFileCache::defaultFile());
     if (!phoneHost.isNull())
         quiz.phones.setAddress(phoneHost);
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <taglib/tpropertymap.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -311,4 +314,132 @@ TEST(TagScanner, AFileReadBeforeAndUnchangedIsNotReadAgain) {
     ASSERT_TRUE(scan(changed));
     EXPECT_EQ(changed.reused(), 3);
     EXPECT_EQ(changed.tags()[1].title, QStringLiteral("OpusSong"));
+}
+
+namespace {
+
+// A scan of these paths with the cache kept in this file, as one run of the program makes it.
+struct ProgramRun {
+    SongFileCache cache;
+    TagScanner scanner;
+    explicit ProgramRun(const QString& file) { cache.open(file); }
+    bool scan(const QStringList& paths) {
+        QSignalSpy finished(&scanner, &TagScanner::finished);
+        scanner.setCache(&cache);
+        scanner.start(paths, 2);
+        return waitUntil([&] { return finished.count() == 1; }, 20000);
+    }
+};
+
+bool execute(const QString& file, const QStringList& statements) {
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), file);
+        db.setDatabaseName(file);
+        ok = db.open();
+        for (const QString& statement : statements)
+            ok = ok && QSqlQuery(db).exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(file);
+    return ok;
+}
+
+} // namespace
+
+TEST(SongFileCache, WhatWasReadAndMeasuredIsKeptBetweenRuns) {
+    ScratchFolder scratch;
+    QStringList paths;
+    for (const char* name : {"id3v2.mp3", "song.flac", "vorbis.ogg", "song.wav"}) {
+        paths.append(scratch.path(QString::fromLatin1(name)));
+        ASSERT_TRUE(QFile::copy(fixture(name), paths.last()));
+    }
+    const QString file = scratch.path(QStringLiteral("cache/library.sqlite"));
+    {
+        ProgramRun first(file);
+        ASSERT_TRUE(first.scan(paths));
+        EXPECT_EQ(first.scanner.reused(), 0);
+        EXPECT_FALSE(first.cache.wasSetAside()) << "a new file is no damaged one";
+        first.cache.storeLoudness(QFile::encodeName(paths[2]), -23.5f, 0.5f);
+    } // written as the program ends
+    {
+        ProgramRun second(file);
+        ASSERT_TRUE(second.scan(paths));
+        EXPECT_EQ(second.scanner.reused(), 4) << "nothing read again";
+        EXPECT_EQ(second.scanner.tags()[1].title, QStringLiteral("FlacSong"));
+        EXPECT_EQ(second.scanner.tags()[0].year, 1971);
+        EXPECT_NEAR(second.scanner.files()[3].lengthMs, 1200, 50);
+        EXPECT_FLOAT_EQ(second.scanner.files()[2].measuredLoudness, -23.5f);
+        EXPECT_FLOAT_EQ(second.scanner.files()[2].measuredPeak, 0.5f);
+        EXPECT_TRUE(std::isnan(second.scanner.files()[1].measuredLoudness)) << "never measured";
+        EXPECT_TRUE(std::isnan(second.scanner.files()[1].replayGainDb));
+    }
+    // Not seen for a year: dropped, and read again.
+    ASSERT_TRUE(execute(file, {QStringLiteral("UPDATE songs SET seen = seen - 366 WHERE "
+                                              "CAST(path AS TEXT) LIKE '%.flac'")}));
+    ProgramRun third(file);
+    ASSERT_TRUE(third.scan(paths));
+    EXPECT_EQ(third.scanner.reused(), 3);
+}
+
+TEST(SongFileCache, AnUnusableFileIsSetAsideAndBuiltAnew) {
+    ScratchFolder scratch;
+    const QStringList paths = {fixture("id3v2.mp3"), fixture("song.flac")};
+    const QString file = scratch.path(QStringLiteral("library.sqlite"));
+    const auto writeFile = [&](const QByteArray& bytes) {
+        scratch.write(QStringLiteral("library.sqlite"), bytes);
+    };
+    const struct {
+        const char* label;
+        std::function<bool()> make;
+    } cases[] = {
+        {"damaged",
+         [&] {
+             writeFile(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
+             return true;
+         }},
+        {"not a database",
+         [&] {
+             writeFile("a text file that happens to have this name\n");
+             return true;
+         }},
+        {"another program's",
+         [&] {
+             QFile::remove(file);
+             return execute(file, {QStringLiteral("CREATE TABLE mine (x)"),
+                                   QStringLiteral("INSERT INTO mine VALUES (1)")});
+         }},
+        {"a newer version's",
+         [&] {
+             QFile::remove(file);
+             {
+                 ProgramRun made(file);
+                 if (!made.scan(paths))
+                     return false;
+             }
+             return execute(file, {QStringLiteral("PRAGMA user_version = 2")});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(c.make());
+        const QByteArray before = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        {
+            ProgramRun run(file);
+            ASSERT_TRUE(run.scan(paths)) << "the quiz never waits for a broken cache";
+            EXPECT_TRUE(run.cache.wasSetAside());
+            EXPECT_EQ(run.scanner.files()[0].kind, SongFile::Kind::Audio);
+            EXPECT_EQ(run.scanner.tags()[1].title, QStringLiteral("FlacSong"));
+        }
+        QFile aside(file + QStringLiteral(".old"));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), before) << "kept aside as it was";
+        ProgramRun again(file);
+        ASSERT_TRUE(again.scan(paths));
+        EXPECT_FALSE(again.cache.wasSetAside());
+        EXPECT_EQ(again.scanner.reused(), 2) << "built anew";
+    }
 }

@@ -136,7 +136,7 @@ void Wizard::closeControls() {
 
 void Wizard::showLoadingWindow() {
     m_loadingWindow = new LoadingWindow(m_setup, &m_mainWindow);
-    m_loadingWindow->setSongFileCache(&m_songFiles);
+    m_loadingWindow->setSongFileCache(m_songFiles);
     m_loadingWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_loadingWindow->setWindowModality(Qt::ApplicationModal);
     watchStep(m_loadingWindow);

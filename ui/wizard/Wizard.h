@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/QuizSetup.h"
-#include "platform/SongFileCache.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +19,8 @@ class QWidget;
 // player's Controls window and the loading window, all views of one quiz setup. The wizard shows
 // and closes them as the setup moves on or back, always showing the next window before the last
 // one goes, and starts the game through the model. One setup at a time.
+class SongFileCache;
+
 class Wizard final : public QObject {
     Q_OBJECT
 public:
@@ -34,8 +35,8 @@ public:
     bool isOpen() const;
 
     const QuizSetup& setup() const { return m_setup; }
-    // What was read of song files in this program's loads.
-    SongFileCache& songFiles() { return m_songFiles; }
+    // What is read of the songs' files is kept there; it must outlive the wizard.
+    void setSongFileCache(SongFileCache* cache) { m_songFiles = cache; }
     // The step on screen, or the one waiting behind it; null when no setup is open.
     QWidget* frontStep() const;
 
@@ -61,7 +62,7 @@ private:
     GameModel& m_model;
     JoystickReader& m_joysticks;
     QuizSetup m_setup;
-    SongFileCache m_songFiles;
+    SongFileCache* m_songFiles = nullptr;
     QPointer<SettingsStep> m_settingsStep;
     QPointer<PlayerSetupStep> m_playerSetupStep;
     QPointer<ControlsWindow> m_controlsWindow;
