@@ -41,6 +41,13 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     connect(&model, &GameModel::gameAbandoned, this, &Quiz::showRejoinLinks);
     connect(&loudness, &LoudnessAnalyser::measured, this, &Quiz::loudnessMeasured);
     connect(&wizard, &Wizard::songsLoaded, this, &Quiz::measureLoadedSongs);
+    // Even loudness levels what each question plays: the first question's excerpt is measured
+    // as Start! is pressed, within a moment; each next one while the question before it runs.
+    model.setExcerptLeveller([](const QString& path, double start, double seconds) {
+        return ExcerptLeveller::gainNow(path, start, seconds, std::chrono::milliseconds(100));
+    });
+    connect(&model, &GameModel::nextExcerptDrawn, &excerpts, &ExcerptLeveller::measure);
+    connect(&excerpts, &ExcerptLeveller::measured, &model, &GameModel::setExcerptGain);
 }
 
 void Quiz::measureLoudness() {

@@ -5,6 +5,7 @@
 #include "core/GameState.h"
 #include "core/JoystickPads.h"
 #include "core/KeySets.h"
+#include "platform/ExcerptLeveller.h"
 #include "platform/HallOfFame.h"
 #include "platform/LoudnessAnalyser.h"
 #include "platform/PhonePads.h"
@@ -48,6 +49,8 @@ public:
     MainWindow mainWindow;
     Wizard wizard;
     LoudnessAnalyser loudness;
+    // What each next question is to play, measured while the current one runs.
+    ExcerptLeveller excerpts;
     // Every finished game; opened when first needed.
     HallOfFame hallOfFame;
 

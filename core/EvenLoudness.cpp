@@ -23,10 +23,27 @@ float gainFor(float loudness, float peak) {
     return limitedByPeak(target - loudness, peak);
 }
 
+float gainForExcerpt(float loudness, float truePeak) {
+    if (!std::isfinite(loudness))
+        return std::numeric_limits<float>::quiet_NaN();
+    const float gain = target - loudness;
+    if (!(truePeak > 0) || !std::isfinite(truePeak))
+        return gain;
+    return std::min(gain, truePeakCeiling - 20.0f * std::log10(truePeak));
+}
+
 float gainOf(const SongFile& file) {
-    if (std::isfinite(file.replayGainDb))
-        return limitedByPeak(file.replayGainDb, file.replayGainPeak);
-    return gainFor(file.measuredLoudness, file.measuredPeak);
+    const float measured = gainFor(file.measuredLoudness, file.measuredPeak);
+    if (!std::isfinite(file.replayGainDb))
+        return measured;
+    if (std::isfinite(measured) && std::abs(file.replayGainDb - measured) > trustedTagError)
+        return measured;
+    const float peak = std::isfinite(file.replayGainPeak) && file.replayGainPeak > 0
+                           ? file.replayGainPeak
+                           : file.measuredPeak;
+    if (!(peak > 0) || !std::isfinite(peak))
+        return std::min(file.replayGainDb, 0.0f); // nothing says raising it is safe
+    return limitedByPeak(file.replayGainDb, peak);
 }
 
 std::vector<float> gainsOf(const std::vector<SongFile>& files) {

@@ -93,6 +93,9 @@ void GameModel::setEvenLoudness(bool on) {
         return;
     m_evenLoudness = on;
     emit evenLoudnessChanged(on);
+    if (on && m_next && m_running)
+        emit nextExcerptDrawn(playablePath(m_state.songPaths.at(m_next->draw.s)),
+                              m_next->startSeconds, m_state.secondsToAnswer);
 }
 
 void GameModel::setSongGain(int song, float gainDb) {
@@ -132,6 +135,8 @@ void GameModel::launchGame() {
         m_deckList = m_state.songPaths;
     }
     m_running = true;
+    m_next.reset();
+    m_openingQuestion = 1;
     emit gameStarted();
     setPause(m_pauseEnabled, false);
     m_clockTimer.start();
@@ -158,22 +163,20 @@ void GameModel::advanceQuestion() {
     restartClock();
 }
 
-bool GameModel::playNextSong() {
+bool GameModel::planQuestion(PlannedQuestion& plan) {
     const int listSize =
         static_cast<int>(std::min(m_state.songPaths.size(), m_state.songNames.size()));
     if (!canDraw(m_state.lastSong, listSize))
         return false;
     const AnswerChoice choice = m_index.canServe(m_choice) ? m_choice : AnswerChoice::Random;
-    m_drawStartedOver = false;
     SongDraw draw;
+    bool startedOver = false;
     if (!m_noSongTwice && choice == AnswerChoice::Random) {
         draw = drawQuestion(m_state.lastSong, rnd);
     } else {
         const int rounds = m_deck.rounds();
         const int s = m_noSongTwice ? m_deck.draw(rnd) : randomIndex(m_state.lastSong, rnd());
-        m_drawStartedOver = m_noSongTwice && rounds > 0 && m_deck.rounds() > rounds;
-        if (m_drawStartedOver)
-            emit songsStartOver();
+        startedOver = m_noSongTwice && rounds > 0 && m_deck.rounds() > rounds;
         draw = drawAround(s, m_state.lastSong, rnd);
         if (choice != AnswerChoice::Random) {
             const std::array<int, 3> wrong = m_index.wrongAnswers(s, m_state.lastSong, choice, rnd);
@@ -185,20 +188,71 @@ bool GameModel::playNextSong() {
     }
     if (!separateEqualNames(draw, m_state.songNames, m_state.lastSong, rnd))
         return false;
-    m_state.currentSong = playablePath(m_state.songPaths.at(draw.s));
+    plan.draw = draw;
+    plan.startedOver = startedOver;
     // Somewhere inside the song: the well-known intro is no help.
     const int lengthMs =
         static_cast<size_t>(draw.s) < m_lengths.size() ? m_lengths[static_cast<size_t>(draw.s)] : 0;
-    const double start =
+    plan.startSomewhere = m_startSomewhere;
+    plan.startSeconds =
         m_startSomewhere ? startSecondsFor(lengthMs, m_state.secondsToAnswer, rnd()) : 0;
-    const float gain = songGain(draw.s);
-    m_player.playFile(m_state.currentSong, start,
-                      m_evenLoudness && std::isfinite(gain) ? gain : 0.0f);
+    plan.gainDb = std::numeric_limits<float>::quiet_NaN();
+    plan.songs = m_state.songPaths;
+    plan.names = m_state.songNames;
+    return true;
+}
+
+bool GameModel::playNextSong() {
+    PlannedQuestion plan;
+    // A plan drawn from another list, or before the options changed, is no plan.
+    if (m_next && m_next->songs == m_state.songPaths && m_next->names == m_state.songNames &&
+        m_next->startSomewhere == m_startSomewhere)
+        plan = std::move(*m_next);
+    else if (!planQuestion(plan))
+        return false;
+    m_next.reset();
+    const SongDraw& draw = plan.draw;
+    m_drawStartedOver = plan.startedOver;
+    if (m_drawStartedOver)
+        emit songsStartOver();
+    m_state.currentSong = playablePath(m_state.songPaths.at(draw.s));
+    float gain = 0;
+    if (m_evenLoudness) {
+        // What this question plays, measured; else the song's own gain. Start! may wait a moment
+        // for the first question's; a later one not measured in time plays with the song's.
+        if (!std::isfinite(plan.gainDb) && m_leveller && m_openingQuestion == 1)
+            plan.gainDb =
+                m_leveller(m_state.currentSong, plan.startSeconds, m_state.secondsToAnswer);
+        if (std::isfinite(plan.gainDb))
+            gain = plan.gainDb;
+        else if (const float songGainDb = songGain(draw.s); std::isfinite(songGainDb))
+            gain = songGainDb;
+    }
+    m_player.playFile(m_state.currentSong, plan.startSeconds, gain);
     const std::array<int, 4> shown = songsBySlot(draw);
     for (size_t slot = 0; slot < shown.size(); ++slot)
         m_answers[slot] = m_state.songNames.at(shown[slot]);
     m_state.rightAnswer = draw.slot;
+    planNextQuestion();
     return true;
+}
+
+void GameModel::planNextQuestion() {
+    if (!m_running || m_openingQuestion >= m_state.questionCount)
+        return;
+    PlannedQuestion plan;
+    if (!planQuestion(plan))
+        return;
+    m_next = std::move(plan);
+    if (m_evenLoudness)
+        emit nextExcerptDrawn(playablePath(m_state.songPaths.at(m_next->draw.s)),
+                              m_next->startSeconds, m_state.secondsToAnswer);
+}
+
+void GameModel::setExcerptGain(const QString& path, double startSeconds, float gainDb) {
+    if (m_next && m_next->startSeconds == startSeconds &&
+        playablePath(m_state.songPaths.value(m_next->draw.s)) == path)
+        m_next->gainDb = gainDb;
 }
 
 void GameModel::stopSong() {
@@ -230,6 +284,7 @@ bool GameModel::openNextSong() {
 
 void GameModel::openNextQuestion() {
     clearReveal();
+    m_openingQuestion = m_state.questionNumber + 1;
     if (openNextSong()) {
         resetAnswers();
         advanceQuestion();

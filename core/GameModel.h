@@ -4,6 +4,7 @@
 #include "core/GameResults.h"
 #include "core/GameState.h"
 #include "core/Id3v1Tag.h"
+#include "core/SongDraw.h"
 
 #include <QList>
 #include <QObject>
@@ -12,6 +13,9 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 class SongPlayer;
@@ -61,6 +65,8 @@ public:
 
     // Draws the question's song and three wrong answers, sets the right slot and starts the song.
     // False, changing and playing nothing, when the song list cannot give four different answers.
+    // While a game runs, the next question's song and start are drawn right after, so that what
+    // it will play can be measured meanwhile (nextExcerptDrawn).
     bool playNextSong();
     // Stops the song (the clock ran out).
     void stopSong();
@@ -116,6 +122,14 @@ public:
     // Song `song`'s gain, once measured; NaN while not known.
     void setSongGain(int song, float gainDb);
     float songGain(int song) const;
+    // The gain of what the next question plays, once measured: the excerpt of that song from that
+    // start, as nextExcerptDrawn told. Kept only while that question is still to come.
+    void setExcerptGain(const QString& path, double startSeconds, float gainDb);
+    // With even loudness, the first question's excerpt is measured on the spot: this returns its
+    // gain (dB), or NaN when it could not be measured in the little time Start! may take.
+    using ExcerptLeveller =
+        std::function<float(const QString& path, double startSeconds, double seconds)>;
+    void setExcerptLeveller(ExcerptLeveller leveller) { m_leveller = std::move(leveller); }
 
     void setVolume(int volume);
     // Stops the sound at once (program exit).
@@ -160,6 +174,8 @@ signals:
     void songsStartOver();
     // Even loudness was switched.
     void evenLoudnessChanged(bool on);
+    // With even loudness, the next question will play `seconds` of this song from `startSeconds`.
+    void nextExcerptDrawn(const QString& path, double startSeconds, double seconds);
     // The next question could not be opened; the game ends right after.
     void questionFailed(const QString& message);
     void gameEnded(const GameResults& results);
@@ -167,6 +183,19 @@ signals:
     void gameAbandoned();
 
 private:
+    // A question drawn ahead of its time.
+    struct PlannedQuestion {
+        SongDraw draw;
+        bool startedOver = false;
+        bool startSomewhere = false;
+        double startSeconds = 0;
+        float gainDb = std::numeric_limits<float>::quiet_NaN();
+        // The list it was drawn from.
+        QStringList songs;
+        QStringList names;
+    };
+    bool planQuestion(PlannedQuestion& plan);
+    void planNextQuestion();
     bool openNextSong();
     void reveal();
     void resetAnswers();
@@ -203,4 +232,8 @@ private:
     bool m_evenLoudness = false;
     std::vector<float> m_gains;
     std::vector<int> m_lengths;
+    std::optional<PlannedQuestion> m_next;
+    // The number of the question whose song is being drawn.
+    int m_openingQuestion = 0;
+    ExcerptLeveller m_leveller;
 };

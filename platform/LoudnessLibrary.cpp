@@ -57,7 +57,8 @@ bool load(LoudnessLibrary& l) {
            resolve(meter, "ebur128_destroy", l.ebur128_destroy) &&
            resolve(meter, "ebur128_add_frames_float", l.ebur128_add_frames_float) &&
            resolve(meter, "ebur128_loudness_global", l.ebur128_loudness_global) &&
-           resolve(meter, "ebur128_sample_peak", l.ebur128_sample_peak);
+           resolve(meter, "ebur128_sample_peak", l.ebur128_sample_peak) &&
+           resolve(meter, "ebur128_true_peak", l.ebur128_true_peak);
 }
 
 } // namespace

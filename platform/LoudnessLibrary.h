@@ -47,6 +47,7 @@ struct LoudnessLibrary {
     decltype(&::ebur128_add_frames_float) ebur128_add_frames_float = nullptr;
     decltype(&::ebur128_loudness_global) ebur128_loudness_global = nullptr;
     decltype(&::ebur128_sample_peak) ebur128_sample_peak = nullptr;
+    decltype(&::ebur128_true_peak) ebur128_true_peak = nullptr;
 
     // The loaded libraries, or nullptr when one cannot be found.
     static const LoudnessLibrary* get();

@@ -151,32 +151,39 @@ private:
 
 } // namespace
 
-std::optional<MeasuredLoudness> measureLoudness(const QString& path,
-                                                const std::atomic<bool>& stop) {
+namespace {
+
+std::optional<MeasuredLoudness> measure(const QString& path, double startSeconds, double seconds,
+                                        bool excerpt, const std::atomic<bool>& stop) {
     if (!LoudnessLibrary::get())
         return std::nullopt;
     av().av_log_set_level(AV_LOG_QUIET);
     Decoder decoder;
     if (!decoder.open(path))
         return std::nullopt;
-    std::unique_ptr<ebur128_state, MeterFreer> meter(av().ebur128_init(
-        static_cast<unsigned>(decoder.channels()), static_cast<unsigned long>(decoder.rate()),
-        EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK));
+    const int peakMode = excerpt ? EBUR128_MODE_TRUE_PEAK : EBUR128_MODE_SAMPLE_PEAK;
+    std::unique_ptr<ebur128_state, MeterFreer> meter(
+        av().ebur128_init(static_cast<unsigned>(decoder.channels()),
+                          static_cast<unsigned long>(decoder.rate()), EBUR128_MODE_I | peakMode));
     if (!meter)
         return std::nullopt;
-    const auto measure = [&](const float* samples, size_t frames) {
+    const auto add = [&](const float* samples, size_t frames) {
         av().ebur128_add_frames_float(meter.get(), samples, frames);
     };
     const double length = decoder.seconds();
-    if (length >= slicedFrom) {
+    if (excerpt) {
+        if (startSeconds > 0 && !decoder.seek(startSeconds))
+            return std::nullopt;
+        decoder.decode(seconds, stop, add);
+    } else if (length >= slicedFrom) {
         for (int slice = 0; slice < slices && !stop; ++slice) {
             // Slices centred in equal parts of the song.
             if (!decoder.seek(length * (slice + 0.5) / slices - sliceSeconds / 2))
                 return std::nullopt;
-            decoder.decode(sliceSeconds, stop, measure);
+            decoder.decode(sliceSeconds, stop, add);
         }
     } else {
-        decoder.decode(0, stop, measure);
+        decoder.decode(0, stop, add);
     }
     if (stop)
         return std::nullopt;
@@ -187,8 +194,22 @@ std::optional<MeasuredLoudness> measureLoudness(const QString& path,
     double peak = 0;
     for (unsigned channel = 0; channel < static_cast<unsigned>(decoder.channels()); ++channel) {
         double channelPeak = 0;
-        if (av().ebur128_sample_peak(meter.get(), channel, &channelPeak) == EBUR128_SUCCESS)
+        const int got = excerpt ? av().ebur128_true_peak(meter.get(), channel, &channelPeak)
+                                : av().ebur128_sample_peak(meter.get(), channel, &channelPeak);
+        if (got == EBUR128_SUCCESS)
             peak = std::max(peak, channelPeak);
     }
     return MeasuredLoudness{static_cast<float>(loudness), static_cast<float>(peak)};
+}
+
+} // namespace
+
+std::optional<MeasuredLoudness> measureLoudness(const QString& path,
+                                                const std::atomic<bool>& stop) {
+    return measure(path, 0, 0, false, stop);
+}
+
+std::optional<MeasuredLoudness> measureExcerpt(const QString& path, double startSeconds,
+                                               double seconds, const std::atomic<bool>& stop) {
+    return measure(path, startSeconds, seconds, true, stop);
 }

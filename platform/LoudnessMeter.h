@@ -16,3 +16,8 @@ struct MeasuredLoudness {
 // A long song is measured on slices spread over it. Nothing when the file holds no audio that
 // decodes, when it is silent, or when `stop` is set meanwhile.
 std::optional<MeasuredLoudness> measureLoudness(const QString& path, const std::atomic<bool>& stop);
+
+// The same for what a question plays: `seconds` of the song from `startSeconds` (less where the
+// song ends first). The peak is the true peak (linear), between the samples too.
+std::optional<MeasuredLoudness> measureExcerpt(const QString& path, double startSeconds,
+                                               double seconds, const std::atomic<bool>& stop);

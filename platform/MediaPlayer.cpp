@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "platform/MpvLibrary.h"
 
@@ -145,6 +146,12 @@ void MediaPlayer::setPauseFlag(bool paused) {
 }
 
 void MediaPlayer::playFile(const QString& path, double startSeconds, float gainDb) {
+    // A fade under way ends here: the new song plays at the full volume.
+    if (m_fade > m_fadeRestored) {
+        ++m_fade;
+        restoreVolume();
+    }
+    m_fadeRestored = m_fade;
     m_current = path;
     m_startSeconds = startSeconds;
     m_gainDb = gainDb;
@@ -186,10 +193,33 @@ void MediaPlayer::pause() {
 
 void MediaPlayer::stop() {
     m_stopped = true;
+    ++m_fade;
     if (!m_mpv)
         return;
+    // Cut short, a song clicks: it fades out over a few tens of milliseconds first.
+    fadeStep(m_fade, fadeSteps);
+}
+
+void MediaPlayer::fadeStep(int fade, int stepsLeft) {
+    if (fade != m_fade || !m_mpv)
+        return; // a new song (or the end) came first
+    double value = m_volume * double(stepsLeft) / fadeSteps;
+    m_lib->set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    if (stepsLeft > 0) {
+        QTimer::singleShot(fadeStepMs, Qt::PreciseTimer, this,
+                           [this, fade, stepsLeft] { fadeStep(fade, stepsLeft - 1); });
+        return;
+    }
     const char* arguments[] = {"stop", nullptr};
     command(arguments);
+    restoreVolume();
+}
+
+void MediaPlayer::restoreVolume() {
+    if (!m_mpv)
+        return;
+    double value = m_volume;
+    m_lib->set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
 void MediaPlayer::setVolume(int volume) {

@@ -49,6 +49,11 @@ private:
     void drainEvents();
     void command(const char* const* arguments);
     void setPauseFlag(bool paused);
+    void fadeStep(int fade, int stepsLeft);
+    void restoreVolume();
+
+    static constexpr int fadeSteps = 8;
+    static constexpr int fadeStepMs = 5;
 
     Output m_output;
     QString m_pcmFile;
@@ -60,4 +65,7 @@ private:
     double m_startSeconds = 0;
     float m_gainDb = 0;
     int m_volume = 50;
+    // The fade of the last stop(), and the last one ended by a new song.
+    int m_fade = 0;
+    int m_fadeRestored = 0;
 };

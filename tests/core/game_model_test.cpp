@@ -453,3 +453,57 @@ TEST_F(GameModelTest, EvenLoudnessPlaysEachSongWithItsGainOnceKnown) {
     }
     EXPECT_EQ(switched.count(), 1) << "switched on once; off was already so";
 }
+
+TEST_F(GameModelTest, EvenLoudnessLevelsWhatEachQuestionPlays) {
+    QuizSettings settings;
+    settings.questionCount = 4;
+    settings.secondsToAnswer = 20;
+    settings.playerCount = 1;
+    settings.players(1).device = InputDevice::KeySet1;
+    QStringList paths;
+    for (int i = 0; i < 6; ++i)
+        paths.append(QStringLiteral("/a/%1.mp3").arg(i));
+    QList<std::tuple<QString, double, double>> levelled;
+    model->setExcerptLeveller([&](const QString& path, double start, double seconds) {
+        levelled.append({path, start, seconds});
+        return 3.5f;
+    });
+    QSignalSpy drawn(model.get(), &GameModel::nextExcerptDrawn);
+    model->setEvenLoudness(true);
+    model->setStartSomewhere(true);
+    const std::vector<float> songGains(6, -2.0f);
+    model->startGame(settings, paths, {"A", "B", "C", "D", "E", "F"}, {}, songGains,
+                     std::vector<int>(6, 200000));
+    // The first question's excerpt is measured on the spot.
+    ASSERT_EQ(levelled.size(), 1);
+    EXPECT_EQ(std::get<0>(levelled[0]), state.currentSong);
+    EXPECT_EQ(std::get<1>(levelled[0]), player.starts.last());
+    EXPECT_EQ(std::get<2>(levelled[0]), 20.0);
+    EXPECT_EQ(player.gains.last(), 3.5f);
+
+    // The next question's song and start are drawn at once, to be measured meanwhile.
+    ASSERT_EQ(drawn.count(), 1);
+    const QString next = drawn.last().at(0).toString();
+    const double nextStart = drawn.last().at(1).toDouble();
+    EXPECT_GE(nextStart, 20.0);
+    EXPECT_EQ(drawn.last().at(2).toDouble(), 20.0);
+    model->setExcerptGain(next, nextStart + 1, 9.0f); // another excerpt: not this question's
+    model->setExcerptGain(next, nextStart, -4.0f);
+    answer(1, rightAnswer());
+    finishDelay();
+    EXPECT_EQ(player.last(), QStringLiteral("playFile ") + next);
+    EXPECT_EQ(player.starts.last(), nextStart);
+    EXPECT_EQ(player.gains.last(), -4.0f);
+    EXPECT_EQ(levelled.size(), 1) << "only Start! waits for a measurement";
+
+    // Not measured in time: the song's own gain.
+    ASSERT_EQ(drawn.count(), 2);
+    answer(1, rightAnswer());
+    finishDelay();
+    EXPECT_EQ(player.gains.last(), -2.0f);
+    // The last question has no next one to draw.
+    answer(1, rightAnswer());
+    finishDelay();
+    EXPECT_EQ(state.questionNumber, 4);
+    EXPECT_EQ(drawn.count(), 3);
+}

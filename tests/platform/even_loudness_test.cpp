@@ -1,5 +1,6 @@
 // Even loudness, measured where the room hears it: the player's own audio output.
 #include "core/EvenLoudness.h"
+#include "platform/ExcerptLeveller.h"
 #include "platform/LoudnessAnalyser.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TagScanner.h"
@@ -148,61 +149,70 @@ double median(std::vector<double> values) {
 
 TEST(EvenLoudness, ExcerptsThePlayerPlaysLieWithinOneAndAHalfLuOfTheirMedian) {
     ScratchFolder scratch;
-    // Eight songs from -32 to -10 LUFS; every other one tagged by a ReplayGain tool.
-    const double levels[] = {-32, -10, -27, -14, -23, -18.5, -12, -29.5};
-    const double startPercents[] = {10, 60, 35, 22, 47, 15, 53, 30};
+    // Eight songs from -32 to -10 LUFS, every other one tagged by a ReplayGain tool, each played
+    // from somewhere inside; then a song with a quiet intro, one fading in, both played from
+    // their start, and a loud one with a wrong ReplayGain tag (+9 dB) and no peak.
+    enum class Shape { Plain, QuietIntro, FadeIn, WrongTag };
+    struct Song {
+        double level;
+        double startPercent;
+        Shape shape;
+    };
+    const Song songs[] = {
+        {-32, 10, Shape::Plain}, {-10, 60, Shape::Plain},   {-27, 35, Shape::Plain},
+        {-14, 22, Shape::Plain}, {-23, 47, Shape::Plain},   {-18.5, 15, Shape::Plain},
+        {-12, 53, Shape::Plain}, {-29.5, 30, Shape::Plain}, {-14, 0, Shape::QuietIntro},
+        {-16, 0, Shape::FadeIn}, {-9, 0, Shape::WrongTag}};
     QStringList paths;
-    for (unsigned i = 0; i < std::size(levels); ++i) {
+    for (unsigned i = 0; i < std::size(songs); ++i) {
         std::vector<float> samples = music(i);
-        const double scale = std::pow(10.0, (levels[i] - loudnessOf(samples)) / 20);
-        for (float& s : samples)
-            s = static_cast<float>(s * scale);
+        const double scale = std::pow(10.0, (songs[i].level - loudnessOf(samples)) / 20);
+        for (size_t n = 0; n < samples.size(); ++n) {
+            const double t = double(n) / rate;
+            double shape = 1;
+            if (songs[i].shape == Shape::QuietIntro && t < 8)
+                shape = 0.01; // 40 dB down: a near-silent opening
+            if (songs[i].shape == Shape::FadeIn && t < 15)
+                shape = t / 15;
+            samples[n] = static_cast<float>(samples[n] * scale * shape);
+        }
         const QString path = scratch.path(QStringLiteral("song%1.wav").arg(i));
         ASSERT_TRUE(writeWav(path, samples));
-        if (i % 2 == 1) {
+        const bool tagged =
+            songs[i].shape == Shape::WrongTag || (songs[i].shape == Shape::Plain && i % 2 == 1);
+        if (tagged) {
             float peak = 0;
             for (const float s : samples)
                 peak = std::max(peak, std::abs(s));
             TagLib::FileRef file(QFile::encodeName(path).constData());
             TagLib::PropertyMap properties = file.file()->properties();
-            properties.replace(
-                "REPLAYGAIN_TRACK_GAIN",
-                TagLib::StringList(TagLib::String(
-                    QStringLiteral("%1 dB").arg(-18 - levels[i], 0, 'f', 2).toStdString())));
-            properties.replace("REPLAYGAIN_TRACK_PEAK", TagLib::StringList(TagLib::String(
-                                                            QString::number(peak).toStdString())));
+            const double tagGain = songs[i].shape == Shape::WrongTag ? 9.0 : -18 - songs[i].level;
+            properties.replace("REPLAYGAIN_TRACK_GAIN",
+                               TagLib::StringList(TagLib::String(
+                                   QStringLiteral("%1 dB").arg(tagGain, 0, 'f', 2).toStdString())));
+            if (songs[i].shape != Shape::WrongTag)
+                properties.replace(
+                    "REPLAYGAIN_TRACK_PEAK",
+                    TagLib::StringList(TagLib::String(QString::number(peak).toStdString())));
             file.file()->setProperties(properties);
             ASSERT_TRUE(file.save());
         }
         paths.append(path);
     }
 
-    // What the quiz knows of each song: its ReplayGain tags, else its measured loudness.
-    std::vector<SongFile> files;
-    QStringList unmeasured;
-    for (const QString& path : paths) {
-        files.push_back(TagScanner::examine(path));
-        ASSERT_EQ(files.back().kind, SongFile::Kind::Audio);
-        if (std::isnan(loudness::gainOf(files.back())))
-            unmeasured.append(path);
-    }
-    EXPECT_EQ(unmeasured.size(), 4) << "the tagged songs need no measuring";
-    LoudnessAnalyser analyser;
-    QObject::connect(&analyser, &LoudnessAnalyser::measured, &analyser,
-                     [&](const QString& path, float integrated, float peak) {
-                         SongFile& file = files[static_cast<size_t>(paths.indexOf(path))];
-                         file.measuredLoudness = integrated;
-                         file.measuredPeak = peak;
-                     });
-    QSignalSpy finished(&analyser, &LoudnessAnalyser::finished);
-    analyser.measure(unmeasured);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 30000));
+    // A wrong tag with no peak never raises the song before anything is measured.
+    const SongFile wrong = TagScanner::examine(paths.last());
+    EXPECT_FLOAT_EQ(wrong.replayGainDb, 9.0f);
+    EXPECT_LE(loudness::gainOf(wrong), 0.0f);
 
     std::vector<double> on;
     std::vector<double> offMinusLevel;
     std::vector<double> off;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const float gain = loudness::gainOf(files[i]);
+    for (size_t i = 0; i < std::size(songs); ++i) {
+        const double start = songSeconds * songs[i].startPercent / 100;
+        // What the game does for each question: the excerpt measured, its gain from that.
+        const float gain = ExcerptLeveller::gainNow(paths[static_cast<int>(i)], start,
+                                                    excerptSeconds, std::chrono::seconds(20));
         ASSERT_FALSE(std::isnan(gain)) << i;
         for (const bool even : {true, false}) {
             const QString out = scratch.path(QStringLiteral("out%1-%2.wav").arg(i).arg(even));
@@ -210,23 +220,22 @@ TEST(EvenLoudness, ExcerptsThePlayerPlaysLieWithinOneAndAHalfLuOfTheirMedian) {
                 MediaPlayer player(MediaPlayer::Output::PcmFile, out);
                 QSignalSpy ended(&player, &MediaPlayer::playbackEnded);
                 player.setVolume(100);
-                player.playFile(paths[static_cast<int>(i)], songSeconds * startPercents[i] / 100,
-                                even ? gain : 0.0f);
+                player.playFile(paths[static_cast<int>(i)], start, even ? gain : 0.0f);
                 ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }, 30000));
             }
             const Excerpt excerpt = measureOutput(out);
             if (even) {
                 on.push_back(excerpt.loudness);
                 EXPECT_LE(excerpt.truePeakDb, -1.0) << "song " << i;
-            } else {
+            } else if (songs[i].shape == Shape::Plain) {
                 off.push_back(excerpt.loudness);
-                offMinusLevel.push_back(excerpt.loudness - levels[i]);
+                offMinusLevel.push_back(excerpt.loudness - songs[i].level);
             }
         }
     }
     const double onMedian = median(on);
     for (size_t i = 0; i < on.size(); ++i)
-        EXPECT_NEAR(on[i], onMedian, 1.5) << "song " << i << " at " << levels[i] << " LUFS";
+        EXPECT_NEAR(on[i], onMedian, 1.5) << "song " << i << " at " << songs[i].level << " LUFS";
     // Off, every song keeps its own loudness: the spread is the songs'.
     EXPECT_GE(*std::max_element(off.begin(), off.end()) - *std::min_element(off.begin(), off.end()),
               20.0);
@@ -234,5 +243,5 @@ TEST(EvenLoudness, ExcerptsThePlayerPlaysLieWithinOneAndAHalfLuOfTheirMedian) {
     for (size_t i = 0; i < offMinusLevel.size(); ++i)
         EXPECT_NEAR(offMinusLevel[i], offMedian, 1.0) << "song " << i;
     for (size_t i = 0; i < on.size(); ++i)
-        std::printf("song %zu: %.1f LUFS, off %.2f, on %.2f\n", i, levels[i], off[i], on[i]);
+        std::printf("song %zu: %.1f LUFS, on %.2f\n", i, songs[i].level, on[i]);
 }
