@@ -2,9 +2,11 @@
 message and the idle look; a broken playlist and one of three songs never lead to Start!, the quiz
 master is told what is wrong and chooses another playlist from the loading window without entering
 the players again; a whole game to the results, whose Close brings the idle look back; a second
-game from a music folder; and File, Exit, which ends the program at once with exit code 0."""
+game from a music folder; a third of six-second clips, from a playlist written as players write
+them, every clip played; and File, Exit, which ends the program at once with exit code 0."""
 
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -51,7 +53,7 @@ def bad_playlists():
     setup = wizard.settings_step(broken)
     wizard.player_step(setup, "One player", [("Solo", KEYS)])
     loading = e2e.wait_for("the loading window", lambda: e2e.window("Loading..."))
-    e2e.press(refusal(loading, "#EXTM3U"))
+    e2e.press(refusal(loading, "Only 0 song(s)"))
     wizard.choose_in_file_dialog(three)
     e2e.press(refusal(loading, "3 song(s)"))
     wizard.choose_in_file_dialog(os.path.join(demo_folder, "demo.m3u"))
@@ -80,6 +82,42 @@ def game_from_a_folder(main):
     play_to_the_results(main)
 
 
+def clip_quiz(main):
+    """A name-the-intro quiz: clips shorter than the time to answer play from their start."""
+    folder = tempfile.mkdtemp(prefix="velkora-clips-")
+    lines = ["# Intros of the evening", "#EXTM3U", "#PLAYLIST:Intros"]
+    for n in range(1, 10):
+        name = "clip%d.wav" % n
+        subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", os.path.join(folder, name),
+                        "synth", "6", "sine", str(220 * n)], check=True)
+        lines += ["#EXTINF:6,Intro %d" % n if n < 9 else "#EXTINF:6", "#EXTALB:Intros", name]
+    subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", os.path.join(folder, "click.wav"),
+                    "synth", "0.4", "sine", "880"], check=True)
+    lines.append("click.wav")
+    playlist = write(folder, "intros.m3u", "\n".join(lines) + "\n")
+    setup = wizard.settings_step(playlist)
+    wizard.player_step(setup, "One player", [("Solo", KEYS)])
+    loading = wizard.wait_for_loaded()
+    e2e.check(e2e.find(loading, role="label", name="1 left out: 1 less than a second of audio")
+              is not None, "only the click is left out")
+    log_file = os.environ.get("VELKORA_E2E_PROGRAM_LOG")
+    offset = os.path.getsize(log_file) if log_file else 0
+    wizard.start(loading)
+    play_to_the_results(main)
+    if log_file:
+        with open(log_file, errors="replace") as log:
+            log.seek(offset)
+            lines = log.read().splitlines()
+        played = {os.path.basename(line.split('"')[1]) for line in lines
+                  if line.startswith('velkora.player: play "') and folder in line}
+        e2e.check(len(played) >= 5 and "click.wav" not in played, "clips were played: %s" % sorted(played))
+        # Without a sound card mpv opens and decodes each clip, then finds no audio output: any
+        # other error is the clip's.
+        errors = {line for line in lines if "mpv error" in line}
+        e2e.check(errors <= {"velkora.player: mpv error -14 audio output initialization failed"},
+                  "every clip opens and decodes: %s" % sorted(errors))
+
+
 def exit_at_once(main, program):
     # The title bar cannot close it; File, Exit ends it at once with exit code 0.
     exit_item = e2e.find(main, role="menu item", name="Exit", visible=False)
@@ -97,6 +135,7 @@ def startup(program, home):
     main = bad_playlists()
     play_to_the_results(main)
     game_from_a_folder(main)
+    clip_quiz(main)
     exit_at_once(main, program)
 
 

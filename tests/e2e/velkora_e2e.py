@@ -42,6 +42,10 @@ def start_program(home):
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     env["QT_QPA_PLATFORM"] = "xcb"
     env["HOME"] = home
+    # The hall of fame and the song cache stay in the test's own home.
+    env["XDG_DATA_HOME"] = os.path.join(home, ".local", "share")
+    env["XDG_CACHE_HOME"] = os.path.join(home, ".cache")
+    env["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
     env.pop("QT_ACCESSIBILITY", None)
     extra = os.environ.get("VELKORA_E2E_ARGS", "").split()
     limit = int(os.environ.get("VELKORA_E2E_OPEN_FILES", "0"))

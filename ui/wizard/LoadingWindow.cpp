@@ -170,12 +170,13 @@ void LoadingWindow::readTags() {
 void LoadingWindow::refuse(const QString& why) {
     m_refused = true;
     m_stopButton->hide();
-    if (!why.isEmpty())
-        messagebox::error(this, QString(), why);
+    // Behind the message, the window already shows the way on.
     m_statusLabel->setText(QStringLiteral("Please choose another playlist"));
     m_startButton->setEnabled(false);
     m_startButton->hide();
     m_chooseAnotherButton->show();
+    if (!why.isEmpty())
+        messagebox::error(this, QString(), why);
 }
 
 void LoadingWindow::findSongs(const QString& folder) {

@@ -126,7 +126,7 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     for (const QString& source : sources) {
         connect(recent->addAction(source), &QAction::triggered, this, [this, source] {
             m_dialogFileName = source;
-            m_setup.setPlaylist(source);
+            chooseSource(source);
         });
     }
     m_recentButton->setMenu(recent);
@@ -165,14 +165,22 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
 void SettingsStep::showSetup() {
     const QString& source = m_setup.settings().playlistPath;
     m_playlistBox->setText(source);
+    m_nextButton->setEnabled(m_setup.hasPlaylist() && !refused());
+}
+
+bool SettingsStep::refused() const {
+    return m_setup.settings().playlistPath == m_checkedSource && !m_sourceProblem.isEmpty();
+}
+
+void SettingsStep::chooseSource(const QString& source) {
     // A source that cannot make a quiz is said at once, before every player has been set up.
-    if (source != m_checkedSource) {
+    if (source != m_checkedSource || !m_sourceProblem.isEmpty()) {
         m_checkedSource = source;
         m_sourceProblem = sourceProblem(source);
-        if (!m_sourceProblem.isEmpty())
-            messagebox::error(this, QString(), m_sourceProblem);
     }
-    m_nextButton->setEnabled(m_setup.hasPlaylist() && m_sourceProblem.isEmpty());
+    m_setup.setPlaylist(source);
+    if (!m_sourceProblem.isEmpty())
+        messagebox::error(this, QString(), m_sourceProblem);
 }
 
 void SettingsStep::browseForPlaylist() {
@@ -184,7 +192,7 @@ void SettingsStep::browseForPlaylist() {
     activateWindow();
     if (!chosen.isEmpty())
         m_dialogFileName = chosen;
-    m_setup.setPlaylist(m_dialogFileName);
+    chooseSource(m_dialogFileName);
 }
 
 void SettingsStep::chooseFolder() {
@@ -195,7 +203,7 @@ void SettingsStep::chooseFolder() {
     if (chosen.isEmpty())
         return;
     m_dialogFileName = chosen;
-    m_setup.setPlaylist(chosen);
+    chooseSource(chosen);
 }
 
 namespace {
@@ -223,11 +231,11 @@ void SettingsStep::dropEvent(QDropEvent* event) {
         return;
     event->acceptProposedAction();
     m_dialogFileName = source;
-    m_setup.setPlaylist(source);
+    chooseSource(source);
 }
 
 void SettingsStep::next() {
-    if (!m_setup.hasPlaylist() || !m_sourceProblem.isEmpty())
+    if (!m_setup.hasPlaylist() || refused())
         return;
     m_setup.setQuestionCount(m_lengthList->currentNumber());
     m_setup.setSecondsToAnswer(m_answerTimeList->currentNumber());

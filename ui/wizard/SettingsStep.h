@@ -44,6 +44,10 @@ private:
     OpenDialog m_openDialog;
     OpenDialog m_folderDialog;
     QString m_dialogFileName;
+    // The quiz master chose this source here: it is read at once.
+    void chooseSource(const QString& source);
+    // The source chosen here cannot make a quiz.
+    bool refused() const;
     // The source last looked at, and what is wrong with it (empty when nothing).
     QString m_checkedSource;
     QString m_sourceProblem;
