@@ -187,6 +187,29 @@ int main(int argc, char** argv) {
     std::sort(again.begin(), again.end());
     std::printf("folder loaded again unchanged: %.0f ms (median of 3, %lld files in the cache)\n",
                 again[1], static_cast<long long>(cache.size()));
+    // A new run of the program: what an earlier run read, on disk. The cache is opened as the
+    // program starts, here within the time measured.
+    QTemporaryDir cacheFolder;
+    const QString cacheFile = cacheFolder.filePath(QStringLiteral("library.sqlite"));
+    {
+        SongFileCache earlier;
+        earlier.open(cacheFile);
+        loadMs(setup, nullptr, &earlier);
+        earlier.flush();
+    }
+    std::vector<double> newRun;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        SongFileCache remembered;
+        remembered.open(cacheFile);
+        loadMs(setup, nullptr, &remembered);
+        newRun.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(newRun.begin(), newRun.end());
+    std::printf("folder unchanged, in a new run of the program (its cache read from disk, opened "
+                "within the time): %.0f ms to Start! (median of 3)\n",
+                newRun[1]);
     std::vector<double> stops;
     for (int round = 0; round < 5; ++round)
         stops.push_back(stopMs(setup));

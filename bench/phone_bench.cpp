@@ -48,7 +48,7 @@ namespace {
 
 class SilentPlayer final : public SongPlayer {
 public:
-    void playFile(const QString&, int, float) override {}
+    void playFile(const QString&, double, float) override {}
     void play() override {}
     void pause() override {}
     void stop() override {}

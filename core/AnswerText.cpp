@@ -1,6 +1,27 @@
 #include "core/AnswerText.h"
 
+namespace {
+
+// Most names need nothing done: they are kept as they are, without a copy.
+bool isClean(const QString& name) {
+    if (name.size() > longestAnswerText || name.isEmpty())
+        return false;
+    if (name.front().isSpace() || name.back().isSpace())
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029 ||
+            (u >= 0xd800 && u < 0xe000) || (u >= 0xfff9 && u <= 0xfffb))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString answerTextOf(const QString& name) {
+    if (isClean(name))
+        return name;
     QString text;
     text.reserve(name.size());
     for (const QChar c : name) {

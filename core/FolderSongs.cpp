@@ -1,12 +1,15 @@
 #include "core/FolderSongs.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace folder {
 
@@ -43,27 +46,63 @@ bool isAudioFileName(QStringView name) {
 
 namespace {
 
-void walk(const QString& path, QSet<QString>& entered, QStringList& songs,
-          const std::atomic<bool>& stop, std::atomic<int>& found) {
+struct Entry {
+    QString name;
+    QByteArray path;
+};
+
+// Every entry is looked at by its directory record; only links and file systems that do not say
+// what an entry is cost a stat. No QFileInfo per file: a big library has tens of thousands.
+void walk(const QByteArray& path, const QString& folderName, QSet<std::pair<dev_t, ino_t>>& entered,
+          QStringList& songs, const std::atomic<bool>& stop, std::atomic<int>& found) {
     // The real folder behind any links: a folder reached twice is not entered again.
-    const QString real = QFileInfo(path).canonicalFilePath();
-    if (real.isEmpty() || entered.contains(real))
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return;
-    entered.insert(real);
-    const QDir dir(path);
-    const QFileInfoList entries = dir.entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name | QDir::DirsLast);
-    for (const QFileInfo& entry : entries) {
+    if (entered.contains({status.st_dev, status.st_ino}))
+        return;
+    entered.insert({status.st_dev, status.st_ino});
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return;
+    std::vector<Entry> files;
+    std::vector<Entry> folders;
+    while (const dirent* record = ::readdir(dir)) {
+        if (record->d_name[0] == '.')
+            continue; // hidden, and "." and ".."
+        Entry entry{QFile::decodeName(record->d_name), QByteArray()};
+        unsigned char type = record->d_type;
+        if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN)
+            entry.path = path + '/' + record->d_name;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat target {};
+            if (::stat(entry.path.constData(), &target) != 0)
+                continue;
+            type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_DIR)
+            folders.push_back(std::move(entry));
+        else if (type == DT_REG && isAudioFileName(entry.name))
+            files.push_back(std::move(entry));
+        // The walk must not be held up by a huge folder of other files: it can be stopped.
+        if (stop.load(std::memory_order_relaxed))
+            break;
+    }
+    ::closedir(dir);
+    const auto byName = [](const Entry& a, const Entry& b) { return a.name < b.name; };
+    std::sort(files.begin(), files.end(), byName);
+    std::sort(folders.begin(), folders.end(), byName);
+    const QString prefix = folderName + QLatin1Char('/');
+    for (const Entry& file : files) {
         if (stop.load(std::memory_order_relaxed))
             return;
-        if (entry.fileName().startsWith(QLatin1Char('.')))
-            continue;
-        if (entry.isDir()) {
-            walk(entry.filePath(), entered, songs, stop, found);
-        } else if (entry.isFile() && isAudioFileName(entry.fileName())) {
-            songs.append(entry.filePath());
-            found.fetch_add(1, std::memory_order_relaxed);
-        }
+        songs.append(prefix + file.name);
+    }
+    found.fetch_add(static_cast<int>(files.size()), std::memory_order_relaxed);
+    for (const Entry& folder : folders) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        walk(folder.path, prefix + folder.name, entered, songs, stop, found);
     }
 }
 
@@ -71,9 +110,12 @@ void walk(const QString& path, QSet<QString>& entered, QStringList& songs,
 
 QStringList audioFilesUnder(const QString& root, const std::atomic<bool>& stop,
                             std::atomic<int>& found) {
-    QSet<QString> entered;
+    QSet<std::pair<dev_t, ino_t>> entered;
     QStringList songs;
-    walk(root, entered, songs, stop, found);
+    QString folderName = root;
+    while (folderName.size() > 1 && folderName.endsWith(QLatin1Char('/')))
+        folderName.chop(1);
+    walk(QFile::encodeName(folderName), folderName, entered, songs, stop, found);
     return songs;
 }
 

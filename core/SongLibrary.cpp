@@ -5,7 +5,7 @@
 #include "core/SongNaming.h"
 
 #include <QHash>
-#include <QSet>
+#include <QMultiHash>
 
 #include <algorithm>
 
@@ -42,9 +42,18 @@ SongLibrary makeSongLibrary(const SongList& listed, const QList<bool>& namedByLi
     SongLibrary library;
     SongList& songs = library.songs;
     std::vector<LeftOutSong>& leftOut = library.report.leftOut;
-    // Answer texts as players read them: letter case and runs of spaces make no difference.
-    QHash<QString, QString> shownNames;
-    QSet<QString> keptPaths;
+    // Answer texts as players read them: letter case and runs of spaces make no difference. Kept
+    // songs are found by a hash of their path and of their text (a hash met twice is then
+    // compared in full): twenty thousand strings need not be copied into sets.
+    const auto keyOf = [](const QString& name) { return name.simplified().toCaseFolded(); };
+    QMultiHash<size_t, qsizetype> keptPaths;
+    QMultiHash<size_t, qsizetype> shownNames;
+    keptPaths.reserve(listed.paths.size());
+    shownNames.reserve(listed.paths.size());
+    songs.paths.reserve(listed.paths.size());
+    songs.names.reserve(listed.paths.size());
+    songs.tags.reserve(listed.tags.size());
+    songs.files.reserve(files.size());
     for (qsizetype i = 0; i < listed.paths.size(); ++i) {
         const QString& path = listed.paths.at(i);
         const SongFile file = size_t(i) < files.size() ? files[size_t(i)] : SongFile{};
@@ -65,17 +74,29 @@ SongLibrary makeSongLibrary(const SongList& listed, const QList<bool>& namedByLi
             leftOut.push_back({path, LeftOutReason::NoName, QString()});
             continue;
         }
-        if (keptPaths.contains(path)) {
+        const size_t pathHash = qHash(path);
+        bool listedTwice = false;
+        for (auto kept = keptPaths.constFind(pathHash);
+             kept != keptPaths.cend() && kept.key() == pathHash && !listedTwice; ++kept)
+            listedTwice = songs.paths.at(kept.value()) == path;
+        if (listedTwice) {
             leftOut.push_back({path, LeftOutReason::ListedTwice, QString()});
             continue;
         }
-        const QString key = name.simplified().toCaseFolded();
-        if (const auto kept = shownNames.constFind(key); kept != shownNames.cend()) {
-            leftOut.push_back({path, LeftOutReason::DuplicateName, kept.value()});
+        const QString key = keyOf(name);
+        const size_t nameHash = qHash(key);
+        QString shownAs;
+        for (auto kept = shownNames.constFind(nameHash);
+             kept != shownNames.cend() && kept.key() == nameHash && shownAs.isNull(); ++kept) {
+            if (keyOf(songs.names.at(kept.value())) == key)
+                shownAs = songs.names.at(kept.value());
+        }
+        if (!shownAs.isNull()) {
+            leftOut.push_back({path, LeftOutReason::DuplicateName, shownAs});
             continue;
         }
-        shownNames.insert(key, name);
-        keptPaths.insert(path);
+        shownNames.insert(nameHash, songs.paths.size());
+        keptPaths.insert(pathHash, songs.paths.size());
         songs.paths.append(path);
         songs.names.append(name);
         if (size_t(i) < listed.tags.size())

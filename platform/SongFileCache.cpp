@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QVariant>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -25,18 +27,6 @@ constexpr auto batchWait = std::chrono::milliseconds(300);
 
 int today() {
     return static_cast<int>(QDateTime::currentSecsSinceEpoch() / 86400);
-}
-
-QVariant real(float value) {
-    return std::isfinite(value) ? QVariant(double(value)) : QVariant();
-}
-
-float realOf(const QVariant& value) {
-    return value.isNull() ? std::numeric_limits<float>::quiet_NaN() : value.toFloat();
-}
-
-QString text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
 }
 
 bool exec(QSqlDatabase& db, const QString& statement) {
@@ -64,21 +54,90 @@ bool usable(QSqlDatabase& db, bool existed) {
         tables.finish();
         return exec(db, QStringLiteral("PRAGMA application_id = %1").arg(applicationId)) &&
                exec(db, QStringLiteral("PRAGMA journal_mode = WAL")) &&
-               exec(db, QStringLiteral(
-                            "CREATE TABLE songs (path BLOB PRIMARY KEY, size INTEGER, changed "
-                            "INTEGER, inode INTEGER, kind INTEGER, length INTEGER, gain REAL, "
-                            "peak REAL, loudness REAL, measured_peak REAL, artist TEXT, title "
-                            "TEXT, year INTEGER, genre TEXT, seen INTEGER) WITHOUT ROWID")) &&
+               // An entry's fields in one value of its own layout (entryBytes): a library is read
+               // in a fraction of the time fifteen columns would take.
+               exec(db, QStringLiteral("CREATE TABLE songs (path BLOB PRIMARY KEY, seen INTEGER, "
+                                       "entry BLOB) WITHOUT ROWID")) &&
                exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
     }
-    if (pragma(db, "application_id") != applicationId ||
-        pragma(db, "user_version") != schemaVersion)
+    // Damage further in shows as the entries are read.
+    return pragma(db, "application_id") == applicationId &&
+           pragma(db, "user_version") == schemaVersion &&
+           exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+}
+
+// An entry's fields, little-endian: size, time of change, inode (8 bytes each), kind (1),
+// length (4), ReplayGain gain and peak, measured loudness and peak (4 each, NaN unknown), year
+// (2), then artist, title and genre as UTF-8, each after its length (2).
+QByteArray entryBytes(const SongFileCache::Kept& kept) {
+    QByteArray bytes;
+    const auto put = [&bytes](const auto& value) {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    const SongFile& song = kept.entry.file;
+    put(kept.stamp.size);
+    put(kept.stamp.changedNs);
+    put(kept.stamp.inode);
+    put(static_cast<uint8_t>(song.kind));
+    put(static_cast<int32_t>(song.lengthMs));
+    for (const float value :
+         {song.replayGainDb, song.replayGainPeak, song.measuredLoudness, song.measuredPeak})
+        put(value);
+    put(kept.entry.tags.year);
+    for (const QString* text :
+         {&kept.entry.tags.artist, &kept.entry.tags.title, &kept.entry.tags.genre}) {
+        const QByteArray utf8 = text->toUtf8().left(0xffff);
+        put(static_cast<uint16_t>(utf8.size()));
+        bytes.append(utf8);
+    }
+    return bytes;
+}
+
+bool readEntry(QByteArrayView bytes, SongFileCache::Kept& kept) {
+    qsizetype at = 0;
+    const auto get = [&](auto& value) {
+        if (at + qsizetype(sizeof value) > bytes.size())
+            return false;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        at += sizeof value;
+        return true;
+    };
+    SongFile& song = kept.entry.file;
+    uint8_t kind = 0;
+    int32_t length = 0;
+    if (!get(kept.stamp.size) || !get(kept.stamp.changedNs) || !get(kept.stamp.inode) ||
+        !get(kind) || !get(length) || !get(song.replayGainDb) || !get(song.replayGainPeak) ||
+        !get(song.measuredLoudness) || !get(song.measuredPeak) || !get(kept.entry.tags.year) ||
+        kind > uint8_t(SongFile::Kind::NotAudio))
         return false;
-    QSqlQuery check(db);
-    const bool whole = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
-                       check.value(0).toString() == QLatin1String("ok");
-    check.finish();
-    return whole && exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    song.kind = static_cast<SongFile::Kind>(kind);
+    song.lengthMs = length;
+    for (QString* text :
+         {&kept.entry.tags.artist, &kept.entry.tags.title, &kept.entry.tags.genre}) {
+        uint16_t size = 0;
+        if (!get(size) || at + size > bytes.size())
+            return false;
+        *text = QString::fromUtf8(bytes.sliced(at, size));
+        at += size;
+    }
+    return at == bytes.size();
+}
+
+// Every entry still kept; false when the file turns out damaged.
+bool loadEntries(QSqlDatabase& db, QHash<QByteArray, SongFileCache::Kept>& loaded) {
+    const int oldest = today() - keptDays;
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    if (!rows.exec(
+            QStringLiteral("SELECT path, seen, entry FROM songs WHERE seen >= %1").arg(oldest)))
+        return false;
+    while (rows.next()) {
+        SongFileCache::Kept kept;
+        kept.seenDay = rows.value(1).toInt();
+        if (readEntry(rows.value(2).toByteArray(), kept))
+            loaded.insert(rows.value(0).toByteArray(), kept);
+    }
+    return !rows.lastError().isValid();
 }
 
 void removeWithJournal(const QString& file) {
@@ -151,38 +210,15 @@ void SongFileCache::run(const QString& file) {
             removeWithJournal(file);
             writable = usable(db, false);
         }
-        if (writable) {
-            const int oldest = today() - keptDays;
-            QSqlQuery drop(db);
-            drop.prepare(QStringLiteral("DELETE FROM songs WHERE seen < ?"));
-            drop.addBindValue(oldest);
-            drop.exec();
-            QSqlQuery rows(db);
-            rows.setForwardOnly(true);
-            if (rows.exec(QStringLiteral(
-                    "SELECT path, size, changed, inode, kind, length, gain, peak, loudness, "
-                    "measured_peak, artist, title, year, genre, seen FROM songs"))) {
-                while (rows.next()) {
-                    Kept kept;
-                    kept.stamp = {rows.value(1).toLongLong(), rows.value(2).toLongLong(),
-                                  rows.value(3).toULongLong()};
-                    SongFile& song = kept.entry.file;
-                    const int kind = rows.value(4).toInt();
-                    if (kind < 0 || kind > int(SongFile::Kind::NotAudio))
-                        continue;
-                    song.kind = static_cast<SongFile::Kind>(kind);
-                    song.lengthMs = rows.value(5).toInt();
-                    song.replayGainDb = realOf(rows.value(6));
-                    song.replayGainPeak = realOf(rows.value(7));
-                    song.measuredLoudness = realOf(rows.value(8));
-                    song.measuredPeak = realOf(rows.value(9));
-                    kept.entry.tags = {rows.value(10).toString(), rows.value(11).toString(),
-                                       static_cast<int16_t>(rows.value(12).toInt()),
-                                       rows.value(13).toString()};
-                    kept.seenDay = rows.value(14).toInt();
-                    loaded.insert(rows.value(0).toByteArray(), kept);
-                }
-            }
+        if (writable && !loadEntries(db, loaded)) {
+            // Damaged inside: set aside like any unusable file.
+            loaded.clear();
+            db.close();
+            setAside = true;
+            removeWithJournal(file + QStringLiteral(".old"));
+            QFile::rename(file, file + QStringLiteral(".old"));
+            removeWithJournal(file);
+            writable = usable(db, false);
         }
         if (!writable)
             db.close();
@@ -190,9 +226,9 @@ void SongFileCache::run(const QString& file) {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         // What this run stored meanwhile is newer.
+        loaded.swap(m_entries);
         for (auto entry = loaded.cbegin(); entry != loaded.cend(); ++entry)
-            if (!m_entries.contains(entry.key()))
-                m_entries.insert(entry.key(), entry.value());
+            m_entries.insert(entry.key(), entry.value());
         m_setAside = setAside;
         m_loading = false;
         if (!writable)
@@ -200,6 +236,13 @@ void SongFileCache::run(const QString& file) {
     }
     loaded.clear();
     m_changed.notify_all();
+    if (writable) {
+        // Files not seen for long are forgotten, once nobody waits for the load.
+        QSqlQuery drop(QSqlDatabase::database(connection, false));
+        drop.prepare(QStringLiteral("DELETE FROM songs WHERE seen < ?"));
+        drop.addBindValue(today() - keptDays);
+        drop.exec();
+    }
 
     for (;;) {
         std::vector<std::pair<QByteArray, Kept>> batch;
@@ -217,20 +260,11 @@ void SongFileCache::run(const QString& file) {
             QSqlDatabase db = QSqlDatabase::database(connection, false);
             db.transaction();
             QSqlQuery insert(db);
-            insert.prepare(QStringLiteral("INSERT OR REPLACE INTO songs VALUES "
-                                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            insert.prepare(QStringLiteral("INSERT OR REPLACE INTO songs VALUES (?, ?, ?)"));
             for (const auto& [path, kept] : batch) {
-                const SongFile& song = kept.entry.file;
-                const SongTags& tags = kept.entry.tags;
-                for (const QVariant& value :
-                     {QVariant(path), QVariant(qint64(kept.stamp.size)),
-                      QVariant(qint64(kept.stamp.changedNs)), QVariant(quint64(kept.stamp.inode)),
-                      QVariant(int(song.kind)), QVariant(song.lengthMs), real(song.replayGainDb),
-                      real(song.replayGainPeak), real(song.measuredLoudness),
-                      real(song.measuredPeak), QVariant(text(tags.artist)),
-                      QVariant(text(tags.title)), QVariant(int(tags.year)),
-                      QVariant(text(tags.genre)), QVariant(kept.seenDay)})
-                    insert.addBindValue(value);
+                insert.addBindValue(path);
+                insert.addBindValue(kept.seenDay);
+                insert.addBindValue(entryBytes(kept));
                 insert.exec();
             }
             db.commit();
@@ -255,17 +289,26 @@ void SongFileCache::queue(const QByteArray& path, const Kept& kept) const {
 
 std::optional<SongFileCache::Entry> SongFileCache::find(const QByteArray& path,
                                                         const Stamp& stamp) const {
+    std::vector<Lookup> lookups{{&path, stamp, 0, std::nullopt}};
+    findAll(lookups);
+    return std::move(lookups.front().entry);
+}
+
+void SongFileCache::findAll(std::vector<Lookup>& lookups) const {
+    const int day = today();
     std::unique_lock<std::mutex> lock(m_mutex);
     waitForLoad(lock);
-    const auto kept = m_entries.find(path);
-    if (kept == m_entries.end() || !(kept->stamp == stamp))
-        return std::nullopt;
-    // Seen today: not dropped as long as the file is in use.
-    if (const int day = today(); kept->seenDay < day) {
-        kept->seenDay = day;
-        queue(path, *kept);
+    for (Lookup& lookup : lookups) {
+        const auto kept = m_entries.find(*lookup.path);
+        if (kept == m_entries.end() || !(kept->stamp == lookup.stamp))
+            continue;
+        // Seen today: not dropped as long as the file is in use.
+        if (kept->seenDay < day) {
+            kept->seenDay = day;
+            queue(*lookup.path, *kept);
+        }
+        lookup.entry = kept->entry;
     }
-    return kept->entry;
 }
 
 void SongFileCache::store(const QByteArray& path, const Stamp& stamp, const Entry& entry) {

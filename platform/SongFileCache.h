@@ -53,6 +53,14 @@ public:
     bool wasSetAside() const;
 
     std::optional<Entry> find(const QByteArray& path, const Stamp& stamp) const;
+    // Many look-ups at once, under one lock.
+    struct Lookup {
+        const QByteArray* path = nullptr;
+        Stamp stamp;
+        int song = 0; // the caller's
+        std::optional<Entry> entry;
+    };
+    void findAll(std::vector<Lookup>& lookups) const;
     void store(const QByteArray& path, const Stamp& stamp, const Entry& entry);
     // Keeps a loudness measured later for an entry still current.
     void storeLoudness(const QByteArray& path, float loudness, float peak);
@@ -60,12 +68,14 @@ public:
     std::optional<SongFile> fileAsKept(const QByteArray& path) const;
     qsizetype size() const;
 
-private:
+    // An entry as kept, with the day its file was last seen (days since 1970).
     struct Kept {
         Stamp stamp;
         Entry entry;
-        int seenDay = 0; // days since 1970 when last found or stored
+        int seenDay = 0;
     };
+
+private:
     void run(const QString& file);
     void waitForLoad(std::unique_lock<std::mutex>& lock) const;
     void queue(const QByteArray& path, const Kept& kept) const;

@@ -61,6 +61,11 @@ void TagScanner::stop() {
 
 std::vector<SongTags> TagScanner::takeTags() {
     stop();
+    // Found in the cache, the texts already lie together: nothing to gather.
+    if (m_reused.load() == total()) {
+        m_paths.clear();
+        return std::move(m_tags);
+    }
     // Each worker read into an allocation arena of its own, the kept texts scattered among what
     // TagLib needed for a moment: copied here they lie together, and the workers' pages can go.
     const auto compact = [](const QString& text) {
@@ -101,15 +106,57 @@ void TagScanner::start(const QStringList& paths, int threads) {
 
 void TagScanner::work() {
     const int total = static_cast<int>(m_paths.size());
-    for (int i = m_next.fetch_add(1); i < total && !m_stopping; i = m_next.fetch_add(1)) {
+    // Songs are taken a few dozen at a time: those found in the cache are looked up together.
+    constexpr int batch = 64;
+    std::vector<QByteArray> names(batch);
+    std::vector<SongFileCache::Lookup> lookups;
+    lookups.reserve(batch);
+    std::vector<int> unread;
+    for (int first = m_next.fetch_add(batch); first < total && !m_stopping;
+         first = m_next.fetch_add(batch)) {
+        const int last = std::min(first + batch, total);
+        lookups.clear();
+        unread.clear();
         // Each song is written by the one worker that took its number.
-        const auto song = static_cast<size_t>(i);
-        bool reused = false;
-        m_files[song] =
-            examineFile(QFile::encodeName(m_paths.at(i)), m_tags[song], m_cache, reused);
-        if (reused)
-            m_reused.fetch_add(1, std::memory_order_relaxed);
-        if (m_done.fetch_add(1) + 1 == total)
+        for (int i = first; i < last; ++i) {
+            const auto song = static_cast<size_t>(i);
+            QByteArray& name = names[size_t(i - first)];
+            name = QFile::encodeName(m_paths.at(i));
+            // An address or another computer's path is no file here either: not found.
+            struct stat status {};
+            if (::stat(name.constData(), &status) != 0) {
+                m_files[song] = SongFile{};
+            } else if (!S_ISREG(status.st_mode)) {
+                m_files[song].kind = SongFile::Kind::NotAudio;
+            } else if (m_cache) {
+                lookups.push_back({&name, stampOf(status), i, std::nullopt});
+            } else {
+                unread.push_back(i);
+            }
+        }
+        if (m_cache)
+            m_cache->findAll(lookups);
+        int reused = 0;
+        for (SongFileCache::Lookup& lookup : lookups) {
+            const auto song = static_cast<size_t>(lookup.song);
+            if (!lookup.entry) {
+                unread.push_back(lookup.song);
+                continue;
+            }
+            m_tags[song] = std::move(lookup.entry->tags);
+            m_files[song] = lookup.entry->file;
+            ++reused;
+        }
+        m_reused.fetch_add(reused, std::memory_order_relaxed);
+        for (const int i : unread) {
+            if (m_stopping)
+                return;
+            const auto song = static_cast<size_t>(i);
+            bool wasReused = false;
+            m_files[song] = examineFile(names[size_t(i - first)], m_tags[song], m_cache, wasReused);
+        }
+        const int done = last - first;
+        if (m_done.fetch_add(done) + done == total)
             QMetaObject::invokeMethod(this, &TagScanner::finished, Qt::QueuedConnection);
     }
 }
