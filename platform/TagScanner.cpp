@@ -8,10 +8,17 @@
 #include <QThread>
 
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/oggfile.h>
 #include <taglib/tag.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <algorithm>
 #include <limits>
@@ -26,15 +33,86 @@ QString text(const TagLib::String& value) {
 }
 
 // "-6.54 dB" or "0.988553": the number a ReplayGain field begins with; NaN without one.
-float replayGainNumber(const TagLib::PropertyMap& properties, const char* key) {
-    const auto field = properties.find(key);
-    if (field == properties.end() || field->second.isEmpty())
-        return std::numeric_limits<float>::quiet_NaN();
-    const QString value = text(field->second.front());
+float replayGainNumber(const TagLib::String& field) {
+    const QString value = text(field);
     bool ok = false;
     const float number =
         value.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toFloat(&ok);
     return ok ? number : std::numeric_limits<float>::quiet_NaN();
+}
+
+float replayGainNumber(const TagLib::PropertyMap& properties, const char* key) {
+    const auto field = properties.find(key);
+    if (field == properties.end() || field->second.isEmpty())
+        return std::numeric_limits<float>::quiet_NaN();
+    return replayGainNumber(field->second.front());
+}
+
+void fromXiphComment(const TagLib::Ogg::XiphComment* comment, SongFile& file) {
+    if (!comment)
+        return;
+    const TagLib::Ogg::FieldListMap& fields = comment->fieldListMap();
+    for (const auto& [key, gain] : {std::pair{"REPLAYGAIN_TRACK_GAIN", &file.replayGainDb},
+                                    std::pair{"REPLAYGAIN_TRACK_PEAK", &file.replayGainPeak}}) {
+        const auto field = fields.find(key);
+        if (field != fields.end() && !field->second.isEmpty())
+            *gain = replayGainNumber(field->second.front());
+    }
+}
+
+void fromId3v2(const TagLib::ID3v2::Tag* tag, SongFile& file) {
+    if (!tag)
+        return;
+    const TagLib::ID3v2::FrameListMap& frames = tag->frameListMap();
+    const auto user = frames.find("TXXX");
+    if (user == frames.end())
+        return;
+    for (const TagLib::ID3v2::Frame* frame : user->second) {
+        const auto* text = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame);
+        if (!text || text->fieldList().size() < 2)
+            continue;
+        const TagLib::String description = text->description().upper();
+        if (description == "REPLAYGAIN_TRACK_GAIN")
+            file.replayGainDb = replayGainNumber(text->fieldList()[1]);
+        else if (description == "REPLAYGAIN_TRACK_PEAK")
+            file.replayGainPeak = replayGainNumber(text->fieldList()[1]);
+    }
+}
+
+// The ReplayGain track gain and peak: read straight from the tag of the usual formats, through
+// the whole property map (which costs as much as the rest of the reading) for the others.
+void readReplayGain(TagLib::File* file, SongFile& song) {
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file); mpeg && !mpeg->hasAPETag()) {
+        fromId3v2(mpeg->hasID3v2Tag() ? mpeg->ID3v2Tag() : nullptr, song);
+        return;
+    }
+    if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file); flac && !flac->hasID3v2Tag()) {
+        fromXiphComment(flac->hasXiphComment() ? flac->xiphComment() : nullptr, song);
+        return;
+    }
+    if (auto* ogg = dynamic_cast<TagLib::Ogg::File*>(file)) {
+        fromXiphComment(dynamic_cast<TagLib::Ogg::XiphComment*>(ogg->tag()), song);
+        return;
+    }
+    // iTunes' free-form items, as foobar2000 and loudgain write them, in either letter case.
+    if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file)) {
+        const TagLib::MP4::Tag* tag = mp4->tag();
+        if (!tag)
+            return;
+        for (const auto& [name, gain] :
+             {std::pair{"replaygain_track_gain", &song.replayGainDb},
+              std::pair{"replaygain_track_peak", &song.replayGainPeak}}) {
+            for (const TagLib::String& key : {TagLib::String(name), TagLib::String(name).upper()}) {
+                const TagLib::MP4::Item item = tag->item("----:com.apple.iTunes:" + key);
+                if (item.isValid() && !item.toStringList().isEmpty())
+                    *gain = replayGainNumber(item.toStringList().front());
+            }
+        }
+        return;
+    }
+    const TagLib::PropertyMap properties = file->properties();
+    song.replayGainDb = replayGainNumber(properties, "REPLAYGAIN_TRACK_GAIN");
+    song.replayGainPeak = replayGainNumber(properties, "REPLAYGAIN_TRACK_PEAK");
 }
 
 SongFileCache::Stamp stampOf(const struct stat& status) {
@@ -277,9 +355,7 @@ SongFile TagScanner::readRegularFile(const QByteArray& name, int64_t bytes, Song
                             ? probed.lengthMs
                             : 0;
     }
-    const TagLib::PropertyMap properties = ref.file()->properties();
-    file.replayGainDb = replayGainNumber(properties, "REPLAYGAIN_TRACK_GAIN");
-    file.replayGainPeak = replayGainNumber(properties, "REPLAYGAIN_TRACK_PEAK");
+    readReplayGain(ref.file(), file);
     readTags(ref, tags);
     return file;
 }

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 #include <taglib/fileref.h>
+#include <taglib/mp4file.h>
 #include <taglib/tpropertymap.h>
 
 #include <cmath>
@@ -441,5 +442,36 @@ TEST(SongFileCache, AnUnusableFileIsSetAsideAndBuiltAnew) {
         ASSERT_TRUE(again.scan(paths));
         EXPECT_FALSE(again.cache.wasSetAside());
         EXPECT_EQ(again.scanner.reused(), 2) << "built anew";
+    }
+}
+
+TEST(TagScanner, ReplayGainIsReadFromEveryKindOfTag) {
+    ScratchFolder scratch;
+    for (const char* name :
+         {"id3v2.mp3", "song.flac", "vorbis.ogg", "song.opus", "song.m4a", "song.wav"}) {
+        SCOPED_TRACE(name);
+        const QString copy = scratch.path(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(fixture(name), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_TRUE(std::isnan(TagScanner::examine(copy).replayGainDb)) << "untagged";
+        {
+            TagLib::FileRef file(QFile::encodeName(copy).constData());
+            if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file.file())) {
+                // Free-form items, which TagLib's property map leaves out.
+                mp4->tag()->setItem("----:com.apple.iTunes:replaygain_track_gain",
+                                    TagLib::StringList("+3.10 dB"));
+                mp4->tag()->setItem("----:com.apple.iTunes:REPLAYGAIN_TRACK_PEAK",
+                                    TagLib::StringList("0.707000"));
+            } else {
+                TagLib::PropertyMap properties = file.file()->properties();
+                properties.replace("REPLAYGAIN_TRACK_GAIN", TagLib::StringList("+3.10 dB"));
+                properties.replace("REPLAYGAIN_TRACK_PEAK", TagLib::StringList("0.707000"));
+                file.file()->setProperties(properties);
+            }
+            ASSERT_TRUE(file.save());
+        }
+        const SongFile file = TagScanner::examine(copy);
+        EXPECT_FLOAT_EQ(file.replayGainDb, 3.1f);
+        EXPECT_FLOAT_EQ(file.replayGainPeak, 0.707f);
     }
 }
