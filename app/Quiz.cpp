@@ -17,7 +17,8 @@
 
 Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     : model(state, player), router(model), keySets(model), joystickPads(model, joysticks),
-      phonePads(model, phones), mainWindow(model), wizard(mainWindow, model, joysticks) {
+      phonePads(model, phones), mainWindow(model), wizard(mainWindow, model, joysticks),
+      loudness(model, songFiles) {
     router.addDevice(keySets);
     router.addDevice(joystickPads);
     router.addDevice(phonePads);
@@ -27,73 +28,17 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     connect(&mainWindow, &MainWindow::settingsRequested, &wizard, &Wizard::start);
     connect(&model, &GameModel::gameEnded, this, &Quiz::showResults);
     connect(&mainWindow, &MainWindow::hallOfFameRequested, this, &Quiz::showHallOfFame);
-    connect(&model, &GameModel::gameStarted, this, &Quiz::measureLoudness);
     // A game set up anew while old results stay open: those results are not to be played again.
     connect(&model, &GameModel::gameStarted, this, [this] {
         if (m_results)
             m_results->setPlayAgainAvailable(false);
     });
-    connect(&model, &GameModel::evenLoudnessChanged, this, &Quiz::measureLoudness);
     // A phone player whose page is not connected finds the way back on the main screen.
     connect(&phones, &PhoneServer::connectionChanged, this, &Quiz::showRejoinLinks);
     connect(&model, &GameModel::gameStarted, this, &Quiz::showRejoinLinks);
     connect(&model, &GameModel::gameEnded, this, &Quiz::showRejoinLinks);
     connect(&model, &GameModel::gameAbandoned, this, &Quiz::showRejoinLinks);
-    connect(&loudness, &LoudnessAnalyser::measured, this, &Quiz::loudnessMeasured);
-    connect(&wizard, &Wizard::songsLoaded, this, &Quiz::measureLoadedSongs);
-    // Even loudness levels what each question plays: the first question's excerpt is measured
-    // as Start! is pressed, within a moment; each next one while the question before it runs.
-    model.setExcerptLeveller([](const QString& path, double start, double seconds) {
-        return ExcerptLeveller::gainNow(path, start, seconds, std::chrono::milliseconds(100));
-    });
-    connect(&model, &GameModel::nextExcerptDrawn, &excerpts, &ExcerptLeveller::measure);
-    connect(&excerpts, &ExcerptLeveller::measured, &model, &GameModel::setExcerptGain);
-}
-
-void Quiz::measureLoudness() {
-    m_measuring.clear();
-    if (!model.evenLoudness()) {
-        loudness.stop();
-        return;
-    }
-    QStringList paths;
-    for (int song = 0; song < state.songPaths.size(); ++song) {
-        if (!std::isnan(model.songGain(song)))
-            continue;
-        // Measured meanwhile (while the loading window offered Start!, say).
-        const QString& path = state.songPaths.at(song);
-        if (const auto kept = songFiles.fileAsKept(QFile::encodeName(path))) {
-            const float gain = loudness::gainOf(*kept);
-            if (!std::isnan(gain)) {
-                model.setSongGain(song, gain);
-                continue;
-            }
-        }
-        paths.append(path);
-        m_measuring.insert(path, song);
-    }
-    loudness.measure(paths);
-}
-
-void Quiz::measureLoadedSongs(const SongList& songs) {
-    // Before Start!, while nobody waits for it: the songs of the game to come.
-    if (!model.evenLoudness() || model.running())
-        return;
-    m_measuring.clear();
-    QStringList paths;
-    for (qsizetype song = 0; song < songs.paths.size(); ++song) {
-        if (size_t(song) < songs.files.size() &&
-            std::isnan(loudness::gainOf(songs.files[size_t(song)])))
-            paths.append(songs.paths.at(song));
-    }
-    loudness.measure(paths);
-}
-
-void Quiz::loudnessMeasured(const QString& path, float integrated, float peak) {
-    songFiles.storeLoudness(QFile::encodeName(path), integrated, peak);
-    const int song = m_measuring.value(path, -1);
-    if (song >= 0 && song < state.songPaths.size() && state.songPaths.at(song) == path)
-        model.setSongGain(song, loudness::gainFor(integrated, peak));
+    connect(&wizard, &Wizard::songsLoaded, &loudness, &LoudnessLevelling::measureLoadedSongs);
 }
 
 void Quiz::showRejoinLinks() {

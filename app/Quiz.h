@@ -1,13 +1,12 @@
 #pragma once
 
+#include "app/LoudnessLevelling.h"
 #include "core/AnswerRouter.h"
 #include "core/GameModel.h"
 #include "core/GameState.h"
 #include "core/JoystickPads.h"
 #include "core/KeySets.h"
-#include "platform/ExcerptLeveller.h"
 #include "platform/HallOfFame.h"
-#include "platform/LoudnessAnalyser.h"
 #include "platform/PhonePads.h"
 #include "platform/PhoneServer.h"
 #include "platform/SongFileCache.h"
@@ -48,9 +47,7 @@ public:
     PhonePads phonePads;
     MainWindow mainWindow;
     Wizard wizard;
-    LoudnessAnalyser loudness;
-    // What each next question is to play, measured while the current one runs.
-    ExcerptLeveller excerpts;
+    LoudnessLevelling loudness;
     // Every finished game; opened when first needed.
     HallOfFame hallOfFame;
 
@@ -65,13 +62,6 @@ private:
     bool hallOfFameOpen();
     // Keeps the game; the best score stored before it for its length and time (-1 for none).
     int keepInHallOfFame(const GameResults& results);
-    // With even loudness on, the songs of the game whose gain is not known yet are measured.
-    void measureLoudness();
-    void loudnessMeasured(const QString& path, float integrated, float peak);
-    void measureLoadedSongs(const SongList& songs);
-
-    // The measured songs' places in the game's list.
-    QHash<QString, int> m_measuring;
     bool m_hallOfFameTried = false;
 
     QPointer<ResultsWindow> m_results;

@@ -46,6 +46,11 @@ float gainOf(const SongFile& file) {
     return limitedByPeak(file.replayGainDb, peak);
 }
 
+bool needsMeasuring(const SongFile& file) {
+    return !std::isfinite(file.measuredLoudness) &&
+           (!std::isfinite(file.replayGainDb) || !(file.replayGainPeak > 0));
+}
+
 std::vector<float> gainsOf(const std::vector<SongFile>& files) {
     std::vector<float> gains;
     gains.reserve(files.size());

@@ -30,6 +30,10 @@ float gainForExcerpt(float loudness, float truePeak);
 // trustedTagError, the measurement wins.
 float gainOf(const SongFile& file);
 
+// Whether measuring the song would tell more: nothing measured yet, and no ReplayGain tag with its
+// peak.
+bool needsMeasuring(const SongFile& file);
+
 // One gain per song.
 std::vector<float> gainsOf(const std::vector<SongFile>& files);
 

@@ -212,10 +212,23 @@ template <typename Text> bool startsWithScheme(const Text& text) {
 
 // A path of this computer with "." or ".." segments, cleaned: the same file listed two ways is
 // one song.
+bool hasDotSegment(QStringView path) {
+    const QChar* text = path.data();
+    const qsizetype size = path.size();
+    for (qsizetype i = 1; i < size; ++i) {
+        if (text[i] != QLatin1Char('.') || text[i - 1] != QLatin1Char('/'))
+            continue;
+        qsizetype end = i + 1;
+        if (end < size && text[end] == QLatin1Char('.'))
+            ++end;
+        if (end == size || text[end] == QLatin1Char('/'))
+            return true;
+    }
+    return false;
+}
+
 QString withoutDotSegments(QString path) {
-    if (path.startsWith(QLatin1Char('/')) &&
-        (path.contains(QLatin1String("/./")) || path.contains(QLatin1String("/../")) ||
-         path.endsWith(QLatin1String("/.")) || path.endsWith(QLatin1String("/.."))))
+    if (path.startsWith(QLatin1Char('/')) && hasDotSegment(path))
         return QDir::cleanPath(path);
     return path;
 }
