@@ -212,25 +212,24 @@ template <typename Text> bool startsWithScheme(const Text& text) {
 
 // A path of this computer with "." or ".." segments, cleaned: the same file listed two ways is
 // one song.
-bool hasDotSegment(QStringView path) {
-    const QChar* text = path.data();
-    const qsizetype size = path.size();
-    for (qsizetype i = 1; i < size; ++i) {
-        if (text[i] != QLatin1Char('.') || text[i - 1] != QLatin1Char('/'))
+// A "." or ".." segment in a line as written (either separator): looked for only where the line
+// holds a dot, which is mostly just its extension's.
+bool hasDotSegment(QByteArrayView line) {
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    for (qsizetype dot = line.indexOf('.'); dot >= 0; dot = line.indexOf('.', dot + 1)) {
+        if (dot > 0 && !separator(line[dot - 1]))
             continue;
-        qsizetype end = i + 1;
-        if (end < size && text[end] == QLatin1Char('.'))
+        qsizetype end = dot + 1;
+        if (end < line.size() && line[end] == '.')
             ++end;
-        if (end == size || text[end] == QLatin1Char('/'))
+        if (end == line.size() || separator(line[end]))
             return true;
     }
     return false;
 }
 
 QString withoutDotSegments(QString path) {
-    if (path.startsWith(QLatin1Char('/')) && hasDotSegment(path))
-        return QDir::cleanPath(path);
-    return path;
+    return path.startsWith(QLatin1Char('/')) ? QDir::cleanPath(path) : path;
 }
 
 } // namespace
@@ -337,7 +336,8 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
         else if (address)
             path = textOf(line, encoding); // kept as written, never played
         else
-            path = withoutDotSegments(resolveBytes(line, folder, encoding));
+            path = hasDotSegment(line) ? withoutDotSegments(resolveBytes(line, folder, encoding))
+                                       : resolveBytes(line, folder, encoding);
         if (!named) {
             if (uri || address) {
                 nameFromText = true;
