@@ -200,26 +200,21 @@ void SongFileCache::run(const QString& file) {
         db.setDatabaseName(file);
         QDir().mkpath(QFileInfo(file).absolutePath());
         const bool existed = QFileInfo::exists(file);
-        writable = usable(db, existed);
-        if (!writable && existed) {
-            // Only a cache: whatever is wrong with it, it is kept aside and built anew.
-            db.close();
-            setAside = true;
-            removeWithJournal(file + QStringLiteral(".old"));
-            QFile::rename(file, file + QStringLiteral(".old"));
-            removeWithJournal(file);
-            writable = usable(db, false);
-        }
-        if (writable && !loadEntries(db, loaded)) {
-            // Damaged inside: set aside like any unusable file.
+        // Only a cache: whatever is wrong with it, it is kept aside and built anew.
+        const auto setAsideAndBuildAnew = [&] {
             loaded.clear();
             db.close();
             setAside = true;
             removeWithJournal(file + QStringLiteral(".old"));
             QFile::rename(file, file + QStringLiteral(".old"));
             removeWithJournal(file);
-            writable = usable(db, false);
-        }
+            return usable(db, false);
+        };
+        writable = usable(db, existed);
+        if (!writable && existed)
+            writable = setAsideAndBuildAnew();
+        else if (writable && !loadEntries(db, loaded))
+            writable = setAsideAndBuildAnew(); // damaged inside
         if (!writable)
             db.close();
     }

@@ -268,7 +268,7 @@ TEST_F(PlaylistLoadingTest, LoadsAFileWithByteOrderMarkAndReplacesTheLists) {
 TEST_F(PlaylistLoadingTest, SilentRefusalsLeaveTheListsAlone) {
     const QString shortFile = scratch.write(QStringLiteral("short.m3u"), "#EXTM3U\r\nx.mp3\r\n");
     const QString noHeader = scratch.write(QStringLiteral("picture.m3u"),
-                                           QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n\n\n", 20));
+                                           bytesOf("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n\n\n"));
     QStringList paths{QStringLiteral("keep")};
     QStringList names{QStringLiteral("keep")};
     ASSERT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.m3u"))));
@@ -475,7 +475,7 @@ TEST_F(PlaylistLoadingTest, PlsAndXspfListsGiveTheirSongsByWhatTheyHoldNotTheirN
         {"a PLS of no files", "[playlist]\nNumberOfEntries=0\n", Outcome::NoSongs},
         {"an XSPF of no tracks", "<playlist><trackList/></playlist>", Outcome::NoSongs},
         {"broken XML", "<playlist><trackList><track><location>a.mp3</loc", Outcome::Unreadable},
-        {"a song chosen as a playlist", QByteArray("ID3\x04\0\0\0\0\0\x10\xFF\xFB\n\n\n", 16),
+        {"a song chosen as a playlist", bytesOf("ID3\x04\0\0\0\0\0\x10\xFF\xFB\n\n\n"),
          Outcome::NotText},
     };
     for (const auto& r : refusals) {

@@ -396,7 +396,7 @@ TEST(SongFileCache, AnUnusableFileIsSetAsideAndBuiltAnew) {
     } cases[] = {
         {"damaged",
          [&] {
-             writeFile(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
+             writeFile(bytesOf("SQLite format 3\0") + QByteArray(4080, '\x5a'));
              return true;
          }},
         {"not a database",

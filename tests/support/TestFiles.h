@@ -25,6 +25,11 @@ QByteArray id3v1Trailer(const QByteArray& title, const QByteArray& artist, const
                         const QByteArray& year, const QByteArray& comment, char padding = '\0',
                         const QByteArray& marker = "TAG");
 
+// A string literal's bytes, NULs inside included, without the final one.
+template <size_t size> QByteArray bytesOf(const char (&literal)[size]) {
+    return QByteArray(literal, size - 1);
+}
+
 // Spins the event loop until the condition holds or the time runs out.
 bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000);
 

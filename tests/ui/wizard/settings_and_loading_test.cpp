@@ -264,7 +264,7 @@ TEST_F(SetupWindowTest, BrokenOrTooShortPlaylistNeverLeadsToStart) {
          scratch.write(QStringLiteral("notes.m3u"), "shopping\nlist\nfor\nsaturday\n"), nullptr,
          "Only 0 song(s)"},
         {"a song chosen as a playlist",
-         scratch.write(QStringLiteral("song.mp3"), QByteArray("ID3\x03\0\0\0\0\0\x0a\n\n\n", 15)),
+         scratch.write(QStringLiteral("song.mp3"), bytesOf("ID3\x03\0\0\0\0\0\x0a\n\n\n")),
          "is not a playlist", "is not a playlist"},
         {"three songs", playlistOf(3), "lists 3 song(s); a quiz needs at least 4",
          "lists 3 song(s)"},
