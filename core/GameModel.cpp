@@ -114,7 +114,21 @@ float GameModel::songGain(int song) const {
 }
 
 void GameModel::setAnswerChoice(AnswerChoice choice) {
+    if (choice != m_choice)
+        dropPlannedQuestion(); // drawn by the old choice
     m_choice = choice;
+}
+
+void GameModel::setNoSongTwice(bool on) {
+    if (on != m_noSongTwice)
+        dropPlannedQuestion();
+    m_noSongTwice = on;
+}
+
+void GameModel::setStartSomewhere(bool on) {
+    if (on != m_startSomewhere)
+        dropPlannedQuestion();
+    m_startSomewhere = on;
 }
 
 void GameModel::launchGame() {
@@ -129,13 +143,14 @@ void GameModel::launchGame() {
     // An abandoned game may have left its reveal.
     clearReveal();
     m_state.lastSong = static_cast<int>(m_state.songPaths.size()) - 1;
+    // An abandoned game's next song never played.
+    dropPlannedQuestion();
     // Songs played earlier this evening stay played while the list is the same.
     if (m_state.songPaths != m_deckList) {
         m_deck.reset(m_state.lastSong + 1);
         m_deckList = m_state.songPaths;
     }
     m_running = true;
-    m_next.reset();
     m_openingQuestion = 1;
     emit gameStarted();
     setPause(m_pauseEnabled, false);
@@ -171,6 +186,9 @@ bool GameModel::planQuestion(PlannedQuestion& plan) {
     const AnswerChoice choice = m_index.canServe(m_choice) ? m_choice : AnswerChoice::Random;
     SongDraw draw;
     bool startedOver = false;
+    plan.deckBefore.reset();
+    if (m_noSongTwice)
+        plan.deckBefore = m_deck;
     if (!m_noSongTwice && choice == AnswerChoice::Random) {
         draw = drawQuestion(m_state.lastSong, rnd);
     } else {
@@ -193,7 +211,6 @@ bool GameModel::planQuestion(PlannedQuestion& plan) {
     // Somewhere inside the song: the well-known intro is no help.
     const int lengthMs =
         static_cast<size_t>(draw.s) < m_lengths.size() ? m_lengths[static_cast<size_t>(draw.s)] : 0;
-    plan.startSomewhere = m_startSomewhere;
     plan.startSeconds =
         m_startSomewhere ? startSecondsFor(lengthMs, m_state.secondsToAnswer, rnd()) : 0;
     plan.gainDb = std::numeric_limits<float>::quiet_NaN();
@@ -202,11 +219,17 @@ bool GameModel::planQuestion(PlannedQuestion& plan) {
     return true;
 }
 
+void GameModel::dropPlannedQuestion() {
+    // Its song goes back into the deck: it never played.
+    if (m_next && m_next->deckBefore)
+        m_deck = std::move(*m_next->deckBefore);
+    m_next.reset();
+}
+
 bool GameModel::playNextSong() {
     PlannedQuestion plan;
-    // A plan drawn from another list, or before the options changed, is no plan.
-    if (m_next && m_next->songs == m_state.songPaths && m_next->names == m_state.songNames &&
-        m_next->startSomewhere == m_startSomewhere)
+    // A plan drawn from another list is no plan (one drawn before the options changed is gone).
+    if (m_next && m_next->songs == m_state.songPaths && m_next->names == m_state.songNames)
         plan = std::move(*m_next);
     else if (!planQuestion(plan))
         return false;

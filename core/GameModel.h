@@ -110,10 +110,10 @@ public:
     AnswerChoice answerChoice() const { return m_choice; }
     bool canServe(AnswerChoice choice) const { return m_index.canServe(choice); }
     // No song plays twice in a game (until every song has played).
-    void setNoSongTwice(bool on) { m_noSongTwice = on; }
+    void setNoSongTwice(bool on);
     // Each song starts somewhere between 10% and 60% of its length, where it leaves the whole time
     // to answer after the start.
-    void setStartSomewhere(bool on) { m_startSomewhere = on; }
+    void setStartSomewhere(bool on);
     // The songs' lengths (ms, 0 where not known), one per song of the list.
     void setSongLengths(std::vector<int> lengthsMs) { m_lengths = std::move(lengthsMs); }
     // Options, Even loudness: each song plays with its gain, where known.
@@ -187,14 +187,16 @@ private:
     struct PlannedQuestion {
         SongDraw draw;
         bool startedOver = false;
-        bool startSomewhere = false;
         double startSeconds = 0;
         float gainDb = std::numeric_limits<float>::quiet_NaN();
+        // The deck before it was drawn, to put its song back when it is not played.
+        std::optional<SongDeck> deckBefore;
         // The list it was drawn from.
         QStringList songs;
         QStringList names;
     };
     bool planQuestion(PlannedQuestion& plan);
+    void dropPlannedQuestion();
     void planNextQuestion();
     bool openNextSong();
     void reveal();

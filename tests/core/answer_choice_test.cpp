@@ -195,15 +195,16 @@ TEST_F(IntelligentGameTest, SameYearQuestionsOfAWholeGame) {
     settings.questionCount = 50;
     settings.secondsToAnswer = 10;
     settings.players(1).device = InputDevice::KeySet1;
-    model->setAnswerChoice(AnswerChoice::SameYear);
     model->setNoSongTwice(true);
     model->startGame(settings, paths, names, tags);
+    // Chosen while question 1 runs: the next question, drawn ahead, is drawn again.
+    model->setAnswerChoice(AnswerChoice::SameYear);
     QSet<QString> rightSongs;
     for (int q = 1; q <= 20; ++q) {
         ASSERT_EQ(state.questionNumber, q);
         const QString right = model->answers()[static_cast<size_t>(state.rightAnswer - 1)];
         for (const QString& answer : model->answers())
-            EXPECT_EQ(answer.left(4), right.left(4)) << "question " << q;
+            EXPECT_TRUE(q == 1 || answer.left(4) == right.left(4)) << "question " << q;
         rightSongs.insert(right);
         model->submitAnswer(1, 1);
         finishDelay();
