@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool fileUris = bytes.toLower().contains("file://");
     for (const QString& path : result.paths) {
         // A POSIX playlist never hands on a path with a backslash, except the kept network
-        // and drive-letter paths.
+        // and drive-letter paths and web addresses, all kept as written.
         if (!fileUris && folder.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char('\\')) &&
+            !playlist::isWebAddress(path) &&
             !path.startsWith(QLatin1String("\\\\")) &&
             !(path.size() >= 2 && path.at(1) == QLatin1Char(':')))
             std::abort();
