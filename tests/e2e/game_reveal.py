@@ -6,21 +6,25 @@ import velkora_e2e as e2e
 
 def read_reveal(main, count):
     """The right answer and, for players 1 to count, the answer, points box and score the reveal
-    shows; None while the reveal is not complete."""
+    shows; None while the reveal is not complete. One walk of the window reads them all: the
+    reveal lasts three seconds, and forty walks of a twelve-player window may take longer."""
+    parts = e2e.named_parts(main)
     right = None
     for n in range(1, 5):
-        if e2e.find(main, name="Answer %d" % n).description == "right answer":
+        answer = parts.get("Answer %d" % n)
+        if answer is not None and answer.description == "right answer":
             right = n
     if right is None:
         return None
     players = {}
     for p in range(1, count + 1):
-        description = e2e.find(main, name="Player %d picture" % p).description
+        picture = parts.get("Player %d picture" % p)
+        description = picture.description if picture is not None else None
         if not description:
             return None
         answer = 0 if description == "no answer" else int(description.split()[-1])
-        points = e2e.find(main, name="Player %d points" % p)
-        score = int(e2e.text_of(e2e.find(main, name="Player %d score" % p)))
+        points = parts.get("Player %d points" % p)
+        score = int(e2e.text_of(parts["Player %d score" % p]))
         players[p] = (answer, e2e.text_of(points) if points is not None else None, score)
     return right, players
 

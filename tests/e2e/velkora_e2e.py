@@ -122,6 +122,19 @@ def find_all(root, role=None, name=None, visible=True, limit=None):
     return found
 
 
+def named_parts(root):
+    """Every showing part under root by its name (the first of a name), in one walk."""
+    parts = {}
+    for node in find_all(root):
+        try:
+            name = node.name
+        except Exception:
+            continue
+        if name and name not in parts:
+            parts[name] = node
+    return parts
+
+
 def find(root, role=None, name=None, visible=True):
     result = find_all(root, role, name, visible, limit=1)
     return result[0] if result else None
