@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A POSIX playlist never hands on a path with a backslash, except the kept network
         // and drive-letter paths and web addresses, all kept as written.
         if (!fileUris && folder.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char('\\')) &&
-            !playlist::isWebAddress(path) &&
-            !path.startsWith(QLatin1String("\\\\")) &&
+            !playlist::isWebAddress(path) && !path.startsWith(QLatin1String("\\\\")) &&
             !(path.size() >= 2 && path.at(1) == QLatin1Char(':')))
             std::abort();
     }
