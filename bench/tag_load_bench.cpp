@@ -52,7 +52,8 @@ QByteArray taggedMp3(int number) {
     const auto size = static_cast<quint32>(frames.size());
     for (int shift = 21; shift >= 0; shift -= 7)
         header += char((size >> shift) & 0x7F);
-    return header + frames + benchfiles::mp3WithTag(4, number).chopped(128);
+    // A little over a second of audio: a shorter file is no song.
+    return header + frames + benchfiles::mp3WithTag(40, number).chopped(128);
 }
 
 // Counts the loading window's paints and the longest gap between two of them.
