@@ -79,7 +79,8 @@ double plainLoopMs(const QStringList& paths, bool audioProperties = true) {
     clock.start();
     int titled = 0;
     for (const QString& path : paths) {
-        const TagLib::FileRef file(QFile::encodeName(path).constData(), audioProperties);
+        const TagLib::FileRef file(QFile::encodeName(path).constData(), audioProperties,
+                                   TagLib::AudioProperties::Fast);
         if (!file.isNull() && file.tag() && !file.tag()->title().isEmpty())
             ++titled;
     }

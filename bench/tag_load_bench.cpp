@@ -118,8 +118,10 @@ int main(int argc, char** argv) {
     auto plainLoop = [&] {
         clock.restart();
         withYear = 0;
+        // The peer reads the audio properties too (TagLib's fast estimate), as the load does.
         for (const QString& path : paths) {
-            const TagLib::FileRef file(QFile::encodeName(path).constData(), false);
+            const TagLib::FileRef file(QFile::encodeName(path).constData(), true,
+                                       TagLib::AudioProperties::Fast);
             if (!file.isNull() && file.tag() && file.tag()->year() > 0)
                 ++withYear;
         }
