@@ -422,15 +422,30 @@ TEST_F(GameModelTest, AShorterTickSpeedsTheGameUpButScoresTheSameSeconds) {
     EXPECT_EQ(model->clock(), 10);
 }
 
-TEST_F(GameModelTest, EvenLoudnessPlaysEachSongWithItsGainOnceKnown) {
+namespace {
+
+// One player on key set 1, 20 seconds to answer.
+QuizSettings onePlayerOnKeys(int questions) {
     QuizSettings settings;
-    settings.questionCount = 100;
+    settings.questionCount = questions;
     settings.secondsToAnswer = 20;
     settings.playerCount = 1;
     settings.players(1).device = InputDevice::KeySet1;
+    return settings;
+}
+
+QStringList songPaths(int songs) {
     QStringList paths;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < songs; ++i)
         paths.append(QStringLiteral("/a/%1.mp3").arg(i));
+    return paths;
+}
+
+} // namespace
+
+TEST_F(GameModelTest, EvenLoudnessPlaysEachSongWithItsGainOnceKnown) {
+    const QuizSettings settings = onePlayerOnKeys(100);
+    const QStringList paths = songPaths(5);
     const float unknown = std::numeric_limits<float>::quiet_NaN();
     // Song 4 was measured after Start!; song 3 never is.
     model->startGame(settings, paths, {"A", "B", "C", "D", "E"}, {}, {-6.0f, 2.5f, -1.0f, unknown});
@@ -455,14 +470,8 @@ TEST_F(GameModelTest, EvenLoudnessPlaysEachSongWithItsGainOnceKnown) {
 }
 
 TEST_F(GameModelTest, EvenLoudnessLevelsWhatEachQuestionPlays) {
-    QuizSettings settings;
-    settings.questionCount = 4;
-    settings.secondsToAnswer = 20;
-    settings.playerCount = 1;
-    settings.players(1).device = InputDevice::KeySet1;
-    QStringList paths;
-    for (int i = 0; i < 6; ++i)
-        paths.append(QStringLiteral("/a/%1.mp3").arg(i));
+    const QuizSettings settings = onePlayerOnKeys(4);
+    const QStringList paths = songPaths(6);
     QList<std::tuple<QString, double, double>> levelled;
     model->setExcerptLeveller([&](const QString& path, double start, double seconds) {
         levelled.append({path, start, seconds});

@@ -378,7 +378,8 @@ TEST_F(MainWindowTest, VolumeSliderSetsTheVolumeAndGivesTheKeysBackOnTheSecondTi
     if (ticks.count() == 1) {
         EXPECT_NE(form->focusWidget(), keyCatcher());
     }
-    QTRY_COMPARE(form->focusWidget(), keyCatcher());
+    ASSERT_TRUE(waitUntil([&] { return form->focusWidget() == keyCatcher(); }))
+        << "the keys never came back to the key catcher";
     EXPECT_EQ(ticks.count(), 2);
     EXPECT_FALSE(volumeFocusTimer()->isActive());
 
@@ -527,8 +528,9 @@ TEST(RejoinPanelTest, ElevenLinksStandInColumnsWithCodesBigEnoughToScan) {
     QList<RejoinPanel::Link> links;
     for (int p = 2; p <= 12; ++p)
         links.append({QStringLiteral("Phone player %1").arg(p),
-                      QUrl(QStringLiteral("http://192.168.1.20:8765/p/%1")
-                               .arg(QString(32, QLatin1Char('a' + p))))});
+                      // As long as a link on a home network's address: codes of the same size.
+                      QUrl(QStringLiteral("http://127.0.0.1:8765/p/%1")
+                               .arg(QString(35, QLatin1Char('a' + p))))});
     panel->showLinks(links);
     stage.show();
     QApplication::processEvents();

@@ -181,10 +181,12 @@ TEST_F(PlayerSetupTest, PlayerOnAJoystickOwnsOnlyThatDevice) {
     EXPECT_TRUE(joysticks.isWatched(1)) << "the capture watches the joystick";
     for (int b = 0; b < 3; ++b) {
         pads.press(0, b);
-        QTRY_COMPARE(setup().capturedCount(), b + 1);
+        ASSERT_TRUE(waitUntil([&] { return setup().capturedCount() == b + 1; }))
+            << "button " << b << " not taken; captured " << setup().capturedCount();
     }
     pads.press(0, 3);
-    QTRY_COMPARE(settings().players(1).button(4), QStringLiteral("3"));
+    ASSERT_TRUE(waitUntil([&] { return settings().players(1).button(4) == QStringLiteral("3"); }))
+        << "the fourth button was taken as " << settings().players(1).button(4).toStdString();
     EXPECT_FALSE(joysticks.isWatched(1));
     EXPECT_TRUE(option("keyboard(1)")->isChecked()) << "player 2 is offered key set 1";
     EXPECT_EQ(settings().keySetOwner(1), 2);
@@ -372,7 +374,8 @@ TEST_F(PlayerSetupTest, AJoystickUnpluggedWhileChosenGivesWayToAFreeDevice) {
     ASSERT_TRUE(nextButton()->isEnabled());
     pads.unplug(pad);
     // The step notices within a few looks.
-    QTRY_VERIFY(!option("joystick 1")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !option("joystick 1")->isEnabled(); }))
+        << "the unplugged joystick is still offered";
     EXPECT_TRUE(option("keyboard(1)")->isChecked());
     EXPECT_EQ(settings().keySetOwner(1), 1);
     EXPECT_EQ(settings().joystickOwner(1), 0);
