@@ -62,7 +62,6 @@ int main(int argc, char** argv) {
     MediaPlayer player;
     Joysticks joysticks;
     Quiz quiz(player, joysticks);
-    quiz.songFiles.open(SongFileCache::defaultFile());
     if (!phoneHost.isNull())
         quiz.phones.setAddress(phoneHost);
 
@@ -79,9 +78,11 @@ int main(int argc, char** argv) {
     quiz.mainWindow.focusKeyCatcher();
     // Joysticks are first needed in the player setup; starting them after the window is up keeps
     // the start quick.
-    QTimer::singleShot(0, &quiz.mainWindow, [&player] {
+    // So is the song cache, read on a thread of its own long before a library is chosen.
+    QTimer::singleShot(0, &quiz.mainWindow, [&player, &quiz] {
         Joysticks::initialiseSubsystem();
         player.preload();
+        quiz.songFiles.open(SongFileCache::defaultFile());
     });
     return QApplication::exec();
 }
