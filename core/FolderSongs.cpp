@@ -44,6 +44,14 @@ bool isAudioFileName(QStringView name) {
                        [&](const char* known) { return std::strcmp(known, extension) == 0; });
 }
 
+QStringList audioNamePatterns() {
+    QStringList patterns;
+    patterns.reserve(static_cast<qsizetype>(std::size(audioExtensions)));
+    for (const char* extension : audioExtensions)
+        patterns.append(QStringLiteral("*.") + QLatin1String(extension));
+    return patterns;
+}
+
 namespace {
 
 struct Entry {

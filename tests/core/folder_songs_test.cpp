@@ -57,4 +57,10 @@ TEST(FolderSongsTest, AudioIsKnownByEveryExtensionThePlayerDemuxes) {
     for (const char* name : {"a.txt", "mp3", ".mp3", "a.m3u", "a.mp3.part", "a.jpg", "a.",
                              "a.verylongextension", "a.m\u00e4"})
         EXPECT_FALSE(folder::isAudioFileName(QString::fromUtf8(name))) << name;
+    // The chooser's patterns are the walk's list: each one names a file the walk takes.
+    const QStringList patterns = folder::audioNamePatterns();
+    EXPECT_TRUE(patterns.contains(QStringLiteral("*.tta")));
+    for (const QString& pattern : patterns)
+        EXPECT_TRUE(folder::isAudioFileName(QStringLiteral("song") + pattern.mid(1)))
+            << pattern.toStdString();
 }

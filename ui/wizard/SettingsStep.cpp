@@ -1,6 +1,7 @@
 #include "ui/wizard/SettingsStep.h"
 
 #include "core/DemoPlaylist.h"
+#include "core/FolderSongs.h"
 #include "core/QuizSetup.h"
 #include "core/RecentSources.h"
 #include "core/SourceCheck.h"
@@ -44,7 +45,8 @@ QString chooseMusicFolder(QWidget* parent, const QString& startFolder) {
     QFileDialog dialog(parent, QStringLiteral("Choose a music folder"), startFolder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // The songs are shown beside the folders, so the host sees what the folder will bring.
+    dialog.setNameFilter(QStringLiteral("Music (%1)").arg(folder::audioNamePatterns().join(u' ')));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
