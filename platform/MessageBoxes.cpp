@@ -27,6 +27,7 @@ void notice(QWidget* parent, const QString& title, const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(title), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -36,6 +37,7 @@ void error(QWidget* parent, const QString& title, const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::Warning, applicationTitle(title), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -44,6 +46,7 @@ bool askYesNo(QWidget* parent, const QString& title, const QString& text) {
         return currentAnswerer()({Kind::YesNo, applicationTitle(title), text});
     QMessageBox box(QMessageBox::Question, applicationTitle(title), text,
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
 

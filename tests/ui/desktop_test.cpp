@@ -5,8 +5,10 @@
 #include "tests/support/QuizFixture.h"
 #include "tests/support/TestFiles.h"
 #include "ui/info/InfoWindow.h"
+#include "ui/results/HallOfFameWindow.h"
 #include "ui/results/ResultsWindow.h"
 #include "ui/wizard/ControlsWindow.h"
+#include "ui/wizard/LibraryReportWindow.h"
 #include "ui/wizard/LoadingWindow.h"
 #include "ui/wizard/PlayerSetupStep.h"
 #include "ui/wizard/SettingsStep.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 
 // Records the addresses the desktop was asked to open, instead of starting a browser.
@@ -112,6 +115,103 @@ TEST_F(DesktopTest, InfoWindowShowsTheReleaseNotesAndTheTeam) {
 }
 
 #include "desktop_test.moc"
+
+// Texts that guests type and playlists hold, which Qt would read as HTML if let: a picture of
+// endless size, a heading, markup with an entity.
+const QStringList hostileTexts = {QStringLiteral("<img src=/dev/zero>"),
+                                  QStringLiteral("<h1>Pia</h1>"),
+                                  QStringLiteral("<b>Bo</b> &amp; &lt;")};
+
+// How many places of the open windows show `text` (labels, boxes, list rows); each label and
+// tooltip among them must show it as it is.
+int placesShowing(const QString& text) {
+    int places = 0;
+    const auto checkToolTip = [&](const QString& toolTip, const QString& where) {
+        if (toolTip.contains(text) && Qt::mightBeRichText(toolTip))
+            ADD_FAILURE() << where.toStdString()
+                          << " tooltip reads as HTML: " << toolTip.toStdString();
+    };
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const QString where = widget->metaObject()->className() + QStringLiteral(" ") +
+                              widget->objectName() + widget->accessibleName();
+        checkToolTip(widget->toolTip(), where);
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->text().contains(text)) {
+            ++places;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << where.toStdString();
+        } else if (auto* box = qobject_cast<QLineEdit*>(widget); box && box->text() == text) {
+            ++places;
+        } else if (auto* list = qobject_cast<QTreeWidget*>(widget)) {
+            for (QTreeWidgetItemIterator it(list); *it; ++it)
+                for (int c = 0; c < list->columnCount(); ++c) {
+                    places += (*it)->text(c).contains(text) ? 1 : 0;
+                    checkToolTip((*it)->toolTip(c), where);
+                }
+        }
+    }
+    return places;
+}
+
+// Guests' names, team names and a playlist's lines that look like HTML are shown as written in
+// every window that shows them, and the printout keeps them as written too.
+TEST_F(DesktopTest, NamesAndPathsThatLookLikeHtmlAreShownAsText) {
+    GameFixture::songList(state(), 10);
+    GameFixture::players(state(), 3, 5, 20);
+    for (int p = 1; p <= 3; ++p)
+        state().players(p).name = hostileTexts[p - 1];
+    model->launchGame();
+    for (const QString& name : hostileTexts)
+        EXPECT_GE(placesShowing(name), 1) << "main window: " << name.toStdString();
+
+    // Their phones drop: the rejoin panel names them.
+    QList<RejoinPanel::Link> links;
+    for (const QString& name : hostileTexts)
+        links.append({name, QUrl(QStringLiteral("http://127.0.0.1:9/p/token"))});
+    form->showRejoinLinks(links);
+    form->show();
+    QApplication::processEvents();
+    for (const QString& name : hostileTexts)
+        EXPECT_GE(placesShowing(name), 2) << "rejoin panel: " << name.toStdString();
+    form->showRejoinLinks({});
+
+    // The game ends: the results, their printout and the hall of fame.
+    for (int q = 0; q < state().questionCount && !quiz->resultsWindow(); ++q) {
+        for (int p = 1; p <= 2; ++p)
+            key(p, p == 2 ? rightAnswer() : wrongAnswer());
+        for (int t = 0; t < 10000 && model->answersOpen(); ++t)
+            model->clockTick();
+        finishDelay();
+    }
+    ResultsWindow* results = quiz->resultsWindow();
+    ASSERT_NE(results, nullptr);
+    QApplication::processEvents();
+    for (const QString& name : hostileTexts) {
+        EXPECT_GE(placesShowing(name), 2) << "results: " << name.toStdString();
+        const QList<PrintLine> page = results->page();
+        EXPECT_TRUE(std::any_of(page.begin(), page.end(),
+                                [&](const PrintLine& line) { return line.text.contains(name); }))
+            << "printout: " << name.toStdString();
+    }
+    widgetNamed<QPushButton>(results, QStringLiteral("Close"))->click();
+    item({QStringLiteral("File"), QStringLiteral("Hall of fame")})->trigger();
+    auto* hall = form->findChild<HallOfFameWindow*>();
+    ASSERT_NE(hall, nullptr);
+    QDialog* scores = hall->openGame(0);
+    ASSERT_NE(scores, nullptr);
+    for (const QString& name : hostileTexts)
+        EXPECT_GE(placesShowing(name), 1) << "hall of fame: " << name.toStdString();
+    scores->close();
+    hall->close();
+
+    // A playlist's lines left out, each with its tooltip.
+    LibraryReport report;
+    for (const QString& line : hostileTexts)
+        report.leftOut.push_back({line, LeftOutReason::NotFound, QString()});
+    LibraryReportWindow leftOut(report);
+    leftOut.show();
+    QApplication::processEvents();
+    for (const QString& line : hostileTexts)
+        EXPECT_GE(placesShowing(line), 1) << "left out: " << line.toStdString();
+}
 
 TEST_F(DesktopTest, EveryWindowIsAnnouncedAsAWindowByItsTitle) {
     QuizSetup setup;

@@ -2,6 +2,7 @@
 
 #include "resources/Artwork.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 
 #include <QLabel>
@@ -11,7 +12,7 @@
 namespace {
 
 QLabel* label(QWidget* parent, const QString& text, QRect geometry) {
-    auto* l = new QLabel(text, parent);
+    auto* l = plainLabel(text, parent);
     l->setGeometry(geometry);
     return l;
 }

@@ -3,6 +3,7 @@
 #include "core/WebAddress.h"
 #include "platform/WebLink.h"
 #include "resources/Artwork.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/main/DesignWidgets.h"
 
@@ -11,14 +12,14 @@
 #include <QMouseEvent>
 
 IdleLook::IdleLook(QWidget* client) : QObject(client) {
-    m_logo = new QLabel(client);
+    m_logo = plainLabel(client);
     m_logo->setObjectName(QStringLiteral("bigLogo"));
     m_logo->setGeometry(twipsRect(840, 1440, 8655, 3480));
     m_logo->setCursor(Qt::PointingHandCursor);
     m_logo->setAccessibleName(QStringLiteral("Velkora logo"));
     m_logo->installEventFilter(this);
 
-    m_creditLine = new QLabel(
+    m_creditLine = plainLabel(
         QStringLiteral("Made with care by the Velkora team - ") + productWebAddress, client);
     m_creditLine->setObjectName(QStringLiteral("creditLine"));
     m_creditLine->setGeometry(twipsRect(3240, 7200, 7095, 375));

@@ -5,6 +5,7 @@
 #include "platform/MessageBoxes.h"
 #include "resources/Artwork.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"
 #include "ui/info/InfoWindow.h"
@@ -95,7 +96,7 @@ void MainWindow::buildGamePanel() {
     divider->setFrameShadow(QFrame::Sunken);
     m_players = new PlayerStrip(m_gamePanel, this);
 
-    m_smallLogo = new QLabel(m_gamePanel);
+    m_smallLogo = plainLabel(m_gamePanel);
     m_smallLogo->setObjectName(QStringLiteral("smallLogo"));
     m_smallLogo->setGeometry(twipsRect(360, 5160, 1815, 855));
     m_smallLogo->setAccessibleName(QStringLiteral("Velkora logo"));

@@ -2,6 +2,7 @@
 
 #include "resources/Artwork.h"
 #include "ui/common/Colours.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"
 #include "ui/main/AnswerFrame.h"
@@ -41,7 +42,7 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
         m_frames[k]->setObjectName(QStringLiteral("answerFrame%1").arg(i + 1));
         m_frames[k]->hide();
 
-        m_pictures[k] = new QLabel(panel);
+        m_pictures[k] = plainLabel(panel);
         m_pictures[k]->setScaledContents(true);
         m_pictures[k]->setAccessibleName(player + QStringLiteral("picture"));
 
@@ -72,7 +73,7 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
     m_nameFont = m_names[0]->font();
     for (size_t t = 0; t < m_teamNames.size(); ++t) {
         const QString team = QStringLiteral("Team standing %1").arg(t + 1);
-        m_teamColours[t] = new QLabel(panel);
+        m_teamColours[t] = plainLabel(panel);
         m_teamColours[t]->setAutoFillBackground(true);
         m_teamNames[t] = borderlessBox(panel, QRect(), team);
         m_teamScores[t] = borderlessBox(panel, QRect(), team + QStringLiteral(" score"));

@@ -2,6 +2,7 @@
 
 #include "ui/common/BoxColours.h"
 #include "ui/common/Colours.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/main/DesignWidgets.h"
 
@@ -27,7 +28,7 @@ QuestionPanel::QuestionPanel(QWidget* panel, QObject* clickFilter) : QObject(pan
     m_question->setAccessibleName(QStringLiteral("Question"));
     m_question->setAttribute(Qt::WA_OpaquePaintEvent);
 
-    auto* clockCaption = new QLabel(QStringLiteral("Time left:"), panel);
+    auto* clockCaption = plainLabel(QStringLiteral("Time left:"), panel);
     clockCaption->setGeometry(twipsRect(3600, 960, 735, 255));
     clockCaption->setFont(sansSerif(8.25));
 
@@ -43,7 +44,7 @@ QuestionPanel::QuestionPanel(QWidget* panel, QObject* clickFilter) : QObject(pan
     const int numberLefts[] = {120, 120, 135, 120};
     const int tops[] = {1320, 2040, 2760, 3480};
     for (int i = 0; i < 4; ++i) {
-        auto* number = new QLabel(QString::number(i + 1), panel);
+        auto* number = plainLabel(QString::number(i + 1), panel);
         number->setGeometry(twipsRect(numberLefts[i], tops[i], 480, 615));
         number->setFont(designFont(QStringLiteral("Viner Hand ITC"), 27.75));
         QPalette ink = number->palette();

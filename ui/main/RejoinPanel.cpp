@@ -1,6 +1,7 @@
 #include "ui/main/RejoinPanel.h"
 
 #include "platform/QrCode.h"
+#include "ui/common/PlainText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -52,14 +53,14 @@ void RejoinPanel::rebuild() {
     int cell = 0;
     for (const Link& link : m_links) {
         const QrCode code = QrCode::encode(link.url.toString().toUtf8());
-        auto* picture = new QLabel(this);
+        auto* picture = plainLabel(this);
         picture->setAlignment(Qt::AlignCenter);
         if (!code.isEmpty()) {
             const int modules = code.size() + 8;
             picture->setPixmap(QPixmap::fromImage(code.image(std::max(1, side / modules))));
         }
         picture->setAccessibleName(QStringLiteral("QR code for %1").arg(link.name));
-        auto* text = new QLabel(
+        auto* text = plainLabel(
             columns == 1 ? QStringLiteral("%1: %2").arg(link.name, link.url.toString()) : link.name,
             this);
         text->setAccessibleName(QStringLiteral("Rejoin link for %1").arg(link.name));

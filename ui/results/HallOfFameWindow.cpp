@@ -1,6 +1,7 @@
 #include "ui/results/HallOfFameWindow.h"
 
 #include "platform/MessageBoxes.h"
+#include "ui/common/PlainText.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -64,7 +65,7 @@ HallOfFameWindow::HallOfFameWindow(const HallOfFame& hall, QWidget* parent)
     setWindowTitle(QStringLiteral("Hall of fame"));
     auto* layout = new QVBoxLayout(this);
 
-    layout->addWidget(new QLabel(QStringLiteral("Best scores"), this));
+    layout->addWidget(plainLabel(QStringLiteral("Best scores"), this));
     m_best = table(this, QStringLiteral("Best scores"),
                    {QStringLiteral("Questions"), QStringLiteral("Seconds to answer"),
                     QStringLiteral("Name"), QStringLiteral("Score"), QStringLiteral("Played")});
@@ -74,7 +75,7 @@ HallOfFameWindow::HallOfFameWindow(const HallOfFame& hall, QWidget* parent)
                              best.name, QString::number(best.score), when(best.endedAt)});
     layout->addWidget(m_best);
 
-    layout->addWidget(new QLabel(QStringLiteral("Last games (Enter or a double click shows the "
+    layout->addWidget(plainLabel(QStringLiteral("Last games (Enter or a double click shows the "
                                                 "scores)"),
                                  this));
     m_last = table(this, QStringLiteral("Last games"),
@@ -116,7 +117,7 @@ QDialog* HallOfFameWindow::openGame(int row) {
     scores->setWindowTitle(QStringLiteral("Scores of %1").arg(when(game.endedAt)));
     auto* layout = new QVBoxLayout(scores);
     layout->addWidget(
-        new QLabel(QStringLiteral("%1: %2 questions, %3 seconds to answer%4")
+        plainLabel(QStringLiteral("%1: %2 questions, %3 seconds to answer%4")
                        .arg(game.source)
                        .arg(game.questions)
                        .arg(game.secondsToAnswer)

@@ -7,6 +7,7 @@
 #include "platform/ResultsPrinter.h"
 #include "resources/Artwork.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"
 
@@ -26,7 +27,7 @@
 namespace {
 
 QLabel* label(QWidget* parent, const QString& text, QRect geometry, int points = 0) {
-    auto* l = new QLabel(text, parent);
+    auto* l = plainLabel(text, parent);
     l->setGeometry(geometry);
     if (points > 0) {
         QFont font(QStringLiteral("MS Sans Serif"));
@@ -90,7 +91,7 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     closeButton->setGeometry(twipsRect(3360, 4680 + shift, 1455, 495));
     connect(printButton, &QPushButton::clicked, this, &ResultsWindow::print);
     connect(closeButton, &QPushButton::clicked, this, &ResultsWindow::closeResults);
-    m_recordLabel = new QLabel(QStringLiteral("New record!"), this);
+    m_recordLabel = plainLabel(QStringLiteral("New record!"), this);
     m_recordLabel->setObjectName(QStringLiteral("newRecord"));
     m_recordLabel->setAccessibleName(QStringLiteral("New record!"));
     m_recordLabel->setAlignment(Qt::AlignCenter);

@@ -6,6 +6,7 @@
 #include "platform/PhoneServer.h"
 #include "platform/QrCode.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 
 #include <QCloseEvent>
@@ -36,7 +37,7 @@ ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, Phon
         const auto k = static_cast<size_t>(i);
         const int top = 240 + 600 * i;
         m_prompts[k] =
-            new QLabel(QStringLiteral("Press a button to use answer %1:").arg(i + 1), this);
+            plainLabel(QStringLiteral("Press a button to use answer %1:").arg(i + 1), this);
         m_prompts[k]->setGeometry(twipsRect(120, top, 3615, 495));
         m_prompts[k]->setFont(promptFont);
         m_prompts[k]->setVisible(i == 0);
@@ -115,7 +116,7 @@ void ControlsWindow::showPhoneLink() {
     setFixedSize(std::max(base.width() + side + 8, link.isEmpty() ? 420 : 0),
                  std::max(base.height(), side + 8) + 28);
     placeButtons(height() - 28 - twips(480));
-    auto* qrCode = new QLabel(this);
+    auto* qrCode = plainLabel(this);
     qrCode->setAccessibleName(QStringLiteral("Phone QR code"));
     qrCode->setGeometry(base.width(), 4, side, side);
     if (!link.isEmpty())

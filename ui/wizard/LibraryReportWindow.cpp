@@ -1,5 +1,7 @@
 #include "ui/wizard/LibraryReportWindow.h"
 
+#include "ui/common/PlainText.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,7 +13,7 @@ LibraryReportWindow::LibraryReportWindow(const LibraryReport& report, QWidget* p
     setObjectName(QStringLiteral("libraryReportWindow"));
     setWindowTitle(QStringLiteral("Left out"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(report.summary(), this));
+    layout->addWidget(plainLabel(report.summary(), this));
 
     m_list = new QTreeWidget(this);
     m_list->setAccessibleName(QStringLiteral("Left out"));
@@ -25,7 +27,7 @@ LibraryReportWindow::LibraryReportWindow(const LibraryReport& report, QWidget* p
         else if (!song.detail.isEmpty())
             reason += QStringLiteral(" (%1)").arg(song.detail);
         auto* row = new QTreeWidgetItem(m_list, {song.entry, reason});
-        row->setToolTip(0, song.entry);
+        row->setToolTip(0, plainToolTip(song.entry));
     }
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_list->header()->setStretchLastSection(false);

@@ -8,6 +8,7 @@
 #include "platform/CloseButton.h"
 #include "platform/MessageBoxes.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/wizard/LibraryReportWindow.h"
 #include "ui/wizard/SettingsStep.h"
@@ -26,7 +27,7 @@ LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
     dressAsDialog(this, QStringLiteral("Loading..."), twipsSize(6690, 1920));
     fillWhite(this);
 
-    m_statusLabel = new QLabel(QStringLiteral("Loading the songs - Please wait"), this);
+    m_statusLabel = plainLabel(QStringLiteral("Loading the songs - Please wait"), this);
     m_statusLabel->setGeometry(twipsRect(120, 480, 6255, 495));
     m_statusLabel->setAlignment(Qt::AlignCenter);
     QFont big(QStringLiteral("MS Sans Serif"));
@@ -74,7 +75,7 @@ LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
     connect(&m_scanner, &TagScanner::finished, this, &LoadingWindow::tagsRead);
 
     // What was left out, counted over the progress bar's place once the songs are read.
-    m_reportLabel = new QLabel(this);
+    m_reportLabel = plainLabel(this);
     m_reportLabel->setGeometry(twipsRect(120, 90, 4920, 360));
     m_reportLabel->hide();
     m_reportButton = new QPushButton(QStringLiteral("&Left out..."), this);

@@ -5,6 +5,7 @@
 #include "core/Teams.h"
 #include "platform/CloseButton.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 
 #include <QButtonGroup>
@@ -36,7 +37,7 @@ QRadioButton* radio(QWidget* parent, const QString& caption, int left, int top, 
 }
 
 QLabel* label(QWidget* parent, const QString& text, QRect geometry) {
-    auto* l = new QLabel(text, parent);
+    auto* l = plainLabel(text, parent);
     l->setGeometry(geometry);
     return l;
 }

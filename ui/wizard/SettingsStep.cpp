@@ -8,6 +8,7 @@
 #include "platform/CloseButton.h"
 #include "platform/MessageBoxes.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/wizard/PickList.h"
 
@@ -63,7 +64,7 @@ namespace {
 
 QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, double points,
                   bool bold = false) {
-    auto* label = new QLabel(text, parent);
+    auto* label = plainLabel(text, parent);
     label->setGeometry(geometry);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(points);
@@ -80,7 +81,7 @@ QPushButton* iconButton(QWidget* parent, int left, QStyle::StandardPixmap icon,
     button->setIcon(parent->style()->standardIcon(icon));
     button->setIconSize(QSize(13, 13));
     button->setAccessibleName(name);
-    button->setToolTip(name);
+    setPlainToolTip(button, name);
     return button;
 }
 
@@ -126,7 +127,9 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
     auto* recent = new QMenu(m_recentButton);
     const QStringList sources = QSettings().value(QStringLiteral("recentSources")).toStringList();
     for (const QString& source : sources) {
-        connect(recent->addAction(source), &QAction::triggered, this, [this, source] {
+        // A menu item reads "&" as its shortcut mark; a path's own "&" is doubled to stay one.
+        QAction* item = recent->addAction(QString(source).replace(u'&', QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, [this, source] {
             m_dialogFileName = source;
             chooseSource(source);
         });
