@@ -29,4 +29,11 @@ void error(QWidget* parent, const QString& title, const QString& text);
 // Yes and No; true for Yes.
 bool askYesNo(QWidget* parent, const QString& title, const QString& text);
 
+// Whether a box of this window, or of a window inside it, is open (or with its answerer).
+bool isOpenOver(const QWidget* window);
+// Runs `then` at once when no box of the window is open; else once the last has closed and the
+// code that opened it has returned. A window must not be deleted under its own box: the box
+// would go with it, and the code waiting for the box would go on in a deleted window.
+void whenNoneOpenOver(QWidget* window, std::function<void()> then);
+
 } // namespace messagebox

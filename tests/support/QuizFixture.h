@@ -64,13 +64,15 @@ protected:
         model->watchQuestion();
     }
 
-    // Wizard, then the demo playlist chosen in the settings step that opens.
+    // Wizard, then the demo playlist (or `chosenPlaylist`) chosen in the settings step that opens.
     SettingsStep* settingsStepWithDemoPlaylist() {
         form->openWizard();
         auto* settings = qobject_cast<SettingsStep*>(quiz->wizard.frontStep());
         if (settings) {
-            settings->setOpenDialog(
-                [](QWidget*, const QString& start) { return start + QStringLiteral("/demo.m3u"); });
+            settings->setOpenDialog([this](QWidget*, const QString& start) {
+                return chosenPlaylist.isEmpty() ? start + QStringLiteral("/demo.m3u")
+                                                : chosenPlaylist;
+            });
             widgetNamed<QPushButton>(settings, QStringLiteral("Browse"))->click();
         }
         return settings;
@@ -177,4 +179,5 @@ protected:
     GameModel* model = nullptr;
     QList<messagebox::Request> boxes;
     bool answerYes = true;
+    QString chosenPlaylist;
 };

@@ -4,6 +4,7 @@
 #include "core/GameModel.h"
 #include "core/SongList.h"
 #include "core/Teams.h"
+#include "platform/MessageBoxes.h"
 #include "platform/PhoneServer.h"
 #include "ui/common/WindowPlacement.h"
 #include "ui/wizard/ControlsWindow.h"
@@ -74,15 +75,13 @@ void Wizard::showStep() {
         showSettingsStep();
         if (m_playerSetupStep)
             m_playerSetupStep->hide();
-        if (m_loadingWindow)
-            m_loadingWindow->close();
+        closeStep(m_loadingWindow);
         break;
     case QuizSetup::Step::Players:
         showPlayerSetup();
         if (m_settingsStep)
             m_settingsStep->hide();
-        if (m_loadingWindow)
-            m_loadingWindow->close();
+        closeStep(m_loadingWindow);
         break;
     case QuizSetup::Step::Loading:
         showLoadingWindow();
@@ -130,8 +129,18 @@ void Wizard::showNextPlayer() {
 }
 
 void Wizard::closeControls() {
-    if (m_controlsWindow)
-        m_controlsWindow->close();
+    closeStep(m_controlsWindow);
+}
+
+void Wizard::closeStep(QWidget* step) {
+    if (!step)
+        return;
+    // Back can reach a window past its own message box (a screen reader can press it): the
+    // window goes once its box has.
+    messagebox::whenNoneOpenOver(step, [step = QPointer<QWidget>(step)] {
+        if (step)
+            step->close();
+    });
 }
 
 void Wizard::showLoadingWindow() {
@@ -148,8 +157,7 @@ void Wizard::showLoadingWindow() {
 void Wizard::closeEverything() {
     for (QWidget* step : std::initializer_list<QWidget*>{m_settingsStep, m_playerSetupStep,
                                                          m_controlsWindow, m_loadingWindow}) {
-        if (step)
-            step->close(); // each deletes itself on close
+        closeStep(step); // each deletes itself on close
     }
     m_settingsStep = nullptr;
     m_playerSetupStep = nullptr;
@@ -163,8 +171,7 @@ void Wizard::startGame(const SongList& songs) {
     // The setup is over: no step of it may linger, even one waiting to be deleted.
     for (QWidget* step : std::initializer_list<QWidget*>{m_settingsStep, m_playerSetupStep,
                                                          m_controlsWindow, m_loadingWindow}) {
-        if (step)
-            step->close();
+        closeStep(step);
     }
     m_settingsStep = nullptr;
     m_playerSetupStep = nullptr;

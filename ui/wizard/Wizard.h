@@ -54,6 +54,7 @@ private:
     void showNextPlayer();
     void closeControls();
     void showLoadingWindow();
+    static void closeStep(QWidget* step);
     void closeEverything();
     void startGame(const SongList& songs);
     void stepClosed();

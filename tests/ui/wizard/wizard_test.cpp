@@ -9,7 +9,11 @@
 #include "ui/wizard/Wizard.h"
 
 #include "ui/wizard/PickList.h"
+#include <QAccessible>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -100,4 +104,43 @@ TEST_F(WizardTest, AStrayNextNeverTouchesARunningGame) {
     EXPECT_EQ(state().keySetOwner(2), 2) << "player 2 keeps key set 2";
     key(2, wrongAnswer());
     EXPECT_EQ(model->answerOf(2), wrongAnswer());
+}
+
+// The loading window's refusal is on screen and Back is pressed behind it, as a screen reader can:
+// the window goes once its message has, and the program runs on.
+TEST_F(WizardTest, BackPressedBehindTheLoadingWindowsMessageClosesItAfterTheMessage) {
+    ScratchFolder scratch;
+    chosenPlaylist = scratch.write(QStringLiteral("notes.m3u"), "shopping\nlist\nfor\nsaturday\n");
+    QPointer<LoadingWindow> loading =
+        setUpThroughTheWizard(0, 1, {{QStringLiteral("Quizzer"), QStringLiteral("zxcv"), {}}});
+    ASSERT_NE(loading, nullptr);
+    messagebox::setAnswerer({}); // a real box this time
+    bool pressedBehindTheBox = false;
+    QPointer<QMessageBox> box;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!box) {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !loading)
+                return;
+            auto* back = widgetNamed<QPushButton>(loading, QStringLiteral("Back"));
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(back);
+            ASSERT_TRUE(button && button->actionInterface());
+            // Pressed as a screen reader presses it: the click comes a moment later.
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return;
+        }
+        // Back has gone through; the box stays a while, long enough for a window deleted
+        // under it to be gone.
+        if (!pressedBehindTheBox && quiz->wizard.setup().step() == QuizSetup::Step::Players) {
+            pressedBehindTheBox = true;
+            QTimer::singleShot(200, box, [&box] { box->accept(); });
+        }
+    });
+    watcher.start(10);
+    loading->loadTick();
+    loading->loadTick();
+    ASSERT_TRUE(waitUntil([&] { return pressedBehindTheBox && !loading; }));
+    EXPECT_EQ(quiz->wizard.setup().step(), QuizSetup::Step::Players);
+    EXPECT_NE(openWindow<PlayerSetupStep>(), nullptr);
 }
