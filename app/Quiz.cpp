@@ -35,6 +35,11 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     });
     // A phone player whose page is not connected finds the way back on the main screen.
     connect(&phones, &PhoneServer::connectionChanged, this, &Quiz::showRejoinLinks);
+    connect(&phones, &PhoneServer::seatMoved, this, [this](int player) {
+        if (player >= 1 && player <= state.playerCount)
+            mainWindow.showNotice(
+                QStringLiteral("%1 now plays on another phone").arg(state.players(player).name));
+    });
     connect(&model, &GameModel::gameStarted, this, &Quiz::showRejoinLinks);
     connect(&model, &GameModel::gameEnded, this, &Quiz::showRejoinLinks);
     connect(&model, &GameModel::gameAbandoned, this, &Quiz::showRejoinLinks);

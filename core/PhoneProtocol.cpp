@@ -56,6 +56,25 @@ bool sameToken(QStringView a, QStringView b) {
     return difference == 0;
 }
 
+bool isPadIdShaped(QStringView text) {
+    if (text.size() < 8 || text.size() > 64)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+               u == '-' || u == '_';
+    });
+}
+
+QByteArray tokenMessage(const QString& token) {
+    return "{\"token\":\"" + token.toLatin1() + "\"}";
+}
+
+QByteArray refusalMessage(Refusal refusal) {
+    return refusal == Refusal::SeatInUse ? QByteArrayLiteral(R"({"phase":"inUse"})")
+                                         : QByteArrayLiteral(R"({"phase":"linkUsed"})");
+}
+
 QByteArray stateMessage(const PadView& view) {
     static const char* const phases[] = {"setup",    "waiting",  "open",
                                          "answered", "revealed", "over"};

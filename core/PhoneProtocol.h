@@ -23,6 +23,17 @@ bool isTokenShaped(QStringView text);
 // Compares in a time that does not depend on where the texts differ.
 bool sameToken(QStringView a, QStringView b);
 
+// A page names itself with a random id it keeps for as long as its tab lives, so that its own
+// new channel (after a reload or a lost connection) is told from another phone's: 8 to 64
+// letters, digits, "-" or "_".
+bool isPadIdShaped(QStringView text);
+
+// The seat's fresh token, for the phone that has just joined with the old one: {"token":"..."}.
+QByteArray tokenMessage(const QString& token);
+// Why a channel was not given its seat: another phone plays it, or the link was used already.
+enum class Refusal { SeatInUse, LinkUsed };
+QByteArray refusalMessage(Refusal refusal);
+
 // What a player's pad shows.
 struct PadView {
     enum class Phase { Setup, Waiting, Open, Answered, Revealed, Over };

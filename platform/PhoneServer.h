@@ -1,14 +1,15 @@
 #pragma once
 
-#include "core/ConnectionBudget.h"
 #include "core/PhoneProtocol.h"
-#include "platform/PadConnection.h"
+#include "platform/LanAddress.h"
+#include "platform/PhoneListener.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,13 +19,18 @@
 class QWebSocket;
 
 // The little web server the phones answer through: one page and one live channel per seated
-// player, on one address of this machine. It listens only while somebody has a seat. Whatever else
-// reaches it is held within limits: connections in total and per address, a head's size and time,
-// no bodies, a few answers to wrong tokens, and descriptors kept in reserve for the game.
+// player, on one address of this machine. It listens only while somebody has a seat.
+//
+// A seat belongs to its phone. A link is good for one join: the phone that joins with it gets a
+// fresh token, which only that phone knows, and the link stops working. Another phone that comes
+// with a used link is told the seat is in use, and the seated phone plays on. The seated page's
+// own new channel (a reload, a lost connection) comes with its token and its page id and takes
+// the place of the old one.
 class PhoneServer final : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 preferredPort = 8765;
+    using Limits = PhoneListener::Limits;
 
     explicit PhoneServer(QObject* parent = nullptr);
     ~PhoneServer() override;
@@ -32,23 +38,8 @@ public:
     // The address to listen on; without one, the machine's address on the local network.
     void setAddress(const QHostAddress& address);
     QHostAddress address() const;
-    static QHostAddress lanAddress();
-
-    // What lanAddress looks at of each network interface.
-    struct Interface {
-        QString name;
-        bool up = false;
-        bool running = false;
-        bool loopback = false;
-        QList<QHostAddress> addresses;
-    };
-    // The first IPv4 address, not loopback nor link-local, of an interface that is up and running,
-    // not the loopback and not a bridge or tunnel for containers, virtual machines or VPNs; the
-    // loopback address when there is none.
-    static QHostAddress chooseLanAddress(const QList<Interface>& interfaces);
-    static QList<Interface> machineInterfaces();
     // Where the network interfaces are looked up; tests give a machine of their own.
-    void setInterfaceLister(std::function<QList<Interface>()> lister);
+    void setInterfaceLister(std::function<QList<lan::Interface>()> lister);
     // No address was given and the machine has none on a network: only this computer could open
     // a link.
     bool reachesOnlyThisComputer() const;
@@ -56,6 +47,7 @@ public:
     // Gives the player a fresh seat, with a new token, listening first if need be. Returns the
     // link the player's phone opens; empty when no port could be opened.
     QUrl seat(int player);
+    // The link that seats a phone now: shown to rejoin when the player's phone is gone.
     QUrl link(int player) const;
     bool isSeated(int player) const;
     // Gives up the player's seat; the last seat given up stops the server.
@@ -63,12 +55,6 @@ public:
     // Closes every channel, forgets every seat and stops listening.
     void stop();
 
-    struct Limits {
-        ConnectionBudget::Limits connections;
-        PadConnection::Timeouts timeouts;
-        // Descriptors under the soft limit on open files that connections never take.
-        int reservedDescriptors = 128;
-    };
     // Taken when the server next starts listening.
     void setLimits(const Limits& limits);
     // HTTP connections held now; live channels aside.
@@ -85,32 +71,35 @@ signals:
     // The player's phone pressed answer n (1 to 4).
     void pressed(int player, int answer);
     void connectionChanged(int player, bool connected);
+    // The seat is now played on another phone than before.
+    void seatMoved(int player);
 
 private:
     struct Seat {
         QString token;
+        // Tokens this seat had before: their page still loads, their channel is told why not.
+        QStringList usedTokens;
+        // The page that holds the seat.
+        QString padId;
         QByteArray lastMessage;
         QWebSocket* socket = nullptr;
         phone::MessageAllowance allowance;
     };
-    class Listener;
     bool listen();
-    void noteRefusal(const char* what, const QByteArray& address);
-    void logRefusalCount();
     int playerOfToken(QStringView token) const;
+    int playerOfUsedToken(QStringView token) const;
     void acceptChannels();
-    void takeChannel(std::unique_ptr<QWebSocket> socket);
+    void takeChannel(QWebSocket* socket);
+    void refuseChannel(QWebSocket* socket, phone::Refusal why);
     void dropChannel(QWebSocket* socket);
     void messageArrived(QWebSocket* socket, const QString& message);
     void keepAlive();
 
-    std::function<QList<Interface>()> m_interfaces;
+    std::function<QList<lan::Interface>()> m_interfaces;
     QHostAddress m_address;
     quint16 m_port = 0;
     Limits m_limits;
-    std::unique_ptr<Listener> m_listener;
-    QTimer m_refusalLog;
-    int m_refusalsUnlogged = 0;
+    std::unique_ptr<PhoneListener> m_listener;
     QHash<int, Seat> m_seats;
     QTimer m_keepAlive;
 };

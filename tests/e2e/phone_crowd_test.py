@@ -83,7 +83,8 @@ class Phone:
     def __init__(self, link):
         self.port = int(link.split(":")[2].split("/")[0])
         self.page = "/" + link.split("/", 3)[3]
-        self.channel = "ws://127.0.0.1:%d%s" % (self.port, self.page.replace("/p/", "/ws/"))
+        # As the page does: an id of its own, and the seat's fresh token once it has joined.
+        self.pad = "crowd-test-phone-1"
         self.views = []
         self.answered = set()
         self.auto_answer = False
@@ -105,7 +106,8 @@ class Phone:
         deadline = time.time() + timeout
         while time.time() < deadline:
             try:
-                self.ws = websocket.create_connection(self.channel, timeout=5)
+                channel = "ws://127.0.0.1:%d%s?pad=%s" % (self.port, self.page.replace("/p/", "/ws/"), self.pad)
+                self.ws = websocket.create_connection(channel, timeout=5)
                 break
             except Exception:
                 time.sleep(0.2)
@@ -119,6 +121,10 @@ class Phone:
                 view = json.loads(ws.recv())
             except Exception:
                 return
+            if isinstance(view.get("token"), str):
+                with self.lock:
+                    self.page = "/p/" + view["token"]
+                continue
             with self.lock:
                 self.views.append(view)
             if view.get("phase") == "answered":

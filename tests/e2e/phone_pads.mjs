@@ -49,6 +49,11 @@ for await (const line of lines) {
       const url = new URL(argument);
       if (url.hostname !== "127.0.0.1" && url.hostname !== "[::1]") throw new Error("not loopback: " + argument);
       const page = await browser.newPage();
+      // What goes wrong in a page is told with the test's own log.
+      page.on("pageerror", (error) => process.stderr.write("pad " + index + ": " + error + "\n"));
+      page.on("console", (message) => {
+        if (message.type() === "error") process.stderr.write("pad " + index + ": " + message.text() + "\n");
+      });
       await page.goto(argument);
       pages.set(index, page);
       reply({ ok: true });
@@ -63,10 +68,12 @@ for await (const line of lines) {
       reply({ ok: true });
     } else if (command === "drop") {
       const page = pages.get(index);
-      const channel = page.url().replace(/^http/, "ws").replace("/p/", "/ws/");
+      // The page's own address carries the seat's current token; its id is in the tab's storage.
+      const channel = page.url().replace(/^http/, "ws").replace("/p/", "/ws/") + "?pad=" +
+        (await page.evaluate(() => sessionStorage.getItem("velkoraPad")));
       await page.evaluate(() => { window.notReloaded = true; });
-      // A second channel on the same seat, opened beside the pad's own (the page may reach its
-      // quiz): the quiz keeps the newest and closes the pad's.
+      // A second channel of the same page, opened beside the pad's own, as a reload would: the
+      // quiz takes it in the place of the pad's.
       await page.evaluate((url) => new Promise((resolve, reject) => {
         window.second = new WebSocket(url);
         window.second.onopen = resolve;

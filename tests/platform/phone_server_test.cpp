@@ -47,12 +47,20 @@ int statusOf(quint16 port, const QByteArray& path, const QByteArray& method = "G
     return reply.startsWith("HTTP/1.1 ") ? reply.mid(9, 3).toInt() : 0;
 }
 
-// A phone's live channel.
+// A phone's live channel; with a page id, as the page opens it. The seat's fresh tokens are
+// kept apart from what the pad is told to show.
 struct Phone {
-    explicit Phone(const QUrl& url) {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived,
-                         [this](const QString& message) { heard.push_back(message); });
-        socket.open(url);
+    explicit Phone(const QUrl& url, const QString& padId = {}) {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& message) {
+            if (message.startsWith(QLatin1String(R"({"token":")")))
+                token = message.mid(10, 32);
+            else
+                heard.push_back(message);
+        });
+        QUrl withPad = url;
+        if (!padId.isEmpty())
+            withPad.setQuery(QStringLiteral("pad=") + padId);
+        socket.open(withPad);
     }
     bool waitOpen() {
         return waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
@@ -62,6 +70,7 @@ struct Phone {
     }
     QWebSocket socket;
     std::vector<QString> heard;
+    QString token;
 };
 
 QUrl channelOf(const QUrl& link) {
@@ -165,8 +174,10 @@ TEST_F(PhoneServerTest, WrongTokensBadFramesAndFloodsCloseOnlyTheirOwnChannel) {
         },
     };
     for (size_t i = 0; i < misdeeds.size(); ++i) {
-        Phone bad(channelOf(link));
+        ASSERT_TRUE(waitUntil([&] { return !server.isConnected(1); }));
+        Phone bad(channelOf(server.link(1)));
         ASSERT_TRUE(bad.waitOpen()) << i;
+        ASSERT_TRUE(waitUntil([&] { return server.isConnected(1); })) << i;
         misdeeds[i](bad.socket);
         EXPECT_TRUE(bad.waitClosed()) << "misdeed " << i;
     }
@@ -179,24 +190,85 @@ TEST_F(PhoneServerTest, WrongTokensBadFramesAndFloodsCloseOnlyTheirOwnChannel) {
     EXPECT_EQ(presses.at(0).at(0).toInt(), 2);
 }
 
-TEST_F(PhoneServerTest, ASecondPhoneTakesTheSeatOverAndStopClosesEverything) {
+// A seat belongs to its phone. The link that seated it is used up; other phones that come with it
+// are told the seat is in use while the player plays on; the page's own new channel takes the old
+// one's place; a phone that takes a free seat with the main screen's link is reported once; a used
+// link seats nobody. Stop closes everything.
+TEST_F(PhoneServerTest, ASeatBelongsToThePhoneThatJoinedWithItsLink) {
+    QSignalSpy moved(&server, &PhoneServer::seatMoved);
     const QUrl link = server.seat(5);
-    Phone first(channelOf(link));
-    ASSERT_TRUE(first.waitOpen());
-    Phone second(channelOf(link));
-    ASSERT_TRUE(second.waitOpen());
-    EXPECT_TRUE(first.waitClosed());
-    second.socket.sendTextMessage(QStringLiteral(R"({"press":1})"));
+    const QString page = QStringLiteral("page-of-pia-0001");
+    const QString inUse = QStringLiteral(R"({"phase":"inUse"})");
+    const QString linkUsed = QStringLiteral(R"({"phase":"linkUsed"})");
+    auto pia = std::make_unique<Phone>(channelOf(link), page);
+    ASSERT_TRUE(pia->waitOpen());
+    ASSERT_TRUE(waitUntil([&] { return !pia->token.isEmpty(); }));
+    EXPECT_NE(QStringLiteral("/p/") + pia->token, link.path());
+    EXPECT_EQ(server.link(5).path(), QStringLiteral("/p/") + pia->token);
+    // The used link's page still loads, to say why it no longer seats anybody.
+    EXPECT_EQ(statusOf(server.port(), link.path().toLatin1()), 200);
+
+    // Guests with the same link, again and again, and one with the seat's token itself but
+    // another page: told the seat is in use; none takes it.
+    for (int i = 0; i < 6; ++i) {
+        Phone guest(channelOf(i < 5 ? link : server.link(5)),
+                    i % 2 ? QStringLiteral("guest-page-%1").arg(i) : QString());
+        ASSERT_TRUE(guest.waitClosed()) << i;
+        ASSERT_EQ(guest.heard.size(), size_t(1)) << i;
+        EXPECT_EQ(guest.heard[0], inUse) << i;
+        EXPECT_TRUE(guest.token.isEmpty()) << i;
+    }
+    ASSERT_EQ(pia->socket.state(), QAbstractSocket::ConnectedState);
+    pia->socket.sendTextMessage(QStringLiteral(R"({"press":2})"));
     ASSERT_TRUE(waitUntil([&] { return presses.size() == 1; }));
-    // The seat survives a dropped connection: the phone comes back on the same link.
-    second.socket.abort();
-    ASSERT_TRUE(waitUntil([&] { return !server.isConnected(5); }));
-    Phone again(channelOf(link));
-    ASSERT_TRUE(again.waitOpen());
-    again.socket.sendTextMessage(QStringLiteral(R"({"press":4})"));
+
+    // Her page reloads while its old channel still seems open: the new one takes its place.
+    const QString reloadedToken = pia->token;
+    Phone reloaded(channelOf(server.link(5)), page);
+    ASSERT_TRUE(reloaded.waitOpen());
+    EXPECT_TRUE(pia->waitClosed());
+    ASSERT_TRUE(waitUntil([&] { return !reloaded.token.isEmpty(); }));
+    reloaded.socket.sendTextMessage(QStringLiteral(R"({"press":3})"));
     ASSERT_TRUE(waitUntil([&] { return presses.size() == 2; }));
+    // Its new token lost on the way, the page comes back with the one before: still its own.
+    reloaded.socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return !server.isConnected(5); }));
+    pia = std::make_unique<Phone>(
+        channelOf(link.resolved(QUrl(QStringLiteral("/p/") + reloadedToken))), page);
+    ASSERT_TRUE(pia->waitOpen());
+    ASSERT_TRUE(waitUntil([&] { return server.isConnected(5) && !pia->token.isEmpty(); }));
+    EXPECT_EQ(moved.size(), 0) << "the same page all along";
+
+    // Her phone is gone: the main screen's link seats another phone, and that is said once.
+    pia->socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return !server.isConnected(5); }));
+    const QUrl shown = server.link(5);
+    Phone other(channelOf(shown), QStringLiteral("another-phone-01"));
+    ASSERT_TRUE(other.waitOpen());
+    ASSERT_TRUE(waitUntil([&] { return moved.size() == 1; }));
+    EXPECT_EQ(moved.at(0).at(0).toInt(), 5);
+    // The link that was shown is used: with the seat taken, in use; with it free, used.
+    {
+        Phone late(channelOf(shown), QStringLiteral("late-page-00001"));
+        ASSERT_TRUE(late.waitClosed());
+        ASSERT_EQ(late.heard.size(), size_t(1));
+        EXPECT_EQ(late.heard[0], inUse);
+    }
+    other.socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return !server.isConnected(5); }));
+    {
+        Phone late(channelOf(shown), QStringLiteral("late-page-00002"));
+        ASSERT_TRUE(late.waitClosed());
+        ASSERT_EQ(late.heard.size(), size_t(1));
+        EXPECT_EQ(late.heard[0], linkUsed);
+    }
+    EXPECT_EQ(moved.size(), 1);
+
+    Phone last(channelOf(server.link(5)), page);
+    ASSERT_TRUE(last.waitOpen());
+    ASSERT_TRUE(waitUntil([&] { return server.isConnected(5); }));
     server.stop();
-    EXPECT_TRUE(again.waitClosed());
+    EXPECT_TRUE(last.waitClosed());
     EXPECT_FALSE(server.isListening());
     EXPECT_TRUE(server.link(5).isEmpty());
 }
@@ -209,7 +281,8 @@ TEST_F(PhoneServerTest, RandomFramesNeverPressNorDisturbAnotherPhone) {
     QRandomGenerator random(1234);
     const QByteArray alphabet = R"({}[]":,0123456789.-+eEpresPRESS truefalsnul \)";
     for (int round = 0; round < 40; ++round) {
-        Phone noisy(channelOf(link));
+        ASSERT_TRUE(waitUntil([&] { return !server.isConnected(1); }));
+        Phone noisy(channelOf(server.link(1)));
         ASSERT_TRUE(noisy.waitOpen());
         for (int frame = 0; frame < 3; ++frame) {
             QByteArray bytes(random.bounded(1, 300), '\0');
@@ -440,7 +513,7 @@ print(s.recv(12).decode(errors="replace"), flush=True)
 // ordinary ones from the ranges kept for documentation, the link-local ones because they are what
 // is tested); nothing is sent to any of them.
 TEST(PhoneServerAddress, TheLinkUsesTheAddressPhonesOnTheSameNetworkCanReach) {
-    using Interface = PhoneServer::Interface;
+    using Interface = lan::Interface;
     const QHostAddress home(QStringLiteral("192.0.2.20"));
     const QHostAddress loopback(QHostAddress::LocalHost);
     const Interface lo{QStringLiteral("lo"), true, true, true, {loopback}};
@@ -477,5 +550,5 @@ TEST(PhoneServerAddress, TheLinkUsesTheAddressPhonesOnTheSameNetworkCanReach) {
         {"no interfaces", {}, loopback},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PhoneServer::chooseLanAddress(c.interfaces), c.expected) << c.label;
+        EXPECT_EQ(lan::chooseAddress(c.interfaces), c.expected) << c.label;
 }

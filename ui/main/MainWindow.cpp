@@ -9,6 +9,7 @@
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"
 #include "ui/info/InfoWindow.h"
+#include "ui/main/DesignWidgets.h"
 #include "ui/main/IdleLook.h"
 #include "ui/main/KeyCatcher.h"
 #include "ui/main/MainMenus.h"
@@ -103,6 +104,30 @@ void MainWindow::buildGamePanel() {
 
     m_rejoin = new RejoinPanel(m_gamePanel);
     m_rejoin->setGeometry(twipsRect(7440, 1320, 2775, 2775));
+
+    // Under the rejoin codes: what the quiz master should know of the phones, for a while.
+    m_notice = plainLabel(m_gamePanel);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setAccessibleName(QStringLiteral("Notice"));
+    m_notice->setGeometry(twipsRect(7440, 4095, 2775, 330));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_notice->setFont(sansSerif(8, true));
+    m_notice->hide();
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(noticeMs);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+}
+
+void MainWindow::showNotice(const QString& text) {
+    m_notice->setText(text);
+    m_notice->show();
+    m_noticeTimer->start();
+}
+
+QString MainWindow::notice() const {
+    return m_notice->isHidden() ? QString() : m_notice->text();
 }
 
 void MainWindow::showRejoinLinks(const QList<RejoinPanel::Link>& links) {

@@ -58,6 +58,10 @@ public:
     // Beside the answers, where the design had its media player: the links of phone players whose
     // page is not connected (none: nothing shows).
     void showRejoinLinks(const QList<RejoinPanel::Link>& links);
+    // A line for the quiz master beside the game, shown for a while; empty when none shows.
+    void showNotice(const QString& text);
+    QString notice() const;
+    static constexpr int noticeMs = 10000;
     const QList<RejoinPanel::Link>& rejoinLinks() const;
 
 signals:
@@ -93,6 +97,8 @@ private:
     QFrame* m_gamePanel = nullptr;
     QLabel* m_smallLogo = nullptr;
     RejoinPanel* m_rejoin = nullptr;
+    QLabel* m_notice = nullptr;
+    QTimer* m_noticeTimer = nullptr;
     KeyCatcher* m_keyCatcher = nullptr;
     IdleLook* m_idleLook = nullptr;
     QuestionPanel* m_question = nullptr;

@@ -565,7 +565,9 @@ TEST_F(MainWindowTest, APhoneThatLosesItsPageRejoinsFromTheLinkOnTheMainScreen) 
         return page;
     };
     auto phone = std::make_unique<QWebSocket>();
-    phone->open(channelOf(link));
+    QUrl firstPage = channelOf(link);
+    firstPage.setQuery(QStringLiteral("pad=her-own-page-01"));
+    phone->open(firstPage);
     ASSERT_TRUE(waitUntil([&] { return quiz->phones.isConnected(2); }));
     model->launchGame();
     auto* panel = widgetNamed<RejoinPanel>(form, QStringLiteral("Phones to rejoin"));
@@ -581,7 +583,9 @@ TEST_F(MainWindowTest, APhoneThatLosesItsPageRejoinsFromTheLinkOnTheMainScreen) 
     EXPECT_FALSE(panel->isHidden());
     auto* shownLink = widgetNamed<QLabel>(panel, QStringLiteral("Rejoin link for Pia"));
     ASSERT_NE(shownLink, nullptr);
-    EXPECT_EQ(shownLink->text(), QStringLiteral("Pia: ") + link.toString());
+    // The link her phone was given on joining; the one she first opened is used up.
+    EXPECT_NE(quiz->phones.link(2), link);
+    EXPECT_EQ(shownLink->text(), QStringLiteral("Pia: ") + quiz->phones.link(2).toString());
     auto* code = widgetNamed<QLabel>(panel, QStringLiteral("QR code for Pia"));
     ASSERT_NE(code, nullptr);
     EXPECT_FALSE(code->pixmap().isNull());
@@ -607,12 +611,15 @@ TEST_F(MainWindowTest, APhoneThatLosesItsPageRejoinsFromTheLinkOnTheMainScreen) 
     shownLink = widgetNamed<QLabel>(panel, QStringLiteral("Rejoin link for Pia"));
     ASSERT_NE(shownLink, nullptr);
 
-    // She opens the link shown: the panel goes, and her answers count again.
+    // She opens the link shown on a borrowed phone: the panel goes, her answers count again,
+    // and the quiz master is told her seat moved.
     const QUrl shown(shownLink->text().mid(QStringLiteral("Pia: ").size()));
+    EXPECT_TRUE(form->notice().isEmpty());
     auto back = std::make_unique<QWebSocket>();
     back->open(channelOf(shown));
     ASSERT_TRUE(waitUntil([&] { return form->rejoinLinks().isEmpty(); }));
     EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(form->notice(), QStringLiteral("Pia now plays on another phone"));
     back->sendTextMessage(QStringLiteral("{\"press\":%1}").arg(rightAnswer()));
     ASSERT_TRUE(waitUntil([&] { return model->answerOf(2) != 0; }));
     EXPECT_EQ(model->answerOf(2), rightAnswer());

@@ -445,7 +445,7 @@ TEST_F(PlayerSetupTest, BackAndCancelLeadOutOfEveryStepWhenPhonesCannotReachTheQ
     // A machine with no network, and no gamepads: the third player needs a phone.
     PhoneServer phones;
     phones.setInterfaceLister([] {
-        return QList<PhoneServer::Interface>{
+        return QList<lan::Interface>{
             {QStringLiteral("lo"), true, true, true, {QHostAddress(QHostAddress::LocalHost)}}};
     });
     wizard.setPhoneServer(&phones);
