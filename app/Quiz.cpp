@@ -43,6 +43,11 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     connect(&model, &GameModel::gameStarted, this, &Quiz::showRejoinLinks);
     connect(&model, &GameModel::gameEnded, this, &Quiz::showRejoinLinks);
     connect(&model, &GameModel::gameAbandoned, this, &Quiz::showRejoinLinks);
+    // An abandoned game has no results to play again from: its seats go.
+    connect(&model, &GameModel::gameAbandoned, this, [this] {
+        if (!wizard.isOpen())
+            phones.stop();
+    });
     connect(&wizard, &Wizard::songsLoaded, &loudness, &LoudnessLevelling::measureLoadedSongs);
 }
 
@@ -90,10 +95,14 @@ bool Quiz::hallOfFameOpen() {
 }
 
 int Quiz::keepInHallOfFame(const GameResults& results) {
-    if (!hallOfFameOpen())
+    m_whyNotKept.clear();
+    if (!hallOfFameOpen()) {
+        m_whyNotKept = hallOfFame.whyUnavailable();
         return -1;
+    }
     const int best = hallOfFame.bestScore(results.questions, results.secondsToAnswer);
-    hallOfFame.store(results);
+    if (!hallOfFame.store(results))
+        m_whyNotKept = hallOfFame.whyNotStored();
     return best;
 }
 
@@ -115,12 +124,18 @@ void Quiz::showResults(const GameResults& results) {
         if (*top > previousBest)
             m_results->showRecord(static_cast<int>(top - results.scores.begin()) + 1);
     }
+    if (!m_whyNotKept.isEmpty())
+        m_results->showNotKept(m_whyNotKept);
     m_results->setPlayAgainAvailable(canPlayAgain());
     connect(m_results, &ResultsWindow::playAgainClicked, this, &Quiz::playAgain);
     connect(m_results, &ResultsWindow::closeClicked, this, [this] {
-        // A game started while these results stayed open keeps its look.
-        if (!model.running())
-            mainWindow.showIdleLook();
+        // A game started while these results stayed open keeps its look, and its phones.
+        if (model.running())
+            return;
+        mainWindow.showIdleLook();
+        // Nothing can use the seats any more: their links go dead.
+        if (!wizard.isOpen())
+            phones.stop();
     });
     if (mainWindow.isFullScreenMode()) {
         // Everyone reads the final scores from the sofa too.

@@ -63,6 +63,7 @@ private:
     // Keeps the game; the best score stored before it for its length and time (-1 for none).
     int keepInHallOfFame(const GameResults& results);
     bool m_hallOfFameTried = false;
+    QString m_whyNotKept;
 
     QPointer<ResultsWindow> m_results;
 };

@@ -11,6 +11,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <sys/statvfs.h>
+
 namespace {
 
 constexpr QLatin1StringView timeFormat("yyyy-MM-ddTHH:mm:ss");
@@ -24,12 +26,35 @@ QString text(const QString& value) {
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled. A field
+// that a spreadsheet would run as a formula (a name such as =HYPERLINK(...)) starts with a quote
+// mark instead, as OWASP advises.
 QByteArray csvField(const QString& text) {
     QByteArray field = text.toUtf8();
+    if (!field.isEmpty() && QByteArrayView("=+-@\t\r").contains(field.front()))
+        field.prepend('\'');
     if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r'))
         field = '"' + field.replace("\"", "\"\"") + '"';
     return field;
+}
+
+// Whether the disk that holds the path (or the nearest folder of it that exists) has no room left.
+bool diskFull(const QString& path) {
+    QFileInfo where(path);
+    while (!where.exists() && !where.isRoot() && where.absolutePath() != where.absoluteFilePath())
+        where = QFileInfo(where.absolutePath());
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(where.absoluteFilePath()).constData(), &disk) == 0 &&
+           disk.f_bavail == 0;
+}
+
+// What stops the hall of fame's folder from being written, said as it is.
+QString unwritable(const QString& folder, const QString& what) {
+    if (diskFull(folder))
+        return QStringLiteral("The disk that holds \"%1\" is full.").arg(folder);
+    if (!QFileInfo(folder).isWritable() && QFileInfo(folder).exists())
+        return QStringLiteral("The folder \"%1\" is read-only.").arg(folder);
+    return QStringLiteral("%1 in \"%2\".").arg(what, folder);
 }
 
 } // namespace
@@ -84,13 +109,23 @@ bool HallOfFame::open() {
         return true;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return fail(QStringLiteral("Qt's SQLite driver is not installed."));
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    const QString folder = QFileInfo(m_file).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(unwritable(folder, QStringLiteral("The folder cannot be made")));
+    // A link could make the program write into any other database of the user's.
+    if (QFileInfo(m_file).isSymLink())
+        return fail(QStringLiteral("The hall of fame \"%1\" is a link to another file; it is "
+                                   "left as it is.")
+                        .arg(m_file));
     // One program at a time writes the hall of fame; another copy plays on without it.
     m_lock = std::make_unique<QLockFile>(m_file + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
+        const QLockFile::LockError error = m_lock->error();
         m_lock.reset();
-        return fail(QStringLiteral("Another copy of Velkora is using the hall of fame."));
+        if (error == QLockFile::LockFailedError)
+            return fail(QStringLiteral("Another copy of Velkora is using the hall of fame."));
+        return fail(unwritable(folder, QStringLiteral("Its lock file cannot be written")));
     }
     const bool existed = QFileInfo::exists(m_file);
     if (existed && !check())
@@ -192,11 +227,29 @@ bool HallOfFame::prepare() {
 }
 
 bool HallOfFame::store(const GameResults& game) {
-    if (!isAvailable())
+    m_whyNotStored.clear();
+    if (!isAvailable()) {
+        m_whyNotStored = m_why;
         return false;
+    }
     QSqlDatabase db = databaseOf(m_connection);
-    if (!db.transaction())
+    const auto notStored = [&](const QSqlError& error) {
+        qWarning("hall of fame: the game was not kept: %s", qPrintable(error.text()));
+        const QString folder = QFileInfo(m_file).absolutePath();
+        // SQLite's result code, less its extended part: 13 is a disk (or a file size limit)
+        // that takes no more, 8 a file that may not be written.
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        if (code == 13 || diskFull(folder))
+            m_whyNotStored = QStringLiteral("The disk that holds \"%1\" is full.").arg(folder);
+        else if (code == 8)
+            m_whyNotStored = QStringLiteral("The hall of fame \"%1\" is read-only.").arg(m_file);
+        else
+            m_whyNotStored = QStringLiteral("The hall of fame \"%1\" could not be written: %2.")
+                                 .arg(m_file, error.databaseText());
         return false;
+    };
+    if (!db.transaction())
+        return notStored(db.lastError());
     QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT INTO games (ended_at, source, questions, seconds, "
                                  "options) VALUES (?, ?, ?, ?, ?)"));
@@ -226,11 +279,15 @@ bool HallOfFame::store(const GameResults& game) {
         m_insideStore();
     // A statement still open would hold the commit back.
     query.finish();
-    if (!ok || !db.commit()) {
-        qWarning("hall of fame: the game was not kept: %s",
-                 qPrintable(query.lastError().text() + db.lastError().text()));
+    if (!ok) {
+        const QSqlError error = query.lastError();
         db.rollback();
-        return false;
+        return notStored(error);
+    }
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        return notStored(error);
     }
     return true;
 }
@@ -323,9 +380,42 @@ int HallOfFame::bestScore(int questions, int secondsToAnswer) const {
     return query.value(0).toInt();
 }
 
+namespace {
+
+constexpr char csvHeader[] = "Game,Ended,Source,Questions,Seconds to answer,Options,Seat,Name,"
+                             "Device,Score,Right answers,Average seconds to answer\r\n";
+
+QByteArray csvRow(const QStringList& fields) {
+    QByteArrayList row;
+    for (const QString& field : fields)
+        row.append(csvField(field));
+    return row.join(',') + "\r\n";
+}
+
+QString averageSeconds(int secondsTaken, int answers) {
+    return answers > 0 ? QString::number(double(secondsTaken) / answers, 'f', 1) : QString();
+}
+
+} // namespace
+
+QByteArray HallOfFame::gameCsv(const GameResults& game) {
+    QByteArray out = csvHeader;
+    const QString ended =
+        (game.endedAt.isValid() ? game.endedAt : QDateTime::currentDateTime()).toString(timeFormat);
+    for (qsizetype i = 0; i < game.names.size(); ++i) {
+        out += csvRow({QString(), ended, game.playlist, QString::number(game.questions),
+                       QString::number(game.secondsToAnswer),
+                       game.options.join(QStringLiteral(", ")), QString::number(i + 1),
+                       game.names.at(i), deviceName(game.devices.value(i, InputDevice::None)),
+                       QString::number(game.scores.value(i)),
+                       QString::number(game.rightAnswers.value(i)),
+                       averageSeconds(game.secondsTaken.value(i), game.answersGiven.value(i))});
+    }
+    return out;
+}
+
 QByteArray HallOfFame::csv() const {
-    QByteArray out = "Game,Ended,Source,Questions,Seconds to answer,Options,Seat,Name,Device,"
-                     "Score,Right answers,Average seconds to answer\r\n";
+    QByteArray out = csvHeader;
     if (!isAvailable())
         return out;
     QSqlQuery query(databaseOf(m_connection));
@@ -335,7 +425,6 @@ QByteArray HallOfFame::csv() const {
             "players p ON p.game = g.id ORDER BY g.id, p.seat")))
         return out;
     while (query.next()) {
-        const int answers = query.value(11).toInt();
         const QStringList fields = {
             query.value(0).toString(),
             query.value(1).toString(),
@@ -348,12 +437,8 @@ QByteArray HallOfFame::csv() const {
             query.value(8).toString(),
             query.value(9).toString(),
             query.value(10).toString(),
-            answers > 0 ? QString::number(query.value(12).toDouble() / answers, 'f', 1)
-                        : QString()};
-        QByteArrayList row;
-        for (const QString& field : fields)
-            row.append(csvField(field));
-        out += row.join(',') + "\r\n";
+            averageSeconds(query.value(12).toInt(), query.value(11).toInt())};
+        out += csvRow(fields);
     }
     return out;
 }

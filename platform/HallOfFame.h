@@ -36,6 +36,8 @@ public:
 
     // Keeps a finished game; false when it could not (nothing of it is then kept).
     bool store(const GameResults& game);
+    // Why the last store failed, in words a host understands.
+    QString whyNotStored() const { return m_whyNotStored; }
 
     struct Player {
         QString name;
@@ -70,6 +72,8 @@ public:
     int bestScore(int questions, int secondsToAnswer) const;
     // Every game, one row per player, as RFC 4180 CSV in UTF-8 (CR LF line ends, a header row).
     QByteArray csv() const;
+    // One game, in the same columns, for a game the hall of fame could not keep.
+    static QByteArray gameCsv(const GameResults& game);
 
     // Tests: runs inside store's transaction, before it commits.
     void setInsideStoreHook(std::function<void()> hook) { m_insideStore = std::move(hook); }
@@ -84,6 +88,7 @@ private:
     QString m_file;
     QString m_connection;
     QString m_why;
+    QString m_whyNotStored;
     std::unique_ptr<QLockFile> m_lock;
     std::function<void()> m_insideStore;
 };

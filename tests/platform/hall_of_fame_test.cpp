@@ -140,10 +140,28 @@ TEST(HallOfFameTest, ADamagedNewerOrBusyDatabaseIsNeverWrittenTo) {
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("n"));
+    // A link to another database of the user's: never followed, so never turned to WAL nor given
+    // tables.
+    const QString other = scratch.path(QStringLiteral("notes.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("o"));
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE notes (x)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("o"));
+    const QString link = scratch.path(QStringLiteral("link.sqlite"));
+    ASSERT_TRUE(QFile::link(other, link));
+    const QByteArray otherBefore = fingerprint(other);
     const struct {
         QString file;
         const char* says;
-    } cases[] = {{garbage, "not a database"}, {damaged, "left as it is"}, {newer, "newer Velkora"}};
+    } cases[] = {{garbage, "not a database"},
+                 {damaged, "left as it is"},
+                 {newer, "newer Velkora"},
+                 {link, "is a link to another file"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         const QByteArray before = fingerprint(c.file);
@@ -156,6 +174,8 @@ TEST(HallOfFameTest, ADamagedNewerOrBusyDatabaseIsNeverWrittenTo) {
         EXPECT_EQ(fingerprint(c.file), before);
         EXPECT_FALSE(QFileInfo::exists(c.file + QStringLiteral("-wal")));
     }
+    EXPECT_EQ(fingerprint(other), otherBefore);
+    EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("-wal")));
 
     // Another copy of the program has it: this one plays on without.
     const QString shared = scratch.path(QStringLiteral("shared.sqlite"));
@@ -171,28 +191,50 @@ TEST(HallOfFameTest, TheCsvExportReadsBackInPythonsCsvModuleWithNamesAsTyped) {
     ScratchFolder scratch;
     HallOfFame hall(scratch.path(QStringLiteral("hall.sqlite")));
     ASSERT_TRUE(hall.open());
-    const QStringList names = {QStringLiteral("Ann, the Ace"), QStringLiteral("Bob \"B\" Best"),
-                               QStringLiteral("Zoë Ñúñez 🎵")};
-    GameResults played = game(10, 20, names, {120, 0, 33});
+    const QStringList names = {
+        QStringLiteral("Ann, the Ace"), QStringLiteral("Bob \"B\" Best"),
+        QStringLiteral("Zoë Ñúñez 🎵"),  QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"),
+        QStringLiteral("+1+2"),         QStringLiteral("-3"),
+        QStringLiteral("@SUM(A1)"),     QStringLiteral("\tTab")};
+    // What a spreadsheet would run as a formula is kept as text: a quote mark goes first.
+    QStringList written = names;
+    for (int i = 3; i < written.size(); ++i)
+        written[i].prepend(QLatin1Char('\''));
+    GameResults played = game(10, 20, names, {120, 0, 33, 1, 2, 3, 4, 5});
     played.playlist = QStringLiteral("/music/Rock, \"Live\".m3u");
     ASSERT_TRUE(hall.store(played));
-    const QString csv = scratch.write(QStringLiteral("hall.csv"), hall.csv());
-
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv, json, sys\n"
-                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                 "    print(json.dumps(list(csv.reader(f))))\n"),
-                  csv});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-    ASSERT_EQ(rows.size(), 4) << python.readAllStandardError().toStdString();
+    const auto rowsOf = [&](const QByteArray& bytes) {
+        const QString csv = scratch.write(QStringLiteral("hall.csv"), bytes);
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv, json, sys\n"
+                                     "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                     "    print(json.dumps(list(csv.reader(f))))\n"),
+                      csv});
+        EXPECT_TRUE(python.waitForFinished(20000));
+        return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    };
+    const QJsonArray rows = rowsOf(hall.csv());
+    ASSERT_EQ(rows.size(), 9);
     EXPECT_EQ(rows[0].toArray()[7].toString(), QStringLiteral("Name"));
-    for (int i = 0; i < 3; ++i) {
+    // A game the hall of fame could not keep is saved in the same columns, but for its number.
+    const QJsonArray unkept = rowsOf(HallOfFame::gameCsv(played));
+    ASSERT_EQ(unkept.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        QJsonArray stored = rows[i].toArray();
+        QJsonArray alone = unkept[i].toArray();
+        if (i > 0) {
+            EXPECT_EQ(alone[0].toString(), QString());
+            stored.removeFirst();
+            alone.removeFirst();
+        }
+        EXPECT_EQ(alone, stored) << i;
+    }
+    for (int i = 0; i < names.size(); ++i) {
         const QJsonArray row = rows[i + 1].toArray();
         ASSERT_EQ(row.size(), 12);
-        EXPECT_EQ(row[7].toString(), names[i]);
+        EXPECT_EQ(row[7].toString(), written[i]);
         EXPECT_EQ(row[2].toString(), QStringLiteral("/music/Rock, \"Live\".m3u"));
         EXPECT_EQ(row[6].toString(), QString::number(i + 1));
         EXPECT_EQ(row[9].toString(), QString::number(played.scores[i]));

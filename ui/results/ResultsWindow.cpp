@@ -3,6 +3,7 @@
 #include "core/Player.h"
 #include "core/WebAddress.h"
 #include "platform/CloseButton.h"
+#include "platform/HallOfFame.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ResultsPrinter.h"
 #include "resources/Artwork.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTime>
 
 #include <algorithm>
@@ -44,7 +46,16 @@ QString savePdfDialog(QWidget* parent) {
         QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
 }
 
+QString saveCsvDialog(QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save the scores as CSV"),
+                                        QDir::home().filePath(QStringLiteral("velkora-scores.csv")),
+                                        QStringLiteral("CSV files (*.csv)"), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
 const QSize designSize = twipsSize(6825, 5295);
+// Below the buttons, only when the game could not be kept: a line and Save scores as CSV.
+constexpr int notKeptHeight = 840;
 
 QString systemTime() {
     // The system's time format, without a time zone.
@@ -61,6 +72,7 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     dressAsDialog(this, QStringLiteral("Results"), designSize);
     m_askPdfFileName = savePdfDialog;
+    m_askCsvFileName = saveCsvDialog;
 
     QLabel* titleLabel = label(this, QStringLiteral("Results"), twipsRect(0, 0, 6855, 615));
     QFont title(QStringLiteral("Viner Hand ITC"));
@@ -108,6 +120,19 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
         QStringLiteral("Starts a new game with the same players, songs and options"));
     m_playAgainButton->setGeometry(twipsRect(5040, 4680 + shift, 1575, 495));
     connect(m_playAgainButton, &QPushButton::clicked, this, &ResultsWindow::playAgainClicked);
+
+    m_notKeptBand = 5295 + shift;
+    m_notKeptLabel = label(this, QString(), twipsRect(240, m_notKeptBand, 4455, 735));
+    m_notKeptLabel->setObjectName(QStringLiteral("notKept"));
+    m_notKeptLabel->setAccessibleName(QStringLiteral("Not in the hall of fame"));
+    m_notKeptLabel->setWordWrap(true);
+    m_notKeptLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_notKeptLabel->hide();
+    m_saveCsvButton = new QPushButton(QStringLiteral("&Save scores as CSV..."), this);
+    m_saveCsvButton->setAccessibleName(QStringLiteral("Save scores as CSV"));
+    m_saveCsvButton->setGeometry(twipsRect(4800, m_notKeptBand + 120, 1815, 495));
+    m_saveCsvButton->hide();
+    connect(m_saveCsvButton, &QPushButton::clicked, this, &ResultsWindow::saveScoresAsCsv);
 
     removeCloseButton(this);
     m_layout = std::make_unique<ScaledLayout>(this);
@@ -180,6 +205,38 @@ void ResultsWindow::showRecord(int player) {
         QStringLiteral("New record!\n%1").arg(m_results.names.value(player - 1)));
     m_recordLabel->show();
     m_recordPlayer = player;
+}
+
+void ResultsWindow::showNotKept(const QString& why) {
+    m_notKeptLabel->setText(
+        QStringLiteral("This game is not in the hall of fame. %1 Save its scores elsewhere to keep "
+                       "them.")
+            .arg(why));
+    if (m_notKeptLabel->isHidden()) {
+        m_notKeptLabel->show();
+        m_saveCsvButton->show();
+        m_designSize = twipsSize(6825, m_notKeptBand + notKeptHeight);
+        setScale(m_layout->factor());
+    }
+}
+
+QString ResultsWindow::notKeptText() const {
+    return m_notKeptLabel->isHidden() ? QString() : m_notKeptLabel->text();
+}
+
+bool ResultsWindow::saveScoresAsCsv() {
+    const QString file = m_askCsvFileName(this);
+    if (file.isEmpty())
+        return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(HallOfFame::gameCsv(m_results)) < 0 ||
+        !out.commit()) {
+        messagebox::error(this, QString(),
+                          QStringLiteral("The scores could not be saved to \"%1\": %2.")
+                              .arg(file, out.errorString()));
+        return false;
+    }
+    return true;
 }
 
 void ResultsWindow::setPlayAgainAvailable(bool available) {

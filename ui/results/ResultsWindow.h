@@ -30,6 +30,16 @@ public:
     // The player shown with a new record, 0 for none.
     int recordPlayer() const { return m_recordPlayer; }
 
+    // The game could not be kept in the hall of fame: the window says why, and offers to save
+    // its scores as CSV elsewhere.
+    void showNotKept(const QString& why);
+    // Save scores as CSV: false when nothing was saved (the window says why when it failed).
+    bool saveScoresAsCsv();
+    // Asks where to save the CSV; tests answer it themselves.
+    void setCsvFileQuestion(std::function<QString(QWidget* parent)> ask) {
+        m_askCsvFileName = std::move(ask);
+    }
+
     // Play again is offered while the game's players and songs can play once more.
     void setPlayAgainAvailable(bool available);
     bool playAgainAvailable() const;
@@ -47,6 +57,8 @@ public:
     }
 
     const GameResults& results() const { return m_results; }
+    // What the window says of the hall of fame; empty when the game was kept.
+    QString notKeptText() const;
 
 signals:
     // Close: the window is going; the main window may return to its idle look.
@@ -65,6 +77,10 @@ private:
 
     GameResults m_results;
     std::function<QString(QWidget* parent)> m_askPdfFileName;
+    std::function<QString(QWidget* parent)> m_askCsvFileName;
+    QLabel* m_notKeptLabel = nullptr;
+    QPushButton* m_saveCsvButton = nullptr;
+    int m_notKeptBand = 0;
     QLabel* m_questionsLabel = nullptr;
     QLabel* m_answerTimeLabel = nullptr;
     QLabel* m_playlistLabel = nullptr;

@@ -19,6 +19,11 @@
 #include <QTreeWidget>
 #include <QWebSocket>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
+
 namespace {
 
 QString pdfText(const QString& file) {
@@ -99,20 +104,27 @@ TEST_F(ResultsWindowTest, TheResultsOfAGameStayItsOwnAndCloseRestoresTheIdleLook
     const QList<PrintLine> page = first->page();
     EXPECT_TRUE(page.at(12).text.endsWith(QStringLiteral("SCORE: 1000")));
 
-    // Their Close leaves the running game on screen.
+    // Their Close leaves the running game on screen, and the phone seats it may use.
+    quiz->phones.setAddress(QHostAddress::LocalHost);
+    ASSERT_FALSE(quiz->phones.seat(2).isEmpty());
     click(first, "Close");
     EXPECT_FALSE(form->isIdleLook());
     EXPECT_TRUE(model->running());
+    EXPECT_TRUE(quiz->phones.isListening());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     for (int q = 1; q <= 50; ++q) {
         key(1, rightAnswer());
         finishDelay();
     }
+    // The game's results may play again with its phones; closing them ends the seats.
     ASSERT_NE(quiz->resultsWindow(), nullptr);
+    EXPECT_TRUE(quiz->phones.isListening());
     click(quiz->resultsWindow(), "Close");
     EXPECT_TRUE(form->isIdleLook());
     EXPECT_TRUE(gamePanel()->isHidden());
+    EXPECT_FALSE(quiz->phones.isListening());
+    EXPECT_FALSE(quiz->phones.isSeated(2));
 }
 
 TEST_F(ResultsWindowTest, PlayAgainStartsTheSameQuizAtOnceAndNoSongReturnsBeforeAllHavePlayed) {
@@ -198,10 +210,13 @@ TEST_F(ResultsWindowTest, PlayAgainStartsTheSameQuizAtOnceAndNoSongReturnsBefore
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(score(second, 1)->text(), QStringLiteral("80"));
     EXPECT_EQ(score(second, 2)->text(), QStringLiteral("40")) << "the phone's answers counted";
+    EXPECT_TRUE(quiz->phones.isListening());
     startGame(1, 50, 10);
     EXPECT_FALSE(widgetNamed<QPushButton>(second, QStringLiteral("Play again"))->isEnabled());
+    // An abandoned game leaves nothing to play again: its seats go.
     model->abandon();
-    quiz->phones.stop();
+    EXPECT_FALSE(quiz->phones.isListening());
+    ASSERT_TRUE(waitUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }));
 }
 
 TEST_F(ResultsWindowTest, AHallOfFameThatCannotBeUsedIsLeftAloneAndSaysWhyOnce) {
@@ -364,33 +379,41 @@ TEST_F(ResultsWindowTest, TwelvePlayersAndTheirTeamsWinnerFirstOnScreenAndOnPape
     const QStringList winnerFirst{QStringLiteral("Green team"), QStringLiteral("Blue team"),
                                   QStringLiteral("Red team")};
     const QList<int> totals{300, 260, 220};
-    std::vector<QWidget*> shown;
     for (int t = 1; t <= 3; ++t) {
         EXPECT_EQ(label(twelve, QStringLiteral("team%1").arg(t))->text(), winnerFirst.at(t - 1));
         EXPECT_EQ(label(twelve, QStringLiteral("teamScore%1").arg(t))->text().toInt(),
                   totals.at(t - 1));
-        shown.push_back(label(twelve, QStringLiteral("team%1").arg(t)));
     }
-    for (QLabel* l : twelve->findChildren<QLabel*>()) {
-        if (!l->isHidden() && !l->text().isEmpty() &&
-            l->objectName() != QStringLiteral("newRecord"))
-            shown.push_back(l);
-    }
-    for (QPushButton* b : twelve->findChildren<QPushButton*>())
-        shown.push_back(b);
-    for (size_t a = 0; a < shown.size(); ++a) {
-        // The window grows downwards (the title is designed a little wider than the window).
-        EXPECT_LE(shown[a]->geometry().bottom(), twelve->rect().bottom())
-            << shown[a]->objectName().toStdString();
-        for (size_t b = a + 1; b < shown.size(); ++b) {
-            if (shown[a] == shown[b])
-                continue;
-            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
-                << shown[a]->objectName().toStdString() << " and "
-                << shown[b]->objectName().toStdString();
+    // Everything shown lies inside the window, nothing over anything else: as played, and with
+    // the line that the game could not be kept.
+    const auto expectNoOverlap = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<QWidget*> shown;
+        for (QLabel* l : twelve->findChildren<QLabel*>()) {
+            if (!l->isHidden() && !l->text().isEmpty() &&
+                l->objectName() != QStringLiteral("newRecord"))
+                shown.push_back(l);
         }
-    }
+        for (QPushButton* b : twelve->findChildren<QPushButton*>()) {
+            if (!b->isHidden())
+                shown.push_back(b);
+        }
+        for (size_t a = 0; a < shown.size(); ++a) {
+            // The window grows downwards (the title is designed a little wider than the window).
+            EXPECT_LE(shown[a]->geometry().bottom(), twelve->rect().bottom())
+                << shown[a]->objectName().toStdString();
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                    << shown[a]->objectName().toStdString() << " and "
+                    << shown[b]->objectName().toStdString();
+            }
+        }
+    };
+    expectNoOverlap("as played");
     EXPECT_LT(twelve->height(), 720) << "fits a small screen";
+    twelve->showNotKept(QStringLiteral("The disk that holds \"/home/anna/.local\" is full."));
+    expectNoOverlap("not kept");
+    EXPECT_LT(twelve->height(), 768) << "fits a small screen";
 
     ScratchFolder scratch;
     const QString pdf = scratch.path(QStringLiteral("twelve.pdf"));
@@ -427,4 +450,93 @@ TEST_F(ResultsWindowTest, ThePrintedLogoIsDrawnAsVectorsNotAStretchedPicture) {
     const QStringList lines = QString::fromUtf8(images.readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// A tiny disk of its own over a folder, for as long as it lives: a tmpfs of 256 KiB. Mounting
+// needs the right to; without it the test says it is skipped.
+class TinyDisk {
+public:
+    explicit TinyDisk(const QString& folder) : m_folder(QFile::encodeName(folder)) {
+        m_mounted = ::mount("velkora-test", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            "size=256k,mode=0700") == 0;
+        if (!m_mounted)
+            m_why = std::strerror(errno);
+    }
+    ~TinyDisk() {
+        if (m_mounted && ::umount(m_folder.constData()) != 0)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    TinyDisk(const TinyDisk&) = delete;
+    TinyDisk& operator=(const TinyDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+    const char* why() const { return m_why; }
+    // Writes into the folder until the disk takes no more.
+    void fill() const {
+        QFile filler(QFile::decodeName(m_folder) + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    const char* m_why = "";
+};
+
+} // namespace
+
+// The disk that holds the hall of fame is full when a game ends: the results window says so in
+// a host's words, and saves the game's scores as CSV elsewhere, a name that a spreadsheet would
+// run as a formula made harmless.
+TEST_F(ResultsWindowTest, AGameAFullDiskCannotKeepIsSaidAndItsScoresSavedElsewhere) {
+    delete results;
+    quiz.reset();
+    const QString folder = QFileInfo(HallOfFame::defaultFile()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TinyDisk disk(folder);
+    if (!disk.mounted())
+        GTEST_SKIP() << "SKIPPED LOUDLY: a full disk needs a tmpfs, and mounting one was refused ("
+                     << disk.why() << ")";
+    quiz = std::make_unique<Quiz>(player, joysticks);
+    form = &quiz->mainWindow;
+    model = &quiz->model;
+    ASSERT_TRUE(quiz->hallOfFame.open());
+    disk.fill();
+
+    startGame(2, 5, 20);
+    state().players(1).name = QStringLiteral("=HYPERLINK(\"http://x\")");
+    for (int q = 1; q <= 5; ++q) {
+        key(1, rightAnswer());
+        key(2, wrongAnswer());
+        finishDelay();
+    }
+    ResultsWindow* ended = quiz->resultsWindow();
+    ASSERT_NE(ended, nullptr);
+    const QString said = ended->notKeptText();
+    EXPECT_TRUE(said.contains(QStringLiteral("is full"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Another copy"))) << said.toStdString();
+    auto* save = widgetNamed<QPushButton>(ended, QStringLiteral("Save scores as CSV"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isVisible());
+
+    ScratchFolder elsewhere;
+    const QString csv = elsewhere.path(QStringLiteral("scores.csv"));
+    ended->setCsvFileQuestion([&](QWidget*) { return csv; });
+    save->click();
+    QFile saved(csv);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = saved.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Game,Ended,Source")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(",\"'=HYPERLINK(\"\"http://x\"\")\",")) << lines[1].toStdString();
+    const QByteArray firstScore = "," + QByteArray::number(ended->results().scores.at(0)) + ",";
+    EXPECT_GT(ended->results().scores.at(0), 0);
+    EXPECT_TRUE(lines[1].contains(firstScore)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(",P2,")) << lines[2].toStdString();
+    quiz.reset(); // the hall of fame lets go of the tiny disk before it goes
 }
