@@ -22,6 +22,10 @@ public:
 
     // A new connection from the address: counted and true, or refused.
     bool admit(const QByteArray& address);
+    // The address may open another, were the total not full.
+    bool addressHasRoom(const QByteArray& address) const {
+        return m_perAddress.value(address) < m_limits.perAddress;
+    }
     // A counted connection closed.
     void release(const QByteArray& address);
     int open() const { return m_open; }

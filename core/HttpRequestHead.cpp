@@ -94,6 +94,8 @@ RequestHead parseRequestHead(QByteArrayView head) {
     bool connectionUpgrade = false;
     bool upgradeWebSocket = false;
     int contentLengths = 0;
+    int hosts = 0;
+    int origins = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArrayView line = lineAt(i);
         const qsizetype colon = line.indexOf(':');
@@ -120,8 +122,19 @@ RequestHead parseRequestHead(QByteArrayView head) {
                 request.hasBody || value.toByteArray().toLongLong() != 0 || value.size() > 18;
         } else if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0) {
             request.hasBody = true;
+        } else if (name.compare("host", Qt::CaseInsensitive) == 0) {
+            if (++hosts > 1)
+                return request;
+            request.host = value.toByteArray();
+        } else if (name.compare("origin", Qt::CaseInsensitive) == 0) {
+            if (++origins > 1)
+                return request;
+            request.origin = value.toByteArray();
         }
     }
+    // Which site a request is for must be said, once.
+    if (hosts != 1 || request.host.isEmpty())
+        return request;
     request.valid = true;
     request.method = parts[0];
     request.path = parts[1];

@@ -32,6 +32,10 @@ struct RequestHead {
     bool webSocketUpgrade = false;
     // A body follows: a Content-Length above 0, or any Transfer-Encoding.
     bool hasBody = false;
+    // The one Host field's value (a request without exactly one is not valid), and the Origin
+    // field's, empty when there is none (more than one is not valid).
+    QByteArray host;
+    QByteArray origin;
 };
 
 RequestHead parseRequestHead(QByteArrayView head);

@@ -6,6 +6,8 @@ namespace {
 
 // A phone needs its page and a few retries on one connection.
 constexpr int maximumRequestsPerConnection = 100;
+// Room for a few pages in the kernel per connection.
+constexpr int sendBufferBytes = 32 * 1024;
 
 QByteArray statusLine(int status, const char* reason) {
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
@@ -21,6 +23,9 @@ PadConnection::PadConnection(qintptr descriptor, QByteArray address, const Timeo
     // without end costs no more memory than that.
     m_socket->setReadBufferSize(http::maximumHeadBytes + 1);
     m_socket->setSocketDescriptor(descriptor);
+    // A small send buffer in the kernel too: what a client does not take waits in this socket's
+    // own buffer, where it is counted, and the next request is read only once it has left.
+    m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, sendBufferBytes);
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         // A kept-alive connection going quiet after its answers is no refusal.
@@ -29,6 +34,11 @@ PadConnection::PadConnection(qintptr descriptor, QByteArray address, const Timeo
         finish();
     });
     connect(m_socket, &QTcpSocket::readyRead, this, &PadConnection::readHead);
+    // Pipelined requests are read one at a time: the next once the last answer has left.
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_socket && m_socket->bytesToWrite() == 0 && m_socket->bytesAvailable() > 0)
+            readHead();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, &PadConnection::finish);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &PadConnection::finish);
     m_deadline.start(headMsLeft);
@@ -48,6 +58,8 @@ void PadConnection::readHead() {
             m_socket->read(m_socket->bytesAvailable());
         return;
     }
+    if (m_socket->bytesToWrite() > 0)
+        return;
     const QByteArray received = m_socket->peek(http::maximumHeadBytes + 1);
     qsizetype headLength = 0;
     switch (http::scanHead(received, &headLength)) {
@@ -87,12 +99,15 @@ void PadConnection::answer(const http::RequestHead& request, qsizetype headLengt
         m_socket = nullptr;
         m_finished = true;
         m_host.connectionClosed(m_address);
-        m_host.takeUpgrade(socket);
+        m_host.takeUpgrade(socket, headLength);
         deleteLater();
         return;
     }
     case PadRoute::NotFound:
         refuse(404, "Not Found");
+        return;
+    case PadRoute::Forbidden:
+        refuse(403, "Forbidden");
         return;
     case PadRoute::Drop:
         m_closing = true;
@@ -101,6 +116,7 @@ void PadConnection::answer(const http::RequestHead& request, qsizetype headLengt
     case PadRoute::Page:
         break;
     }
+    m_seatedPhone = true;
     m_socket->read(headLength);
     const bool keepAlive = request.keepAlive && ++m_requests < maximumRequestsPerConnection;
     m_socket->write(m_host.pageHead());
@@ -112,10 +128,16 @@ void PadConnection::answer(const http::RequestHead& request, qsizetype headLengt
         m_socket->disconnectFromHost();
         return;
     }
+    // A next request that already waits is read once this answer has left (bytesWritten).
     m_deadline.start(m_timeouts.idleMs);
-    // A next request may already be waiting.
-    if (m_socket->bytesAvailable() > 0)
-        readHead();
+}
+
+void PadConnection::close() {
+    finish();
+}
+
+qint64 PadConnection::answerBytesWaiting() const {
+    return m_socket ? m_socket->bytesToWrite() : 0;
 }
 
 void PadConnection::refuse(int status, const char* reason) {

@@ -10,10 +10,11 @@ class QTcpSocket;
 
 // What the phone server makes of one request.
 enum class PadRoute {
-    Page,     // a seated player's page
-    Channel,  // a seated player's live channel: the connection is handed over
-    NotFound, // answered with 404, then closed
-    Drop,     // closed without an answer
+    Page,      // a seated player's page
+    Channel,   // a seated player's live channel: the connection is handed over
+    NotFound,  // answered with 404, then closed
+    Forbidden, // answered with 403, then closed
+    Drop,      // closed without an answer
 };
 
 // The server side of one connection, as the phone server sees it.
@@ -24,8 +25,8 @@ public:
     // The response to a page request: its head but for the Connection field, and its body.
     virtual const QByteArray& pageHead() const = 0;
     virtual const QByteArray& pageBody() const = 0;
-    // The connection, its head not yet read, goes to the channel server.
-    virtual void takeUpgrade(QTcpSocket* socket) = 0;
+    // The connection, its head (headLength bytes) not yet read, goes to the channel server.
+    virtual void takeUpgrade(QTcpSocket* socket, qsizetype headLength) = 0;
     virtual void connectionClosed(const QByteArray& address) = 0;
     // Something was refused; counted for the log.
     virtual void noteRefusal(const char* what, const QByteArray& address) = 0;
@@ -51,6 +52,14 @@ public:
                   PadConnectionHost& host, QObject* parent = nullptr);
     ~PadConnection() override;
 
+    // Whether it has asked for a seated player's page: a phone's, not a stranger's.
+    bool isSeatedPhone() const { return m_seatedPhone; }
+    // Closed now, to make room for another.
+    void close();
+    bool isOpen() const { return !m_finished; }
+    // What of its answers this process still holds.
+    qint64 answerBytesWaiting() const;
+
 private:
     void readHead();
     void answer(const http::RequestHead& request, qsizetype headLength);
@@ -65,4 +74,5 @@ private:
     int m_requests = 0;
     bool m_closing = false;
     bool m_finished = false;
+    bool m_seatedPhone = false;
 };

@@ -1,10 +1,13 @@
 #include "platform/PhoneListener.h"
 
+#include "core/ClientFrameCheck.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTcpSocket>
+#include <QWebSocket>
 
 #include <algorithm>
 #include <cerrno>
@@ -137,19 +140,84 @@ PadRoute PhoneListener::route(const http::RequestHead& request, const QByteArray
     const QString path = QString::fromLatin1(query < 0 ? request.path : request.path.left(query));
     const QStringView prefix = request.webSocketUpgrade ? u"/ws/" : u"/p/";
     const QStringView token = tokenInPath(path, prefix);
-    if (request.method == "GET" && !token.isEmpty() && m_knowsToken(token))
-        return request.webSocketUpgrade ? PadRoute::Channel : PadRoute::Page;
+    if (request.method == "GET" && !token.isEmpty() && m_knowsToken(token)) {
+        if (!request.webSocketUpgrade)
+            return PadRoute::Page;
+        // A browser says which page opens a channel: only the pad's own, never another site's
+        // page that knows a link. Programs that say nothing are no such page.
+        if (!request.origin.isEmpty() &&
+            request.origin.compare("http://" + request.host, Qt::CaseInsensitive) != 0) {
+            noteRefusal("a channel asked for by another site's page", address);
+            return PadRoute::Forbidden;
+        }
+        return PadRoute::Channel;
+    }
     // Guessing tokens gets a few answers, then silence; neither is logged line by line.
     noteRefusal("a request with a wrong token or path", address);
     return m_budget.mayAnswerRefusal(address, steadyMs()) ? PadRoute::NotFound : PadRoute::Drop;
 }
 
-void PhoneListener::takeUpgrade(QTcpSocket* socket) {
+namespace {
+
+// Qt WebSockets takes a client's frame without a mask; the standard says to close. Every byte
+// that reaches the socket is looked at before the channel reads it: this watcher's readyRead
+// handler is connected before the channel's; once the channel exists, a second one after the
+// channel's notes what it left unread (part of a frame), which was looked at already.
+class MaskWatch final : public QObject {
+public:
+    MaskWatch(QTcpSocket* socket, qsizetype handshakeBytes)
+        : QObject(socket), m_socket(socket), m_handshakeLeft(handshakeBytes) {
+        setObjectName(QLatin1String(name));
+        connect(socket, &QTcpSocket::readyRead, this, &MaskWatch::look);
+    }
+    static constexpr const char* name = "maskWatch";
+
+    // The channel has read the handshake and connected its own handler.
+    void channelMade() {
+        m_seenInBuffer = m_socket->bytesAvailable();
+        connect(m_socket, &QTcpSocket::readyRead, this,
+                [this] { m_seenInBuffer = m_socket->bytesAvailable(); });
+    }
+
+private:
+    void look() {
+        const qint64 buffered = m_socket->bytesAvailable();
+        const QByteArray fresh = m_socket->peek(buffered).mid(m_seenInBuffer);
+        m_seenInBuffer = buffered;
+        const qsizetype handshake = std::min<qsizetype>(m_handshakeLeft, fresh.size());
+        m_handshakeLeft -= handshake;
+        if (!m_frames.feed(QByteArrayView(fresh).sliced(handshake)))
+            m_socket->abort();
+    }
+
+    QTcpSocket* m_socket;
+    qsizetype m_handshakeLeft;
+    qint64 m_seenInBuffer = 0;
+    ClientFrameCheck m_frames;
+};
+
+} // namespace
+
+void PhoneListener::takeUpgrade(QTcpSocket* socket, qsizetype headLength) {
     // A channel's messages are small and come in twos (answer taken, then the reveal): without
     // this the second waits for the phone's delayed acknowledgement, some 40 ms.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->setParent(&m_channels);
+    new MaskWatch(socket, headLength);
     m_channels.handleConnection(socket);
+}
+
+void PhoneListener::channelMade(const QWebSocket& channel) {
+    for (QTcpSocket* socket : m_channels.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
+        if (socket->peerPort() == channel.peerPort() &&
+            socket->peerAddress() == channel.peerAddress()) {
+            // Found by name: the watcher is a plain QObject to the meta-object system.
+            if (QObject* watch = socket->findChild<QObject*>(QLatin1String(MaskWatch::name),
+                                                             Qt::FindDirectChildrenOnly))
+                static_cast<MaskWatch*>(watch)->channelMade();
+            return;
+        }
+    }
 }
 
 void PhoneListener::connectionClosed(const QByteArray& address) {
@@ -210,14 +278,43 @@ void PhoneListener::acceptWaiting() {
             return;
         }
         const QByteArray address = addressText(peer);
-        // Songs, playlists and joysticks keep the descriptors above the ceiling.
-        if (descriptor >= m_descriptorCeiling || !m_budget.admit(address)) {
+        // Songs, playlists and joysticks keep the descriptors above the ceiling. When strangers
+        // fill the total, the one that has waited longest gives way: a seated phone's connection
+        // never does, and a phone coming back is not shut out by a crowd from other addresses.
+        const bool admitted = descriptor < m_descriptorCeiling &&
+                              (m_budget.admit(address) || (m_budget.addressHasRoom(address) &&
+                                                           makeRoom() && m_budget.admit(address)));
+        if (!admitted) {
             ::close(descriptor);
             noteRefusal("a connection over the limits", address);
             continue;
         }
         m_waiting.add(descriptor, address);
     }
+}
+
+bool PhoneListener::makeRoom() {
+    const QByteArray silent = m_waiting.closeOldest();
+    if (!silent.isEmpty()) {
+        noteRefusal("a silent connection, to make room", silent);
+        connectionClosed(silent);
+        return true;
+    }
+    // Connections are kept in the order they came; the oldest stranger goes.
+    for (PadConnection* connection : findChildren<PadConnection*>(Qt::FindDirectChildrenOnly)) {
+        if (!connection->isSeatedPhone() && connection->isOpen()) {
+            connection->close();
+            return true;
+        }
+    }
+    return false;
+}
+
+qint64 PhoneListener::answerBytesWaiting() const {
+    qint64 bytes = 0;
+    for (const PadConnection* connection : findChildren<PadConnection*>(Qt::FindDirectChildrenOnly))
+        bytes += connection->answerBytesWaiting();
+    return bytes;
 }
 
 void PhoneListener::resumeAccepting() {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QWebSocket;
 
 // The phone server's door: the listening socket and every connection on it, admitted within the
 // limits and at a paced rate, read by PadConnection, and handed to the channel server when they
@@ -38,7 +39,11 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     // Where the channels asked for wait, once their handshake is done.
     QWebSocketServer& channels() { return m_channels; }
+    // A channel is taken from channels(): its frames are checked from now on.
+    void channelMade(const QWebSocket& channel);
     int openConnections() const { return m_budget.open(); }
+    // Bytes of answers that wait in this process for their clients to take them.
+    qint64 answerBytesWaiting() const;
 
     // The token in /p/<token> or /ws/<token>; empty for any other path.
     static QStringView tokenInPath(QStringView path, QStringView prefix);
@@ -46,12 +51,13 @@ public:
     PadRoute route(const http::RequestHead& request, const QByteArray& address) override;
     const QByteArray& pageHead() const override { return m_pageHead; }
     const QByteArray& pageBody() const override { return m_pageBody; }
-    void takeUpgrade(QTcpSocket* socket) override;
+    void takeUpgrade(QTcpSocket* socket, qsizetype headLength) override;
     void connectionClosed(const QByteArray& address) override;
     void noteRefusal(const char* what, const QByteArray& address) override;
 
 private:
     void acceptWaiting();
+    bool makeRoom();
     void resumeAccepting();
     void logRefusalCount();
 

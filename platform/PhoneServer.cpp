@@ -68,6 +68,10 @@ int PhoneServer::openConnections() const {
     return m_listener ? m_listener->openConnections() : 0;
 }
 
+qint64 PhoneServer::answerBytesWaiting() const {
+    return m_listener ? m_listener->answerBytesWaiting() : 0;
+}
+
 bool PhoneServer::listen() {
     if (m_listener)
         return true;
@@ -169,8 +173,10 @@ int PhoneServer::playerOfUsedToken(QStringView token) const {
 
 void PhoneServer::acceptChannels() {
     while (m_listener && m_listener->channels().hasPendingConnections()) {
-        if (QWebSocket* socket = m_listener->channels().nextPendingConnection())
+        if (QWebSocket* socket = m_listener->channels().nextPendingConnection()) {
+            m_listener->channelMade(*socket);
             takeChannel(socket);
+        }
     }
 }
 

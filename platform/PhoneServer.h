@@ -59,6 +59,8 @@ public:
     void setLimits(const Limits& limits);
     // HTTP connections held now; live channels aside.
     int openConnections() const;
+    // Bytes of page answers held in this process for clients that have not taken them yet.
+    qint64 answerBytesWaiting() const;
 
     bool isListening() const;
     quint16 port() const { return m_port; }

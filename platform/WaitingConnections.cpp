@@ -87,6 +87,22 @@ void WaitingConnections::sweep() {
     scheduleSweep();
 }
 
+QByteArray WaitingConnections::closeOldest() {
+    while (!m_order.empty()) {
+        const auto [descriptor, serial] = m_order.front();
+        m_order.pop_front();
+        const auto found = m_waiting.find(descriptor);
+        if (found == m_waiting.end() || found->serial != serial)
+            continue;
+        const QByteArray address = found->address;
+        m_waiting.erase(found);
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, descriptor, nullptr);
+        ::close(descriptor);
+        return address;
+    }
+    return {};
+}
+
 void WaitingConnections::scheduleSweep() {
     if (m_sweep.isActive())
         return;

@@ -23,6 +23,8 @@ public:
     // Takes the connected socket's descriptor.
     void add(int descriptor, const QByteArray& address);
     int size() const { return int(m_waiting.size()); }
+    // Closes the one that has waited longest, to make room; its address, or empty when none waits.
+    QByteArray closeOldest();
 
 signals:
     // The client sent something or hung up; the descriptor is the receiver's now, with this much

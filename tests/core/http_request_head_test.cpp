@@ -21,9 +21,13 @@ TEST(HttpRequestHeadTest, RequestsAreReadOrRefusedAsTheyAre) {
         {"plain 1.1 keeps alive", get + "\r\n", true, true},
         {"Connection: close", get + "Connection: close\r\n\r\n", true, false},
         {"close in a list, any case", get + "connection: Keep-Alive, CLOSE\r\n\r\n", true, false},
-        {"1.0 closes", "GET /p/abc HTTP/1.0\r\n\r\n", true, false},
-        {"1.0 asking to keep alive", "GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true,
-         true},
+        {"1.0 closes", "GET /p/abc HTTP/1.0\r\nHost: x\r\n\r\n", true, false},
+        {"1.0 asking to keep alive", "GET / HTTP/1.0\r\nHost: x\r\nConnection: keep-alive\r\n\r\n",
+         true, true},
+        {"no Host", "GET /p/abc HTTP/1.1\r\n\r\n", false},
+        {"an empty Host", "GET /p/abc HTTP/1.1\r\nHost: \r\n\r\n", false},
+        {"two Hosts", get + "Host: evil.example\r\n\r\n", false},
+        {"two Origins", get + "Origin: http://a\r\nOrigin: http://b\r\n\r\n", false},
         {"a channel", get + "Upgrade: websocket\r\nConnection: Upgrade\r\n\r\n", true, true, true},
         {"upgrade without Connection: upgrade", get + "Upgrade: websocket\r\n\r\n", true, true,
          false},
@@ -58,6 +62,10 @@ TEST(HttpRequestHeadTest, RequestsAreReadOrRefusedAsTheyAre) {
     const http::RequestHead page = http::parseRequestHead(get + "\r\n");
     EXPECT_EQ(page.method, "GET");
     EXPECT_EQ(page.path, "/p/abc");
+    EXPECT_EQ(page.host, "127.0.0.1:8765");
+    EXPECT_TRUE(page.origin.isEmpty());
+    EXPECT_EQ(http::parseRequestHead(get + "origin: http://127.0.0.1:8765\r\n\r\n").origin,
+              "http://127.0.0.1:8765");
 }
 
 TEST(HttpRequestHeadTest, AHeadIsWholeTooLargeOrStillComing) {
@@ -72,8 +80,8 @@ TEST(HttpRequestHeadTest, AHeadIsWholeTooLargeOrStillComing) {
     QByteArray late = QByteArray(http::maximumHeadBytes - 2, 'a') + "\r\n\r\n";
     EXPECT_EQ(http::scanHead(late, &length), http::HeadScan::TooLarge);
 
-    QByteArray fields = "GET / HTTP/1.1\r\n";
-    for (int i = 0; i < http::maximumHeaderFields; ++i)
+    QByteArray fields = "GET / HTTP/1.1\r\nHost: x\r\n";
+    for (int i = 1; i < http::maximumHeaderFields; ++i)
         fields += "X-" + QByteArray::number(i) + ": 1\r\n";
     EXPECT_TRUE(http::parseRequestHead(fields + "\r\n").valid);
     const http::RequestHead tooMany = http::parseRequestHead(fields + "X-last: 1\r\n\r\n");

@@ -1,3 +1,4 @@
+#include "core/ClientFrameCheck.h"
 #include "core/PhoneProtocol.h"
 
 #include <QJsonArray>
@@ -112,4 +113,48 @@ TEST(PhoneProtocolTest, AllowanceLetsABurstThroughThenFourASecond) {
     for (int i = 0; i < 20; ++i)
         allowed += allowance.take(60000) ? 1 : 0;
     EXPECT_EQ(allowed, phone::MessageAllowance::burst);
+}
+
+// Frames a client sends, cut anywhere: each must be masked; one without a mask is seen at once,
+// however its bytes arrive, and payloads of any length are skipped over.
+TEST(ClientFrameCheckTest, EveryClientFrameMustBeMasked) {
+    const auto masked = [](QByteArray payload, unsigned char opcode = 0x81) {
+        QByteArray frame(1, char(opcode));
+        if (payload.size() < 126) {
+            frame += char(0x80 | payload.size());
+        } else if (payload.size() < 65536) {
+            frame += char(0x80 | 126);
+            frame += char(payload.size() >> 8);
+            frame += char(payload.size() & 0xff);
+        } else {
+            frame += char(0x80 | 127);
+            for (int shift = 56; shift >= 0; shift -= 8)
+                frame += char((quint64(payload.size()) >> shift) & 0xff);
+        }
+        return frame + QByteArray("\x11\x22\x33\x44", 4) + payload;
+    };
+    const QByteArray press = R"({"press":1})";
+    const QByteArray unmasked = QByteArray("\x81") + char(press.size()) + press;
+    const struct {
+        const char* label;
+        QByteArray stream;
+        bool fine;
+    } cases[] = {
+        {"one press", masked(press), true},
+        {"an empty ping and a close", masked({}, 0x89) + masked("\x03\xe8", 0x88), true},
+        {"a 300-byte and a 70,000-byte payload",
+         masked(QByteArray(300, 'x')) + masked(QByteArray(70000, 'y')), true},
+        {"an unmasked press", unmasked, false},
+        {"an unmasked press after masked ones",
+         masked(press) + masked(QByteArray(200, 'z')) + unmasked, false},
+    };
+    for (const auto& c : cases) {
+        for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(1 << 20)}) {
+            ClientFrameCheck check;
+            for (qsizetype at = 0; at < c.stream.size(); at += piece)
+                check.feed(
+                    QByteArrayView(c.stream).sliced(at, std::min(piece, c.stream.size() - at)));
+            EXPECT_EQ(!check.sawUnmaskedFrame(), c.fine) << c.label << ", in pieces of " << piece;
+        }
+    }
 }

@@ -17,8 +17,11 @@
 #include <memory>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -326,6 +329,7 @@ Exchange exchange(QTcpSocket& socket, const QByteArray& request, int waitMs = 30
         result.reply += socket.readAll();
         const qsizetype end = result.reply.indexOf("\r\n\r\n");
         if (end >= 0 && (result.reply.contains("Content-Length: 0") ||
+                         result.reply.startsWith("HTTP/1.1 101") ||
                          result.reply.endsWith("</html>\n") || result.reply.endsWith("</html>")))
             break;
     }
@@ -349,6 +353,9 @@ TEST_F(PhoneServerTest, EveryRequestIsAnsweredWholeOddOnesAreClosedAndThePageFor
     const QUrl link = server.seat(1);
     const QByteArray page = link.path().toLatin1();
     const QByteArray get = "GET " + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const QByteArray channel = QByteArray(page).replace("/p/", "/ws/");
+    const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+                               "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
     const struct {
         const char* label;
         QByteArray request;
@@ -359,10 +366,21 @@ TEST_F(PhoneServerTest, EveryRequestIsAnsweredWholeOddOnesAreClosedAndThePageFor
         {"Connection: close", get + "Connection: close\r\n\r\n", 200, true},
         {"a malformed request line", "BLAH\r\n\r\n", 400, true},
         {"a malformed chunk size", get + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", 413, true},
-        {"a body", "POST " + page + " HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", 413, true},
+        {"a body", "POST " + page + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 413,
+         true},
         {"a 64 KiB header", get + "X-Big: " + QByteArray(64 * 1024, 'a') + "\r\n\r\n", 431, true},
         {"too many fields", get + QByteArray("X: 1\r\n").repeated(40) + "\r\n", 431, true},
-        {"a wrong path", "GET /nothing HTTP/1.1\r\n\r\n", 404, true},
+        {"a wrong path", "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", 404, true},
+        {"no Host", "GET " + page + " HTTP/1.1\r\n\r\n", 400, true},
+        {"two Hosts", get + "Host: evil.example\r\n\r\n", 400, true},
+        {"a channel asked for by another site's page",
+         "GET " + channel + " HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: http://evil.example\r\n" +
+             upgrade,
+         403, true},
+        {"a channel asked for by the pad's own page",
+         "GET " + channel + " HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: http://127.0.0.1\r\n" +
+             upgrade,
+         101, false},
     };
     for (const auto& c : cases) {
         QTcpSocket socket;
@@ -417,7 +435,9 @@ TEST_F(PhoneServerTest, ConnectionsPastTheLimitsAreRefusedAtOnceAndSlowHeadsTime
     trickle.stop();
     QTcpSocket phone;
     ASSERT_TRUE(connectTo(phone, server.port()));
-    EXPECT_EQ(exchange(phone, "GET " + link.path().toLatin1() + " HTTP/1.1\r\n\r\n").status(), 200)
+    EXPECT_EQ(
+        exchange(phone, "GET " + link.path().toLatin1() + " HTTP/1.1\r\nHost: x\r\n\r\n").status(),
+        200)
         << "the phone's page loads once the crowd is gone";
     EXPECT_TRUE(waitUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }, 2000))
         << "a kept-alive connection left idle is closed";
@@ -447,10 +467,11 @@ TEST_F(PhoneServerTest, WrongTokensGetAFewAnswersThenSilenceAndOneLogLine) {
         ASSERT_TRUE(connectTo(socket, server.port()));
         const QByteArray path = i % 2 ? wrong : QByteArray("/p/0123456789abcdef0123456789abcdef");
         const Exchange answer = exchange(
-            socket, "GET " + path +
-                        " HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: "
-                        "13\r\n\r\n");
+            socket,
+            "GET " + path +
+                " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: "
+                "13\r\n\r\n");
         EXPECT_TRUE(answer.closed);
         if (answer.status() == 404)
             ++answered;
@@ -478,7 +499,7 @@ TEST_F(PhoneServerTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinning) {
 import socket, sys, time
 time.sleep(0.3)
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=20)
-s.sendall(b"GET " + sys.argv[2].encode() + b" HTTP/1.1\r\nConnection: close\r\n\r\n")
+s.sendall(b"GET " + sys.argv[2].encode() + b" HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
 print(s.recv(12).decode(errors="replace"), flush=True)
 )"),
                                                       QString::number(server.port()), link.path()});
@@ -551,4 +572,89 @@ TEST(PhoneServerAddress, TheLinkUsesTheAddressPhonesOnTheSameNetworkCanReach) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(lan::chooseAddress(c.interfaces), c.expected) << c.label;
+}
+
+// Strangers from other addresses fill the server with silent connections: a seated phone's page
+// loads all the same, its kept-alive connection is never the one to give way, and a client that
+// pipelines requests without reading the answers holds one answer in the server, not a hundred.
+TEST_F(PhoneServerTest, ACrowdOfStrangersNeverShutsOutASeatedPhone) {
+    PhoneServer::Limits limits;
+    limits.connections.perAddress = 4;
+    limits.connections.total = 8;
+    server.setLimits(limits);
+    const QUrl link = server.seat(1);
+    const QByteArray get = "GET " + link.path().toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    std::vector<std::unique_ptr<QTcpSocket>> strangers;
+    const auto arrive = [&](const char* address) {
+        for (int i = 0; i < 4; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            ASSERT_TRUE(socket->bind(QHostAddress(QString::fromLatin1(address))));
+            ASSERT_TRUE(connectTo(*socket, server.port()));
+            strangers.push_back(std::move(socket));
+        }
+    };
+    arrive("127.0.0.2");
+    arrive("127.0.0.3");
+    ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 8; }));
+
+    QTcpSocket phone;
+    ASSERT_TRUE(connectTo(phone, server.port()));
+    const Exchange first = exchange(phone, get + "\r\n");
+    EXPECT_EQ(first.status(), 200) << "the phone is let in";
+    EXPECT_FALSE(first.closed);
+    arrive("127.0.0.4");
+    QTest::qWait(100);
+    EXPECT_LE(server.openConnections(), 8);
+    EXPECT_EQ(exchange(phone, get + "\r\n").status(), 200) << "its connection was kept";
+    const auto stillOpen = std::count_if(strangers.begin(), strangers.end(), [](const auto& s) {
+        return s->state() == QAbstractSocket::ConnectedState;
+    });
+    EXPECT_LE(stillOpen, 7) << "strangers gave way to strangers";
+
+    // Pipelined, and not read (a socket with a small window, as a phone that stops reading):
+    // answered one at a time, as the client takes them.
+    const int greedy = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(greedy, 0);
+    const int window = 4096;
+    ::setsockopt(greedy, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(greedy, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    constexpr int pipelined = 99;
+    const QByteArray requests = (get + "\r\n").repeated(pipelined);
+    ASSERT_EQ(::write(greedy, requests.constData(), size_t(requests.size())), requests.size());
+    QTest::qWait(300);
+    EXPECT_LE(server.answerBytesWaiting(), 2 * first.reply.size())
+        << "answers are not piled up in the server";
+    QByteArray all;
+    char buffer[65536];
+    ::fcntl(greedy, F_SETFL, O_NONBLOCK);
+    EXPECT_TRUE(waitUntil([&] {
+        for (ssize_t got; (got = ::read(greedy, buffer, sizeof buffer)) > 0;)
+            all.append(buffer, got);
+        return all.count("HTTP/1.1 200") == pipelined;
+    }));
+    ::close(greedy);
+}
+
+// A client frame without a mask is refused, as the WebSocket standard requires; it presses
+// nothing.
+TEST_F(PhoneServerTest, AnUnmaskedFramePressesNothingAndClosesTheChannel) {
+    const QUrl link = server.seat(1);
+    QTcpSocket raw;
+    ASSERT_TRUE(connectTo(raw, server.port()));
+    const Exchange shake =
+        exchange(raw, "GET " + link.path().toLatin1().replace("/p/", "/ws/") +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: "
+                          "Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                          "Sec-WebSocket-Version: 13\r\n\r\n");
+    ASSERT_EQ(shake.status(), 101);
+    ASSERT_TRUE(waitUntil([&] { return server.isConnected(1); }));
+    const QByteArray press = R"({"press":1})";
+    raw.write(QByteArray("\x81") + char(press.size()) + press);
+    EXPECT_TRUE(waitUntil([&] { return !server.isConnected(1); }, 3000));
+    QTest::qWait(100);
+    EXPECT_TRUE(presses.isEmpty());
 }
