@@ -23,15 +23,19 @@
 
 namespace {
 
+// The process's resident memory; -1 when it cannot be read, which fails the check using it.
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith("VmRSS:")) {
+            bool number = false;
+            const long kilobytes = line.mid(6).trimmed().split(' ').first().toLong(&number);
+            return number && kilobytes > 0 ? kilobytes : -1;
+        }
     }
-    return 0;
+    return -1;
 }
 
 } // namespace
@@ -136,7 +140,10 @@ TEST_F(SoakTest, TwoGamesOf250QuestionsKeepScoresAndMemory) {
     // AddressSanitizer holds freed memory back on purpose; its leak check covers this build.
     Q_UNUSED(residentAfterFirst);
 #else
-    const long growth = residentKilobytes() - residentAfterFirst;
+    const long residentAfterSecond = residentKilobytes();
+    ASSERT_GT(residentAfterFirst, 0) << "the resident memory could not be read";
+    ASSERT_GT(residentAfterSecond, 0) << "the resident memory could not be read";
+    const long growth = residentAfterSecond - residentAfterFirst;
     EXPECT_LT(growth, 4096) << "resident memory grew by " << growth << " KiB in the second game";
 #endif
 }

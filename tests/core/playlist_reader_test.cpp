@@ -352,6 +352,7 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
     ASSERT_EQ(allPaths.size(), 20000);
     // Another program keeps cutting the file short and writing it again.
     std::atomic<bool> done{false};
+    std::atomic<int> rewrites{0};
     // Stopped and joined however the test ends, a failed assertion included.
     struct Stop {
         std::atomic<bool>& done;
@@ -362,15 +363,18 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
                 writer.join();
         }
     };
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY);
+    ASSERT_GE(fd, 0) << "the other program could not open the file";
     std::thread writer([&] {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY);
         while (!done) {
             if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), text.size(), 0) < 0)
                 break;
+            ++rewrites;
         }
         ::close(fd);
     });
     const Stop stop{done, writer};
+    int loaded = 0;
     for (int i = 0; i < 300; ++i) {
         QStringList paths;
         QStringList names;
@@ -379,6 +383,7 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
             ASSERT_TRUE(paths.isEmpty() && names.isEmpty()) << "load " << i;
             continue;
         }
+        ++loaded;
         // Whatever part of the file a load saw, its songs are the first ones of the list, each
         // with its own name. Only a read torn in a way no reader can see (the other program had
         // written just as far when it looked twice) may end in a song cut where it had got to.
@@ -393,6 +398,10 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
     }
     done = true;
     writer.join();
+    // The race ran: the file was cut and written again while the loads went on, and loads
+    // that saw some of it succeeded.
+    EXPECT_GT(rewrites.load(), 10);
+    EXPECT_GT(loaded, 0);
     // Once the file stands still, it loads whole.
     QStringList paths;
     QStringList names;
@@ -478,6 +487,7 @@ TEST_F(PlaylistLoadingTest, PlsAndXspfListsGiveTheirSongsByWhatTheyHoldNotTheirN
         {"a song chosen as a playlist", bytesOf("ID3\x04\0\0\0\0\0\x10\xFF\xFB\n\n\n"),
          Outcome::NotText},
     };
+    int described = 0;
     for (const auto& r : refusals) {
         const QString file = scratch.write(QStringLiteral("refused.xspf"), r.content);
         QStringList paths{QStringLiteral("keep")};
@@ -488,6 +498,8 @@ TEST_F(PlaylistLoadingTest, PlsAndXspfListsGiveTheirSongsByWhatTheyHoldNotTheirN
         EXPECT_EQ(paths, QStringList{QStringLiteral("keep")}) << r.label;
         if (why.reported()) {
             EXPECT_FALSE(why.description.isEmpty()) << r.label;
+            ++described;
         }
     }
+    EXPECT_GT(described, 0) << "a refusal that is reported says what is wrong";
 }

@@ -80,10 +80,16 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScoreAndInt
     EXPECT_EQ(last(2).value(QLatin1String("answer")).toInt(), right);
     EXPECT_EQ(model->answerOf(2), right);
     EXPECT_TRUE(lastPhaseIs(3, "open")) << "only the pressing player's pad changes";
-    // A second press of the same player is not taken.
+    // A second press of the same player reaches the quiz, and is not taken.
+    QSignalSpy pressesHeard(&server, &PhoneServer::pressed);
     press(2, wrong);
     press(3, wrong);
-    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(3, "answered"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return lastPhaseIs(3, "answered") &&
+               std::any_of(pressesHeard.begin(), pressesHeard.end(), [&](const QList<QVariant>& p) {
+                   return p.at(0).toInt() == 2 && p.at(1).toInt() == wrong;
+               });
+    })) << "player 2's second press never reached the quiz";
     EXPECT_EQ(model->answerOf(2), right);
     EXPECT_EQ(state.answerCount, 2);
 

@@ -63,8 +63,10 @@ TEST(MediaPlayer, UnplayableFilesAreIgnoredAndTheNextSongPlays) {
         })) << bad.toStdString();
     }
 
+    // The next song plays: a start of its own, after whatever the broken files did.
+    const qsizetype startedBefore = started.count();
     player.playFile(demoSong());
-    EXPECT_TRUE(waitUntil([&] { return started.count() > 0; }));
+    EXPECT_TRUE(waitUntil([&] { return started.count() > startedBefore; }));
 }
 
 TEST(MediaPlayer, PcmOutputWritesMusicNotSilence) {
@@ -99,8 +101,8 @@ TEST(MediaPlayer, OnlyRegularFilesPlayAndNothingTheyNameIsOpened) {
     const QByteArray remote =
         "http://127.0.0.1:" + QByteArray::number(listener.serverPort()) + "/song.mp3";
     ScratchFolder scratch;
-    QDir(scratch.folder()).mkdir(QStringLiteral("folder"));
-    QFile::copy(demoSong(), scratch.path(QStringLiteral("folder/inside.wav")));
+    ASSERT_TRUE(QDir(scratch.folder()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QFile::copy(demoSong(), scratch.path(QStringLiteral("folder/inside.wav"))));
     const QString pipe = scratch.path(QStringLiteral("pipe.mp3"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString localPlaylist =

@@ -53,7 +53,8 @@ TEST_F(DesktopTest, LogoAndCreditLineOpenTheWebSite) {
     QTest::mouseClick(logo, Qt::LeftButton);
     QTest::mouseClick(creditLine, Qt::LeftButton);
     ASSERT_EQ(recorder.opened.size(), 2);
-    EXPECT_EQ(recorder.opened[0], QUrl(productWebAddress));
+    EXPECT_EQ(recorder.opened[0], QUrl(productWebAddress)) << "the logo";
+    EXPECT_EQ(recorder.opened[1], QUrl(productWebAddress)) << "the credit line";
     EXPECT_EQ(logo->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(creditLine->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(form->isIdleLook());

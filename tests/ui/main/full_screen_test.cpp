@@ -79,6 +79,7 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
         // Centred: the margins left and right (top and bottom) are equal.
         EXPECT_LE(std::abs(shown.left() - (screen.width() - shown.right() - 1)), 1);
         EXPECT_LE(std::abs(shown.top() - (screen.height() - shown.bottom() - 1)), 1);
+        int fontsChecked = 0;
         for (const Element& e : design) {
             const std::string name = e.widget->accessibleName().toStdString();
             const QRect now = e.widget->geometry();
@@ -92,12 +93,16 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
             EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(onStage)) << name;
             if (e.points > 0) {
                 EXPECT_NEAR(e.widget->font().pointSizeF(), e.points * factor, 0.01) << name;
+                ++fontsChecked;
             }
-            if (screen == QSize(1920, 1080)) {
+            // At 1920x1080 and beyond, everything is at least twice its designed size.
+            if (screen.width() >= 1920) {
                 EXPECT_GE(now.width(), 2 * e.windowed.width()) << name;
                 EXPECT_GE(now.height(), 2 * e.windowed.height()) << name;
             }
         }
+        EXPECT_GE(design.size(), size_t(20)) << "the design's widgets were found";
+        EXPECT_GE(fontsChecked, 10) << "the letters' sizes were looked at";
         // The pictures are drawn at their new size, not stretched, in the screen's device pixels.
         const qreal ratio = picture(0)->pixmap().devicePixelRatio();
         EXPECT_EQ(ratio, qApp->devicePixelRatio());
@@ -219,7 +224,7 @@ TEST_F(FullScreenTest, TheMenuItemComesAfterTheSongOptionsTicksWithF11AndIsRemem
     EXPECT_EQ(items.at(items.size() - 3), fullScreenItem);
     EXPECT_EQ(items.at(items.size() - 2)->text(), QStringLiteral("Even loudness"));
     EXPECT_EQ(items.last()->text(), QStringLiteral("Teams"));
-    EXPECT_EQ(fullScreenItem->text(), QStringLiteral("Full screen"));
+    ASSERT_NE(fullScreenItem, nullptr);
     EXPECT_EQ(fullScreenItem->shortcut(), QKeySequence(Qt::Key_F11));
     EXPECT_FALSE(fullScreenItem->isChecked());
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -450,6 +451,31 @@ TEST_F(ResultsWindowTest, ThePrintedLogoIsDrawnAsVectorsNotAStretchedPicture) {
     const QStringList lines = QString::fromUtf8(images.readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+
+    // And the logo is there: the same page printed without it looks different where it stands.
+    const QString bare = scratch.path(QStringLiteral("bare.pdf"));
+    ResultsPrinter::Failure failure;
+    ASSERT_TRUE(ResultsPrinter().printToPdf(results->page(), {}, bare, failure));
+    const auto rendered = [&](const QString& file) {
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),
+                      QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                      file, file});
+        EXPECT_TRUE(render.waitForFinished(20000));
+        return QImage(file + QStringLiteral(".png"));
+    };
+    const QImage withLogo = rendered(pdf);
+    const QImage without = rendered(bare);
+    ASSERT_FALSE(withLogo.isNull());
+    ASSERT_EQ(withLogo.size(), without.size());
+    // The logo's place on the page: 300 twips in from the printable area's corner, 1100 by 500.
+    int inked = 0;
+    for (int y = 0; y < withLogo.height() / 4; ++y) {
+        for (int x = 0; x < withLogo.width() / 2; ++x)
+            inked += withLogo.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(inked, 50) << "no logo was drawn";
 }
 
 namespace {
