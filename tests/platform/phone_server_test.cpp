@@ -492,6 +492,19 @@ TEST_F(PhoneServerTest, WrongTokensGetAFewAnswersThenSilenceAndOneLogLine) {
 }
 
 TEST_F(PhoneServerTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinning) {
+    // A limit of the test's own, low enough to run out of quickly; the process's is given back.
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } const restore{original};
+    rlimit low = original;
+    low.rlim_cur = std::min<rlim_t>(original.rlim_cur, 512);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    QLoggingCategory::setFilterRules(QStringLiteral("velkora.phones.info=true"));
+    phoneLogLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepPhoneLog);
     const QUrl link = server.seat(1);
     // Another process asks for the page while this one has no descriptor left.
     QProcess client;
@@ -509,6 +522,11 @@ print(s.recv(12).decode(errors="replace"), flush=True)
          fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC))
         hogs.push_back(fd);
     ASSERT_EQ(errno, EMFILE);
+    // The phone's connection came while none was left: the server said so.
+    const bool exhausted = waitUntil(
+        [] { return phoneLogLines.filter(QStringLiteral("out of descriptors")).size() > 0; });
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(exhausted) << "the connection never met a process without descriptors";
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
     // The connection waits in the kernel; the server must not retry it over and over.
