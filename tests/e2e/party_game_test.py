@@ -104,9 +104,20 @@ def play(main, phones):
 
 def results_check(scores, phones):
     results = e2e.wait_for("the results window", lambda: e2e.window("Results"), 15)
+    labels = e2e.find_all(results, role="label")
+
+    def extents(node):
+        return node.queryComponent().getExtents(e2e.pyatspi.DESKTOP_COORDS)
+
     for p in (1, 2, 3):
-        e2e.check(e2e.find(results, role="label", name=NAMES[p]) is not None, "results name " + NAMES[p])
-        e2e.check(e2e.find(results, role="label", name=str(scores[p])) is not None, "results score %d" % scores[p])
+        name = e2e.find(results, role="label", name=NAMES[p])
+        e2e.check(name is not None, "results name " + NAMES[p])
+        # The player's own score: the label on the name's row, to its right (the number of
+        # questions and the seconds to answer are labels too).
+        row = extents(name)
+        beside = [label.name for label in labels
+                  if abs(extents(label).y - row.y) <= row.height // 2 and extents(label).x > row.x + row.width]
+        e2e.check(beside == [str(scores[p])], "results score of %s: %r, not %d" % (NAMES[p], beside, scores[p]))
     for p in (2, 3):
         final = "Game over. Your final score: %d" % scores[p]
         e2e.wait_for("the final score on pad %d" % p, lambda: phones.ask("status", p)["status"] == final, 10)
