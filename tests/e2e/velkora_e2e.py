@@ -248,8 +248,12 @@ def run(test):
     and with 77 (skipped) when it passed but a part of it could not run here."""
     import tempfile
 
+    import shutil
+
     bus = start_accessibility_bus()
     home = tempfile.mkdtemp(prefix="velkora-e2e-")
+    # The scenario's own folders go inside it too, and all of it goes at the end.
+    tempfile.tempdir = home
     program = start_program(home)
     try:
         test(program, home)
@@ -266,3 +270,5 @@ def run(test):
             program.kill()
         program.wait()
         bus.terminate()
+        tempfile.tempdir = None
+        shutil.rmtree(home, ignore_errors=True)
