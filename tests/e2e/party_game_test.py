@@ -3,10 +3,9 @@ Wizard twice. A game of 50 questions follows for one player on a key set and two
 phones (the pads in headless Chromium, pressed by their buttons' names), every reveal and score
 checked. One phone's channel is dropped by the quiz and the pad reconnects by itself; another
 phone opens its link again. The results and the final scores on the phones follow, then printing
-on a CUPS queue and the error without a printer. Then a new game starts while those results stay
+on a CUPS queue of the test's own (its own cupsd, stopped by its process id) and the error without a printer. Then a new game starts while those results stay
 open, the old results are closed, that game is abandoned, and Pause is chosen after the abandon."""
 
-import glob
 import os
 import random
 import subprocess
@@ -15,13 +14,13 @@ import time
 
 import game_reveal as reveal
 from phone_driver import Phones
+from private_cups import PrivateCups
 import velkora_e2e as e2e
 import wizard_steps as wizard
 
 QUESTIONS = 50
 NAMES = {1: "Alice", 2: "Pia", 3: "Phil"}
 KEYS = "asdf"
-HERE = os.path.dirname(os.path.abspath(__file__))
 MAIN = "Velkora ~The Biggest Music Quiz~ SP"
 
 
@@ -124,23 +123,14 @@ def results_check(scores, phones):
     return results
 
 
-def cups_available():
-    return os.geteuid() == 0 and os.path.exists("/usr/sbin/cupsd") and os.path.exists("/usr/sbin/lpadmin")
-
-
-def spooled_documents():
-    return set(glob.glob("/var/spool/cups/d*-001"))
-
-
 def pdf_text(document):
     return subprocess.run(["pdftotext", "-layout", document, "-"], capture_output=True, text=True).stdout
 
 
-def print_on_cups(results, scores):
-    subprocess.run([os.path.join(HERE, "cups-pdf-queue"), "start"], check=True)
-    before = spooled_documents()
+def print_on_cups(results, scores, cups):
+    before = cups.documents()
     e2e.press(e2e.find(results, role="push button", name="Print"))
-    document = e2e.wait_for("the spooled print job", lambda: sorted(spooled_documents() - before), 30)[0]
+    document = e2e.wait_for("the spooled print job", lambda: sorted(cups.documents() - before), 30)[0]
     # The job file may still be growing: wait for the whole page.
     text = e2e.wait_for("the whole printed page", lambda: (lambda t: t if "velkora.example.org" in t else None)(pdf_text(document)), 10)
     e2e.log("printed page:\n" + text)
@@ -157,7 +147,6 @@ def print_on_cups(results, scores):
 
 
 def print_without_printer(results):
-    subprocess.run([os.path.join(HERE, "cups-pdf-queue"), "remove"])
     e2e.press(e2e.find(results, role="push button", name="Print"))
     alert, text = e2e.wait_for("the printer error", e2e.alert_text, 20)
     e2e.check(text.startswith("Printer error: "), "printer error reads: " + text)
@@ -166,18 +155,17 @@ def print_without_printer(results):
     e2e.wait_for("the error to close", lambda: e2e.alert_text() is None)
 
 
-def printing(results, scores, program):
-    queue = os.path.join(HERE, "cups-pdf-queue")
+def printing(results, scores, program, home):
+    cups = PrivateCups(home)
     try:
-        if cups_available():
-            print_on_cups(results, scores)
+        if cups.start():
+            print_on_cups(results, scores, cups)
         else:
-            e2e.skip("printing on a CUPS queue (needs root to set the queue up); checked without a printer only")
-        print_without_printer(results)
+            e2e.skip("printing on a CUPS queue of the test's own: " + cups.why_not)
     finally:
-        # The machine's own printing, exactly as it was.
-        if cups_available():
-            subprocess.run([queue, "restore"])
+        # Stopped by its process id: the program then has no printer at all.
+        cups.stop()
+    print_without_printer(results)
     e2e.check(program.poll() is None, "the program runs on after the printer error")
 
 
@@ -225,7 +213,7 @@ def party(program, home):
         main = wizard.start(wizard.wait_for_loaded())
         scores = play(main, phones)
         results = results_check(scores, phones)
-        printing(results, scores, program)
+        printing(results, scores, program, home)
     finally:
         phones.close()
     main = new_game_while_the_results_stay_open()

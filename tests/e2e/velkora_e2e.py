@@ -46,6 +46,9 @@ def start_program(home):
     env["XDG_DATA_HOME"] = os.path.join(home, ".local", "share")
     env["XDG_CACHE_HOME"] = os.path.join(home, ".cache")
     env["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
+    # Printers are those of a CUPS server of the test's own (private_cups), or none: never the
+    # machine's.
+    env["CUPS_SERVER"] = os.path.join(home, "cups", "cups.sock")
     env.pop("QT_ACCESSIBILITY", None)
     extra = os.environ.get("VELKORA_E2E_ARGS", "").split()
     limit = int(os.environ.get("VELKORA_E2E_OPEN_FILES", "0"))

@@ -117,14 +117,17 @@ TEST(Joysticks, WatchingLooksOnlyAtWatchedSlotsAndReportsChangesOnly) {
     EXPECT_FALSE(joysticks.isEventDriven(1)) << "a virtual joystick has no input device";
     ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 1000)) << "the looks find the press";
     EXPECT_EQ(reported, std::vector<int>{1});
-    QTest::qWait(20);
+    // Looked at again and again, as the timer would.
+    for (int i = 0; i < 5; ++i)
+        joysticks.pollWatched();
     EXPECT_EQ(reported.size(), 1u) << "a held button is one change";
     pads.release(0, 3);
     ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }, 1000));
     joysticks.setWatched(1, false);
     pads.press(0, 1);
-    QTest::qWait(20);
-    EXPECT_EQ(reported.size(), 2u);
+    for (int i = 0; i < 5; ++i)
+        joysticks.pollWatched();
+    EXPECT_EQ(reported.size(), 2u) << "a slot no longer watched is not read";
     joysticks.closeAll();
 }
 
