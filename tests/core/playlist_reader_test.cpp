@@ -2,11 +2,13 @@
 #include "core/PlaylistParser.h"
 #include "tests/support/TestFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -370,12 +372,18 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
             if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), text.size(), 0) < 0)
                 break;
             ++rewrites;
+            // A moment whole now and then, as a program saving a file leaves it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ::close(fd);
     });
     const Stop stop{done, writer};
     int loaded = 0;
-    for (int i = 0; i < 300; ++i) {
+    // At least 300 loads, and on until the other program has rewritten the file a good many
+    // times and a load has succeeded (a busy machine may give either thread little time).
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 300 || ((rewrites < 20 || loaded == 0) && clock.elapsed() < 10000); ++i) {
         QStringList paths;
         QStringList names;
         if (!loadPlaylist(file, paths, names)) {
@@ -400,7 +408,7 @@ TEST_F(PlaylistLoadingTest, APlaylistTruncatedWhileItLoadsGivesAPrefixOfItsSongs
     writer.join();
     // The race ran: the file was cut and written again while the loads went on, and loads
     // that saw some of it succeeded.
-    EXPECT_GT(rewrites.load(), 10);
+    EXPECT_GE(rewrites.load(), 20);
     EXPECT_GT(loaded, 0);
     // Once the file stands still, it loads whole.
     QStringList paths;

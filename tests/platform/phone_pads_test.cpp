@@ -33,9 +33,7 @@ protected:
     }
 
     void connectPhone(int p) {
-        QUrl url = server.seat(p);
-        url.setScheme(QStringLiteral("ws"));
-        url.setPath(url.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
+        const QUrl url = channelOf(server.seat(p));
         auto socket = std::make_unique<QWebSocket>();
         QObject::connect(socket.get(), &QWebSocket::textMessageReceived, socket.get(),
                          [this, p](const QString& text) {

@@ -76,13 +76,6 @@ struct Phone {
     QString token;
 };
 
-QUrl channelOf(const QUrl& link) {
-    QUrl url = link;
-    url.setScheme(QStringLiteral("ws"));
-    url.setPath(link.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
-    return url;
-}
-
 } // namespace
 
 class PhoneServerTest : public ::testing::Test {

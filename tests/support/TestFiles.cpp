@@ -47,3 +47,10 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
     }
     return true;
 }
+
+QUrl channelOf(const QUrl& link) {
+    QUrl channel = link;
+    channel.setScheme(QStringLiteral("ws"));
+    channel.setPath(link.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
+    return channel;
+}

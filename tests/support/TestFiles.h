@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 
@@ -47,3 +48,7 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
         *out << '"' << text.toStdString() << "\" ";
     *out << '}';
 }
+
+// The live channel of a phone's page link: ws://host:port/ws/<token> for
+// http://host:port/p/<token>.
+QUrl channelOf(const QUrl& link);

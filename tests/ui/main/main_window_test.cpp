@@ -561,11 +561,6 @@ TEST_F(MainWindowTest, APhoneThatLosesItsPageRejoinsFromTheLinkOnTheMainScreen) 
     state().players(2).device = InputDevice::Phone;
     const QUrl link = quiz->phones.seat(2);
     ASSERT_FALSE(link.isEmpty());
-    const auto channelOf = [](QUrl page) {
-        page.setScheme(QStringLiteral("ws"));
-        page.setPath(page.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
-        return page;
-    };
     auto phone = std::make_unique<QWebSocket>();
     QUrl firstPage = channelOf(link);
     firstPage.setQuery(QStringLiteral("pad=her-own-page-01"));

@@ -136,9 +136,7 @@ TEST_F(ResultsWindowTest, PlayAgainStartsTheSameQuizAtOnceAndNoSongReturnsBefore
     GameFixture::songList(state(), 6);
     GameFixture::players(state(), 2, 4, 20);
     state().players(2).device = InputDevice::Phone;
-    QUrl channel = quiz->phones.seat(2);
-    channel.setScheme(QStringLiteral("ws"));
-    channel.setPath(channel.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
+    const QUrl channel = channelOf(quiz->phones.seat(2));
     QWebSocket phone;
     QString phase;
     int question = 0;
