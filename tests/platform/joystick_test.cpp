@@ -138,23 +138,22 @@ TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
     ASSERT_TRUE(joysticks.openJoystick(2, pad));
     std::vector<int> reported;
     joysticks.addButtonsListener([&](int slot) { reported.push_back(slot); });
-    // A pipe stands in for the joystick's kernel input device.
-    int device[2];
-    ASSERT_EQ(::pipe(device), 0);
+    StandInDevice device;
+    ASSERT_TRUE(device.exists());
     joysticks.setWatched(2, true);
-    ASSERT_TRUE(joysticks.watchDescriptor(2, device[0]));
+    ASSERT_TRUE(joysticks.watchDescriptor(2, device.readEnd()));
     EXPECT_TRUE(joysticks.isEventDriven(2));
     pads.press(0, 5);
     QTest::qWait(30);
     EXPECT_TRUE(reported.empty()) << "without news from the device nothing is read";
-    ASSERT_EQ(::write(device[1], "event", 5), 5);
+    ASSERT_TRUE(device.news());
     ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 1000));
     EXPECT_EQ(reported, std::vector<int>{2});
     EXPECT_TRUE(joysticks.buttonsDown(2)[5]);
     // Between questions the device stays open but wakes nothing; its news waits.
     joysticks.setWatched(2, false);
     pads.press(0, 7);
-    ASSERT_EQ(::write(device[1], "event", 5), 5);
+    ASSERT_TRUE(device.news());
     QTest::qWait(30);
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_TRUE(joysticks.isEventDriven(2));
@@ -162,7 +161,7 @@ TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
     ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }, 1000));
     EXPECT_TRUE(joysticks.buttonsDown(2)[7]);
     // The device goes away: the slot is looked at again, and still answers.
-    ::close(device[1]);
+    device.unplug();
     ASSERT_TRUE(waitUntil([&] { return !joysticks.isEventDriven(2); }, 1000));
     pads.release(0, 5);
     ASSERT_TRUE(waitUntil([&] { return reported.size() == 3; }, 1000));

@@ -59,23 +59,31 @@ public:
         }
     }
 
-protected:
-    void startGame(int n, int questions = 50, int seconds = 20, int songs = 10) {
+    // A game of n players on `songs` songs, launched: shared by every fixture that plays one.
+    static void startGame(GameState& state, GameModel& model, int n, int questions, int seconds,
+                          int songs) {
         songList(state, songs);
         players(state, n, questions, seconds);
-        model->launchGame();
+        model.launchGame();
     }
 
     // Runs the reveal delay to its end: three delay ticks and the watcher's next tick.
-    void finishDelay() {
+    static void finishDelay(GameModel& model) {
         for (int i = 0; i < 3; ++i)
-            model->revealDelayTick();
-        model->watchQuestion();
+            model.revealDelayTick();
+        model.watchQuestion();
     }
 
     // The slot of the right answer and of a wrong one in the running question.
+    static int wrongAnswerOf(const GameState& state) { return state.rightAnswer == 1 ? 2 : 1; }
+
+protected:
+    void startGame(int n, int questions = 50, int seconds = 20, int songs = 10) {
+        startGame(state, *model, n, questions, seconds, songs);
+    }
+    void finishDelay() { finishDelay(*model); }
     int rightAnswer() const { return state.rightAnswer; }
-    int wrongAnswer() const { return state.rightAnswer == 1 ? 2 : 1; }
+    int wrongAnswer() const { return wrongAnswerOf(state); }
 
     GameState state;
     RecordingPlayer player;

@@ -52,18 +52,9 @@ protected:
     GameState& state() { return quiz->state; }
 
     void startGame(int n, int questions = 50, int seconds = 20, int songs = 10) {
-        GameFixture::songList(state(), songs);
-        GameFixture::players(state(), n, questions, seconds);
-        model->launchGame();
+        GameFixture::startGame(state(), *model, n, questions, seconds, songs);
     }
-
-    // Runs the reveal delay to its end: three delay ticks and the watcher's next tick.
-    void finishDelay() {
-        for (int i = 0; i < 3; ++i)
-            model->revealDelayTick();
-        model->watchQuestion();
-    }
-
+    void finishDelay() { GameFixture::finishDelay(*model); }
     // Wizard, then the demo playlist (or `chosenPlaylist`) chosen in the settings step that opens.
     SettingsStep* settingsStepWithDemoPlaylist() {
         form->openWizard();
@@ -168,7 +159,7 @@ protected:
     }
 
     int rightAnswer() { return state().rightAnswer; }
-    int wrongAnswer() { return state().rightAnswer == 1 ? 2 : 1; }
+    int wrongAnswer() { return GameFixture::wrongAnswerOf(state()); }
     // Player p presses the key of answer n.
     void key(int p, int n) { quiz->keySets.keyPressed(state().players(p).button(n)); }
 

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <vector>
 
 // SDL's virtual joysticks, standing in for gamepads plugged into the machine.
@@ -40,4 +42,35 @@ public:
 
 private:
     std::vector<SDL_Joystick*> m_handles;
+};
+
+// A pipe standing in for a joystick's kernel input device: its reading end goes to the joysticks
+// (watchDescriptor), and each news() is a byte of "something happened" on it.
+class StandInDevice {
+public:
+    StandInDevice() {
+        int ends[2];
+        if (::pipe(ends) == 0) {
+            m_readEnd = ends[0];
+            m_writeEnd = ends[1];
+        }
+    }
+    ~StandInDevice() { unplug(); }
+    StandInDevice(const StandInDevice&) = delete;
+    StandInDevice& operator=(const StandInDevice&) = delete;
+
+    bool exists() const { return m_readEnd >= 0; }
+    // For Joysticks::watchDescriptor, which keeps it.
+    int readEnd() const { return m_readEnd; }
+    bool news() const { return m_writeEnd >= 0 && ::write(m_writeEnd, "e", 1) == 1; }
+    // The device goes away: its reader sees the end.
+    void unplug() {
+        if (m_writeEnd >= 0)
+            ::close(m_writeEnd);
+        m_writeEnd = -1;
+    }
+
+private:
+    int m_readEnd = -1;
+    int m_writeEnd = -1;
 };

@@ -119,14 +119,13 @@ TEST_F(ControlsWindowTest, JoystickCaptureWakesOnTheDeviceAndStopsWatchingWhenDo
     VirtualJoysticks pads;
     const int pad = pads.attach();
     ASSERT_TRUE(joysticks.openJoystick(3, pad));
-    // A pipe stands in for the joystick's kernel input device.
-    int device[2];
-    ASSERT_EQ(::pipe(device), 0);
-    ASSERT_TRUE(joysticks.watchDescriptor(3, device[0]));
+    StandInDevice device;
+    ASSERT_TRUE(device.exists());
+    ASSERT_TRUE(joysticks.watchDescriptor(3, device.readEnd()));
     open(InputDevice::Joystick3);
     EXPECT_TRUE(joysticks.isWatched(3));
     EXPECT_TRUE(joysticks.isEventDriven(3));
-    auto news = [&] { ASSERT_EQ(::write(device[1], "e", 1), 1); };
+    auto news = [&] { ASSERT_TRUE(device.news()); };
     // Two buttons at once: the lower now, the other right after, with no further news.
     pads.press(pad, 6);
     pads.press(pad, 1);
@@ -143,7 +142,7 @@ TEST_F(ControlsWindowTest, JoystickCaptureWakesOnTheDeviceAndStopsWatchingWhenDo
     EXPECT_EQ(player(1).button(3), QStringLiteral("9"));
     EXPECT_EQ(player(1).button(4), QStringLiteral("3"));
     EXPECT_FALSE(joysticks.isWatched(3)) << "nothing is read once the four buttons are taken";
-    ::close(device[1]);
+    device.unplug();
 }
 
 TEST_F(ControlsWindowTest, ThePhonesQrCodeReadsAsTheLinkShownBelowIt) {
@@ -169,14 +168,14 @@ TEST_F(ControlsWindowTest, AJoystickCaptureHearsItsDeviceAfterTheWindowLostAndRe
     VirtualJoysticks pads;
     const int pad = pads.attach();
     ASSERT_TRUE(joysticks.openJoystick(1, pad));
-    int device[2];
-    ASSERT_EQ(::pipe(device), 0);
-    ASSERT_TRUE(joysticks.watchDescriptor(1, device[0]));
+    StandInDevice device;
+    ASSERT_TRUE(device.exists());
+    ASSERT_TRUE(joysticks.watchDescriptor(1, device.readEnd()));
     open(InputDevice::Joystick1);
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    auto news = [&] { ASSERT_EQ(::write(device[1], "e", 1), 1); };
+    auto news = [&] { ASSERT_TRUE(device.news()); };
     pads.press(pad, 2); // held from here on
     news();
     ASSERT_TRUE(waitUntil([&] { return setup.capturedCount() == 1; }, 2000));
@@ -199,5 +198,5 @@ TEST_F(ControlsWindowTest, AJoystickCaptureHearsItsDeviceAfterTheWindowLostAndRe
     ASSERT_TRUE(waitUntil([&] { return setup.capturedCount() == 2; }, 2000));
     EXPECT_EQ(player(1).button(1), QStringLiteral("2"));
     EXPECT_EQ(player(1).button(2), QStringLiteral("7"));
-    ::close(device[1]);
+    device.unplug();
 }

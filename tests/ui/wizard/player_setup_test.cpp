@@ -533,10 +533,9 @@ TEST_F(PlayerSetupTest, ReactivatingTheSetupNeverDeafensAJoystickCapture) {
     option("Two players")->click();
     option("joystick 1")->click();
     name(QStringLiteral("Jo"));
-    // A pipe stands in for the joystick's kernel input device.
-    int device[2];
-    ASSERT_EQ(::pipe(device), 0);
-    ASSERT_TRUE(joysticks.watchDescriptor(1, device[0]));
+    StandInDevice device;
+    ASSERT_TRUE(device.exists());
+    ASSERT_TRUE(joysticks.watchDescriptor(1, device.readEnd()));
     nextButton()->click();
     ASSERT_TRUE(capturing(InputDevice::Joystick1));
     ASSERT_TRUE(joysticks.isEventDriven(1));
@@ -546,10 +545,10 @@ TEST_F(PlayerSetupTest, ReactivatingTheSetupNeverDeafensAJoystickCapture) {
     EXPECT_TRUE(joysticks.isWatched(1));
     EXPECT_TRUE(joysticks.isEventDriven(1)) << "the device watch is still open";
     pads.press(pad, 3);
-    ASSERT_EQ(::write(device[1], "e", 1), 1);
+    ASSERT_TRUE(device.news());
     EXPECT_TRUE(waitUntil([&] { return setup().capturedCount() == 1; }, 2000));
     EXPECT_EQ(settings().players(1).button(1), QStringLiteral("3"));
-    ::close(device[1]);
+    device.unplug();
     // Cancel in the Controls window ends the whole setup.
     widgetNamed<QPushButton>(controls(), QStringLiteral("Cancel"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
