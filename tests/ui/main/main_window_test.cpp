@@ -277,37 +277,60 @@ TEST_F(MainWindowTest, AnswersStaySecretThenTheRevealFramesScoresAndClears) {
     EXPECT_EQ(scoreBox(0)->text(), QStringLiteral("18"));
 }
 
-TEST_F(MainWindowTest, RightAnswerAtZeroSecondsShowsPlusZero) {
-    startGame(1, 50, 10);
-    for (int i = 0; i < 10; ++i)
-        model->clockTick();
-    key(1, rightAnswer());
-    EXPECT_EQ(pointsBox(0)->text(), QStringLiteral("+0"));
-    EXPECT_FALSE(pointsBox(0)->isHidden());
-}
-
-TEST_F(MainWindowTest, TimedOutPlayerShowsNoAnswer) {
-    startGame(1, 50, 10);
-    for (int i = 0; i <= 10; ++i)
-        model->clockTick();
-    model->revealDelayTick();
-    EXPECT_FALSE(answerFrame(0)->isHidden());
-    EXPECT_EQ(answerFrame(0)->borderColor(), colours::black);
-    EXPECT_EQ(picture(0)->accessibleDescription(), QStringLiteral("no answer"));
-    EXPECT_TRUE(pointsBox(0)->isHidden());
-}
-
-TEST_F(MainWindowTest, PlayersFourAndFiveNeverShowWithThreePlayers) {
-    startGame(3, 50, 20);
-    for (int p = 1; p <= 3; ++p)
-        model->submitAnswer(p, rightAnswer());
-    for (int i = 3; i < 5; ++i) {
-        EXPECT_TRUE(answerFrame(i)->isHidden());
-        EXPECT_TRUE(pointsBox(i)->isHidden());
-        EXPECT_TRUE(nameBox(i)->isHidden());
-        EXPECT_TRUE(scoreBox(i)->isHidden());
+// The reveal at its edges: a right answer with no time left, a player the clock ran out on, and
+// three players of five places.
+TEST_F(MainWindowTest, TheRevealAtItsEdges) {
+    const struct {
+        const char* label;
+        int players;
+        int seconds;
+        std::function<void()> play;
+        std::function<void()> check;
+    } cases[] = {
+        {"a right answer at 0 seconds scores +0", 1, 10,
+         [&] {
+             for (int i = 0; i < 10; ++i)
+                 model->clockTick();
+             key(1, rightAnswer());
+         },
+         [&] {
+             EXPECT_EQ(pointsBox(0)->text(), QStringLiteral("+0"));
+             EXPECT_FALSE(pointsBox(0)->isHidden());
+         }},
+        {"a player the clock ran out on shows no answer", 1, 10,
+         [&] {
+             for (int i = 0; i <= 10; ++i)
+                 model->clockTick();
+             model->revealDelayTick();
+         },
+         [&] {
+             EXPECT_FALSE(answerFrame(0)->isHidden());
+             EXPECT_EQ(answerFrame(0)->borderColor(), colours::black);
+             EXPECT_EQ(picture(0)->accessibleDescription(), QStringLiteral("no answer"));
+             EXPECT_TRUE(pointsBox(0)->isHidden());
+         }},
+        {"players four and five never show with three players", 3, 20,
+         [&] {
+             for (int p = 1; p <= 3; ++p)
+                 model->submitAnswer(p, rightAnswer());
+         },
+         [&] {
+             for (int i = 3; i < 5; ++i) {
+                 EXPECT_TRUE(answerFrame(i)->isHidden());
+                 EXPECT_TRUE(pointsBox(i)->isHidden());
+                 EXPECT_TRUE(nameBox(i)->isHidden());
+                 EXPECT_TRUE(scoreBox(i)->isHidden());
+             }
+             EXPECT_FALSE(answerFrame(2)->isHidden());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        startGame(c.players, 50, c.seconds);
+        c.play();
+        c.check();
+        model->abandon();
     }
-    EXPECT_FALSE(answerFrame(2)->isHidden());
 }
 
 TEST_F(MainWindowTest, PauseTicksAndUnticksWhileAGameRunsOnly) {
