@@ -4,6 +4,7 @@ asked one line at a time."""
 import json
 import os
 import subprocess
+import tempfile
 
 import velkora_e2e as e2e
 
@@ -12,7 +13,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 class Phones:
     def __init__(self):
-        self.process = subprocess.Popen(["node", os.path.join(HERE, "phone_pads.mjs")], cwd=HERE,
+        # The browser's profile and temporary folders go inside the scenario's own folder.
+        env = dict(os.environ)
+        env["TMPDIR"] = tempfile.gettempdir()
+        self.process = subprocess.Popen(["node", os.path.join(HERE, "phone_pads.mjs")], cwd=HERE, env=env,
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
     def ask(self, *words):
@@ -27,7 +31,10 @@ class Phones:
     def close(self):
         try:
             self.ask("quit")
+            # The browser closes, and takes its profile and artifacts folders with it.
+            self.process.wait(15)
         except Exception:
             pass
-        self.process.kill()
-        self.process.wait()
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()

@@ -49,6 +49,12 @@ def start_program(home):
     # Printers are those of a CUPS server of the test's own (private_cups), or none: never the
     # machine's.
     env["CUPS_SERVER"] = os.path.join(home, "cups", "cups.sock")
+    # What the program's libraries keep at run time (PulseAudio's runtime folder among them) goes
+    # with the test's folder too.
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env["XDG_RUNTIME_DIR"] = runtime
+    env["TMPDIR"] = home
     env.pop("QT_ACCESSIBILITY", None)
     extra = os.environ.get("VELKORA_E2E_ARGS", "").split()
     limit = int(os.environ.get("VELKORA_E2E_OPEN_FILES", "0"))
