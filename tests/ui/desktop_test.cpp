@@ -17,6 +17,8 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -155,6 +157,27 @@ int placesShowing(const QString& text) {
 // Guests' names, team names and a playlist's lines that look like HTML are shown as written in
 // every window that shows them, and the printout keeps them as written too.
 TEST_F(DesktopTest, NamesAndPathsThatLookLikeHtmlAreShownAsText) {
+    // The setup: a guest types such a name, and the Controls window opens for them.
+    SettingsStep* settings = settingsStepWithDemoPlaylist();
+    ASSERT_NE(settings, nullptr);
+    widgetNamed<QPushButton>(settings, QStringLiteral("Next"))->click();
+    auto* step = openWindow<PlayerSetupStep>();
+    ASSERT_NE(step, nullptr);
+    step->checkDevices();
+    widgetNamed<QRadioButton>(step, QStringLiteral("One player"))->click();
+    widgetNamed<QLineEdit>(step, QStringLiteral("Your name"))->setText(hostileTexts[0]);
+    QApplication::processEvents();
+    EXPECT_GE(placesShowing(hostileTexts[0]), 1) << "player setup";
+    widgetNamed<QPushButton>(step, QStringLiteral("Next"))->click();
+    auto* controls = openWindow<ControlsWindow>();
+    ASSERT_NE(controls, nullptr);
+    QApplication::processEvents();
+    EXPECT_GE(placesShowing(hostileTexts[0]), 1) << "Controls window";
+    // Cancel ends the whole setup.
+    widgetNamed<QPushButton>(controls, QStringLiteral("Cancel"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(quiz->wizard.isOpen());
+
     GameFixture::songList(state(), 10);
     GameFixture::players(state(), 3, 5, 20);
     for (int p = 1; p <= 3; ++p)
