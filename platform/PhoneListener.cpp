@@ -1,8 +1,9 @@
 #include "platform/PhoneListener.h"
 
+#include "platform/SteadyClock.h"
+
 #include "core/ClientFrameCheck.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -29,15 +30,6 @@ constexpr int acceptRetryMs = 250;
 constexpr double acceptsPerMs = 1.0;
 constexpr double acceptBurst = 64;
 constexpr int acceptPauseMs = 32;
-
-qint64 steadyMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
 
 QByteArray padPage() {
     QFile page(QStringLiteral(":/phone/pad.html"));

@@ -1,6 +1,7 @@
 #include "platform/PhoneServer.h"
 
-#include <QElapsedTimer>
+#include "platform/SteadyClock.h"
+
 #include <QLoggingCategory>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -17,15 +18,6 @@ constexpr qint64 maximumBacklogBytes = 64 * 1024;
 constexpr int keepAliveMs = 10000;
 // The tokens a seat remembers having had; older ones are simply unknown.
 constexpr int usedTokensKept = 8;
-
-qint64 steadyMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
 
 } // namespace
 

@@ -1,21 +1,13 @@
 #include "platform/WaitingConnections.h"
 
+#include "platform/SteadyClock.h"
+
 #include <QSocketNotifier>
 
 #include <chrono>
 
 #include <sys/epoll.h>
 #include <unistd.h>
-
-namespace {
-
-qint64 nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
 
 WaitingConnections::WaitingConnections(int timeoutMs, QObject* parent)
     : QObject(parent), m_timeoutMs(timeoutMs), m_epoll(::epoll_create1(EPOLL_CLOEXEC)) {
@@ -45,7 +37,7 @@ void WaitingConnections::add(int descriptor, const QByteArray& address) {
         return;
     }
     const quint64 serial = m_nextSerial++;
-    m_waiting.insert(descriptor, Waiting{address, nowMs() + m_timeoutMs, serial});
+    m_waiting.insert(descriptor, Waiting{address, steadyMs() + m_timeoutMs, serial});
     m_order.emplace_back(descriptor, serial);
     scheduleSweep();
 }
@@ -60,14 +52,14 @@ void WaitingConnections::wake() {
             continue;
         ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, descriptor, nullptr);
         const QByteArray address = found->address;
-        const int left = int(std::max<qint64>(1, found->deadline - nowMs()));
+        const int left = int(std::max<qint64>(1, found->deadline - steadyMs()));
         m_waiting.erase(found);
         emit spoke(descriptor, address, left);
     }
 }
 
 void WaitingConnections::sweep() {
-    const qint64 now = nowMs();
+    const qint64 now = steadyMs();
     while (!m_order.empty()) {
         const auto [descriptor, serial] = m_order.front();
         const auto found = m_waiting.find(descriptor);
@@ -111,7 +103,7 @@ void WaitingConnections::scheduleSweep() {
         const auto [descriptor, serial] = m_order.front();
         const auto found = m_waiting.constFind(descriptor);
         if (found != m_waiting.cend() && found->serial == serial) {
-            m_sweep.start(int(std::max<qint64>(0, found->deadline - nowMs())));
+            m_sweep.start(int(std::max<qint64>(0, found->deadline - steadyMs())));
             return;
         }
         m_order.pop_front();
