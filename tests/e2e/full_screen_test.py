@@ -6,7 +6,6 @@ inside the screen. F11 brings the window back. A screenshot is kept as an artefa
 import os
 import subprocess
 import sys
-import time
 
 import velkora_e2e as e2e
 import wizard_steps as wizard
@@ -30,6 +29,12 @@ def screenshot(name):
         return
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, name)
+
+    def pixels():
+        return subprocess.run(["import", "-window", "root", "rgb:-"], capture_output=True).stdout
+
+    # Two captures alike: the window has finished painting.
+    e2e.wait_for("the screen to settle", lambda: pixels() == pixels(), 5, 0.05)
     subprocess.run(["import", "-window", "root", path], check=False)
     e2e.log("screenshot kept:", path)
 
@@ -62,14 +67,13 @@ def full_screen(program, home):
     e2e.wait_for_keyboard("Velkora ~The Biggest Music Quiz~ SP")
     e2e.type_text("s")
     e2e.wait_for("the reveal", lambda: e2e.find(main, name="Player 1 picture").description, 10, 0.05)
-    time.sleep(0.3)
     screenshot("full-screen-reveal.png")
     e2e.wait_for("question 2", lambda: e2e.text_of(e2e.find(main, name="Question")) == "2 ~ What artist/song?", 15)
 
     # F11 (Escape does nothing) brings the window back at its designed size.
     e2e.key("Escape")
-    time.sleep(0.5)
-    e2e.check(extents(main)["Answer 1"][2] == big["Answer 1"][2], "Escape leaves full screen alone")
+    e2e.holds("Escape leaves full screen alone",
+              lambda: extents(main)["Answer 1"][2] == big["Answer 1"][2], 0.5)
     e2e.key("F11")
     e2e.wait_for("the windowed layout", lambda: extents(main)["Answer 1"][2] == windowed["Answer 1"][2])
     e2e.check(program.poll() is None, "the program runs on")

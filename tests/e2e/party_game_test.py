@@ -10,7 +10,6 @@ import os
 import random
 import subprocess
 import sys
-import time
 
 import game_reveal as reveal
 from phone_driver import Phones
@@ -54,9 +53,9 @@ def wizard_twice():
     press_wizard()
     settings = e2e.wait_for("the settings window", lambda: e2e.window("Settings"))
     press_wizard()
-    # Nothing to wait for: a second settings window would show within this second.
-    time.sleep(1.0)
-    e2e.check(len(windows_titled("Settings")) == 1, "one settings window after two Wizard clicks")
+    # The click has been handled when the press returns; a second window would show at once.
+    e2e.holds("one settings window after two Wizard clicks",
+              lambda: len(windows_titled("Settings")) == 1, 1.0)
     e2e.check(settings.getRoleName() == "dialog",
               "the settings window is a dialog, not a " + settings.getRoleName())
     return settings
@@ -194,9 +193,8 @@ def pause_after_an_abandon(main, program):
     e2e.check(not pause.getState().contains(e2e.pyatspi.STATE_ENABLED), "Pause is off after the abandon")
     e2e.press(pause)
     stopped = clock(main)
-    # Nothing to wait for: a running clock would tick within these two seconds.
-    time.sleep(2.0)
-    e2e.check(clock(main) == stopped, "the abandoned clock stays where it stopped")
+    # A running clock ticks every second.
+    e2e.holds("the abandoned clock stays where it stopped", lambda: clock(main) == stopped, 2.0)
     e2e.check(program.poll() is None, "the program runs on")
 
 

@@ -84,6 +84,25 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
         time.sleep(interval)
 
 
+def holds(what, probe, seconds, interval=0.05):
+    """Checks that something stays true for a while: a check of absence, where the program gives
+    no sign to wait for (no second window, a clock that does not tick). Fails at the first look
+    that finds it false."""
+    deadline = time.time() + seconds
+    looks = 0
+    while True:
+        try:
+            result = probe()
+        except Exception:  # the accessible tree changes under our feet
+            continue
+        looks += 1
+        if not result:
+            raise Failure("no longer true after %d looks: %s" % (looks, what))
+        if time.time() > deadline:
+            return
+        time.sleep(interval)
+
+
 def application():
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):

@@ -134,37 +134,46 @@ TEST(Joysticks, WatchingLooksOnlyAtWatchedSlotsAndReportsChangesOnly) {
 TEST(Joysticks, AnInputDeviceWakesTheReadingAndItsLossFallsBackToLooking) {
     VirtualJoysticks pads;
     const int pad = pads.attach();
+    // A looked-at pad in slot 1 shows when a look has run since a press.
+    const int witness = pads.attach();
     Joysticks joysticks;
     ASSERT_TRUE(joysticks.openJoystick(2, pad));
+    ASSERT_TRUE(joysticks.openJoystick(1, witness));
     std::vector<int> reported;
     joysticks.addButtonsListener([&](int slot) { reported.push_back(slot); });
     StandInDevice device;
     ASSERT_TRUE(device.exists());
     joysticks.setWatched(2, true);
+    joysticks.setWatched(1, true);
     ASSERT_TRUE(joysticks.watchDescriptor(2, device.readEnd()));
     EXPECT_TRUE(joysticks.isEventDriven(2));
-    pads.press(0, 5);
-    QTest::qWait(30);
-    EXPECT_TRUE(reported.empty()) << "without news from the device nothing is read";
-    ASSERT_TRUE(device.news());
+    EXPECT_FALSE(joysticks.isEventDriven(1));
+    pads.press(pad, 5);
+    pads.press(witness, 1);
     ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 1000));
-    EXPECT_EQ(reported, std::vector<int>{2});
+    EXPECT_EQ(reported, std::vector<int>{1}) << "without news from the device nothing is read";
+    ASSERT_TRUE(device.news());
+    ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }, 1000));
+    EXPECT_EQ(reported, (std::vector<int>{1, 2}));
     EXPECT_TRUE(joysticks.buttonsDown(2)[5]);
     // Between questions the device stays open but wakes nothing; its news waits.
     joysticks.setWatched(2, false);
-    pads.press(0, 7);
+    pads.press(pad, 7);
     ASSERT_TRUE(device.news());
-    QTest::qWait(30);
-    EXPECT_EQ(reported.size(), 1u);
+    pads.press(witness, 2);
+    ASSERT_TRUE(waitUntil([&] { return reported.size() == 3; }, 1000));
+    EXPECT_EQ(reported, (std::vector<int>{1, 2, 1})) << "an unwatched device wakes nothing";
     EXPECT_TRUE(joysticks.isEventDriven(2));
     joysticks.setWatched(2, true);
-    ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return reported.size() == 4; }, 1000));
+    EXPECT_EQ(reported.back(), 2);
     EXPECT_TRUE(joysticks.buttonsDown(2)[7]);
     // The device goes away: the slot is looked at again, and still answers.
     device.unplug();
     ASSERT_TRUE(waitUntil([&] { return !joysticks.isEventDriven(2); }, 1000));
-    pads.release(0, 5);
-    ASSERT_TRUE(waitUntil([&] { return reported.size() == 3; }, 1000));
+    pads.release(pad, 5);
+    ASSERT_TRUE(waitUntil([&] { return reported.size() == 5; }, 1000));
+    EXPECT_EQ(reported.back(), 2);
     EXPECT_FALSE(joysticks.buttonsDown(2)[5]);
     joysticks.closeAll();
 }

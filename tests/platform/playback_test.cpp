@@ -28,7 +28,7 @@ TEST(MediaPlayer, PlaysAndThePositionAdvancesPauseHoldsStopStops) {
     player.pause();
     ASSERT_TRUE(waitUntil([&] { return player.isPaused(); }));
     const double held = player.position();
-    waitUntil([] { return false; }, 300);
+    spinEventsFor(300); // a measured while: the position must not move in it
     EXPECT_NEAR(player.position(), held, 0.05);
 
     player.play();
@@ -36,37 +36,6 @@ TEST(MediaPlayer, PlaysAndThePositionAdvancesPauseHoldsStopStops) {
 
     player.stop();
     EXPECT_TRUE(waitUntil([&] { return player.isIdle(); }));
-}
-
-TEST(MediaPlayer, UnplayableFilesAreIgnoredAndTheNextSongPlays) {
-    ScratchFolder scratch;
-    const QString textFile =
-        scratch.write(QStringLiteral("notes.mp3"), QByteArray("just some text\n").repeated(50));
-    MediaPlayer player(MediaPlayer::Output::Null);
-    QSignalSpy failed(&player, &MediaPlayer::playbackFailed);
-    QSignalSpy started(&player, &MediaPlayer::playbackStarted);
-    QSignalSpy ended(&player, &MediaPlayer::playbackEnded);
-
-    QFile demo(demoSong());
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    const QString emptyFile = scratch.write(QStringLiteral("empty.wav"), QByteArray());
-    const QString headerOnly = scratch.write(QStringLiteral("truncated.wav"), demo.read(60));
-    ASSERT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.mp3"))));
-    for (const QString& bad : {scratch.path(QStringLiteral("missing.mp3")), textFile, emptyFile,
-                               headerOnly, QStringLiteral("http://example.org/song.mp3")}) {
-        const qsizetype failedBefore = failed.count();
-        const qsizetype endedBefore = ended.count();
-        player.playFile(bad);
-        // A file that cannot be played fails; one that holds next to nothing simply ends.
-        EXPECT_TRUE(waitUntil([&] {
-            return failed.count() > failedBefore || ended.count() > endedBefore;
-        })) << bad.toStdString();
-    }
-
-    // The next song plays: a start of its own, after whatever the broken files did.
-    const qsizetype startedBefore = started.count();
-    player.playFile(demoSong());
-    EXPECT_TRUE(waitUntil([&] { return started.count() > startedBefore; }));
 }
 
 TEST(MediaPlayer, PcmOutputWritesMusicNotSilence) {
@@ -93,53 +62,70 @@ TEST(MediaPlayer, PcmOutputWritesMusicNotSilence) {
     EXPECT_GT(rms, 0.05);
 }
 
-// Song paths that are not a regular file, and files whose content refers to others: nothing but
-// the song file itself is ever read, nothing is fetched from the network.
-TEST(MediaPlayer, OnlyRegularFilesPlayAndNothingTheyNameIsOpened) {
+// Broken files, paths that are not a regular file, and files whose content refers to others:
+// none of them sounds, nothing but the song file itself is ever read, nothing is fetched from the
+// network, and the next real song plays.
+TEST(MediaPlayer, OnlyPlayableRegularFilesSoundAndTheNextSongPlays) {
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
     const QByteArray remote =
         "http://127.0.0.1:" + QByteArray::number(listener.serverPort()) + "/song.mp3";
     ScratchFolder scratch;
+    QFile demo(demoSong());
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
     ASSERT_TRUE(QDir(scratch.folder()).mkdir(QStringLiteral("folder")));
     ASSERT_TRUE(QFile::copy(demoSong(), scratch.path(QStringLiteral("folder/inside.wav"))));
     const QString pipe = scratch.path(QStringLiteral("pipe.mp3"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QString localPlaylist =
+    ASSERT_FALSE(QFile::exists(scratch.path(QStringLiteral("missing.mp3"))));
+    // A header and no sound: it begins and at once ends.
+    const QString headerOnly = scratch.write(QStringLiteral("truncated.wav"), demo.read(60));
+    const QStringList songs = {
+        headerOnly,
+        scratch.path(QStringLiteral("missing.mp3")),
+        scratch.write(QStringLiteral("notes.mp3"), QByteArray("just some text\n").repeated(50)),
+        scratch.write(QStringLiteral("empty.wav"), QByteArray()),
+        QString::fromLatin1(remote),
+        scratch.path(QStringLiteral("folder")),
+        scratch.folder() + '/',
+        pipe,
         scratch.write(QStringLiteral("list.mp3"),
-                      "#EXTM3U\n" + remote + "\n" + QFile::encodeName(demoSong()) + "\n");
-    const QString hls =
+                      "#EXTM3U\n" + remote + "\n" + QFile::encodeName(demoSong()) + "\n"),
         scratch.write(QStringLiteral("stream.mp3"),
                       "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" +
-                          remote + "\n#EXT-X-ENDLIST\n");
-    const QString edl = scratch.write(QStringLiteral("cut.mp3"), "# mpv EDL v0\n" + remote + "\n");
-    const QString cue = scratch.write(QStringLiteral("sheet.mp3"), "FILE \"" + remote +
-                                                                       "\" WAVE\n  TRACK 01 AUDIO\n"
-                                                                       "    INDEX 01 00:00:00\n");
-    const QString pls = scratch.write(QStringLiteral("radio.mp3"),
-                                      "[playlist]\nFile1=" + remote + "\nNumberOfEntries=1\n");
+                          remote + "\n#EXT-X-ENDLIST\n"),
+        scratch.write(QStringLiteral("cut.mp3"), "# mpv EDL v0\n" + remote + "\n"),
+        scratch.write(QStringLiteral("sheet.mp3"), "FILE \"" + remote +
+                                                       "\" WAVE\n  TRACK 01 AUDIO\n"
+                                                       "    INDEX 01 00:00:00\n"),
+        scratch.write(QStringLiteral("radio.mp3"),
+                      "[playlist]\nFile1=" + remote + "\nNumberOfEntries=1\n"),
+    };
 
     MediaPlayer player(MediaPlayer::Output::Null);
     QSignalSpy failed(&player, &MediaPlayer::playbackFailed);
     QSignalSpy ended(&player, &MediaPlayer::playbackEnded);
     QSignalSpy started(&player, &MediaPlayer::playbackStarted);
-    for (const QString& song : {scratch.path(QStringLiteral("folder")), scratch.folder() + '/',
-                                pipe, localPlaylist, hls, edl, cue, pls}) {
+    for (const QString& song : songs) {
         SCOPED_TRACE(song.toStdString());
         const qsizetype failedBefore = failed.count();
         const qsizetype endedBefore = ended.count();
+        const qsizetype startedBefore = started.count();
         player.playFile(song);
+        // A file that cannot be played fails; one that holds next to nothing simply ends.
         EXPECT_TRUE(waitUntil(
             [&] { return failed.count() > failedBefore || ended.count() > endedBefore; }));
-        waitUntil([] { return false; }, 300);
-        EXPECT_EQ(started.count(), 0) << "no song of the folder or the list may sound";
-        EXPECT_FALSE(listener.hasPendingConnections());
+        // Idle, the player has nothing left to open: whatever the file named would sound by now.
+        ASSERT_TRUE(waitUntil([&] { return player.isIdle(); }));
+        EXPECT_EQ(started.count() - startedBefore, song == headerOnly ? 1 : 0)
+            << "no song of the folder or the list may sound";
+        EXPECT_FALSE(listener.waitForNewConnection(0)) << "something was fetched from the network";
     }
-    EXPECT_FALSE(listener.waitForNewConnection(200)) << "something was fetched from the network";
 
-    // The same player goes on with a real song.
+    // The next song plays: a start of its own, after whatever the broken files did.
+    const qsizetype startedBefore = started.count();
     player.playFile(demoSong());
-    EXPECT_TRUE(waitUntil([&] { return started.count() > 0; }));
+    EXPECT_TRUE(waitUntil([&] { return started.count() > startedBefore; }));
 }
 
 TEST(MediaPlayer, ASongCanStartSomewhereInside) {

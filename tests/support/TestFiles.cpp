@@ -48,6 +48,14 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
     return true;
 }
 
+void spinEventsFor(int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
 QUrl channelOf(const QUrl& link) {
     QUrl channel = link;
     channel.setScheme(QStringLiteral("ws"));

@@ -34,6 +34,9 @@ template <size_t size> QByteArray bytesOf(const char (&literal)[size]) {
 // Spins the event loop until the condition holds or the time runs out.
 bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000);
 
+// Lets events run for a measured while, for checks that something holds over time.
+void spinEventsFor(int milliseconds);
+
 #include <QStringList>
 
 #include <ostream>

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QPushButton* button(QWidget& window, const char* caption) {
@@ -362,9 +364,15 @@ TEST_F(SetupWindowTest, OpenDialogOffersPlaylistsInAnyLetterCase) {
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     auto* model = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
+    // Attached before any event runs, the spy hears the folder's listing come to its end.
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     const QModelIndex folder = model->index(scratch.folder());
-    ASSERT_TRUE(waitUntil([&] { return model->rowCount(folder) >= 5; }));
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(loaded.cbegin(), loaded.cend(), [&](const QList<QVariant>& signal) {
+            return signal.value(0).toString() == scratch.folder();
+        });
+    }));
+    ASSERT_EQ(model->rowCount(folder), 5);
     auto listed = [&](const QString& name) {
         for (int row = 0; row < model->rowCount(folder); ++row) {
             const QModelIndex index = model->index(row, 0, folder);
