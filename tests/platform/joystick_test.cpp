@@ -220,6 +220,10 @@ public:
         send(EV_KEY, key, down ? 1 : 0);
         send(EV_SYN, SYN_REPORT, 0);
     }
+    void axis(int code, int value) {
+        send(EV_ABS, code, value);
+        send(EV_SYN, SYN_REPORT, 0);
+    }
 
 private:
     void send(int type, int code, int value) {
@@ -267,6 +271,15 @@ TEST(Joysticks, APadWithAKernelInputDeviceWakesTheProgramOnlyWhenItsButtonsMove)
     EXPECT_EQ(down(sticks.buttonsDown(1)), std::vector<int>{0});
     gamepad.button(BTN_SOUTH, false);
     ASSERT_TRUE(waitUntil([&] { return down(sticks.buttonsDown(1)).empty(); }, 3000));
+    // A stick pushed all the way answers nothing: the button after it is the only news.
+    const int before = news;
+    gamepad.axis(ABS_X, 32767);
+    gamepad.axis(ABS_Y, -32768);
+    gamepad.button(BTN_EAST, true);
+    ASSERT_TRUE(waitUntil([&] { return news > before; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !down(sticks.buttonsDown(1)).empty(); }, 3000));
+    EXPECT_EQ(down(sticks.buttonsDown(1)), std::vector<int>{1});
+    EXPECT_EQ(news, before + 1) << "an axis moved no button";
     sticks.setWatched(1, false);
     sticks.closeAll();
 }
