@@ -97,6 +97,8 @@ QByteArray stateMessage(const PadView& view) {
             answers.append(answer);
         object.insert(QStringLiteral("answers"), answers);
     }
+    if (view.phase == PadView::Phase::Over)
+        object.insert(QStringLiteral("place"), view.place);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 

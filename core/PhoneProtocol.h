@@ -49,6 +49,8 @@ struct PadView {
     int questions = 0;
     // Open, Answered and Revealed: the question's four answer texts, for reading along.
     std::array<QString, 4> answers;
+    // Over: where the player finished, "You finished 3rd of 12."
+    QString place;
 };
 QByteArray stateMessage(const PadView& view);
 

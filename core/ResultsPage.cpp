@@ -17,11 +17,15 @@ QList<PrintLine> resultsPage(const ResultsFacts& facts) {
     page.append({QString(), false, 10});
     page.append({blanks(10) + QStringLiteral("m3u file: ") + facts.playlist, false, 10});
     page.append({blanks(10) + QStringLiteral("time to answer: ") + facts.secondsToAnswer +
-                     QStringLiteral("seconds"),
+                     QStringLiteral(" seconds"),
                  false, 10});
     page.append(
         {blanks(10) + QStringLiteral("number of questions: ") + facts.questions, false, 10});
     page.append({QString(), false, 10});
+    if (!facts.winner.isEmpty()) {
+        page.append({blanks(10) + facts.winner, true, 10});
+        page.append({QString(), false, 10});
+    }
     // Scores line up after names of up to fifteen characters; a longer name widens the column.
     qsizetype column = 15;
     for (const QList<QString>* names : {&facts.names, &facts.teamNames})

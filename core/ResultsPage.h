@@ -22,6 +22,8 @@ struct ResultsFacts {
     // Played in teams: the teams, the winner first, with their totals; else empty.
     QList<QString> teamNames;
     QList<QString> teamScores;
+    // The line that names the winner, above the scores; none when empty.
+    QString winner;
 };
 
 QString blanks(qsizetype count);

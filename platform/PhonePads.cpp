@@ -1,5 +1,6 @@
 #include "platform/PhonePads.h"
 
+#include "core/FinalStandings.h"
 #include "platform/PhoneServer.h"
 
 using phone::PadView;
@@ -93,12 +94,19 @@ void PhonePads::gameEnded() {
         return;
     m_playing = false;
     const GameState& state = m_model.state();
+    QList<QString> names;
+    QList<int> scores;
+    for (int p = 1; p <= state.playerCount; ++p) {
+        names.append(state.players(p).name);
+        scores.append(m_model.score(p));
+    }
     for (int p = 1; p <= state.playerCount; ++p) {
         if (!isPhonePlayer(p))
             continue;
         PadView& v = m_views[static_cast<size_t>(p - 1)];
         v.phase = PadView::Phase::Over;
         v.score = m_model.score(p);
+        v.place = standings::placeLine(names, scores, p);
         publish(p);
     }
     // The channels stay open: Play again goes on with the same phones. A new setup closes them.

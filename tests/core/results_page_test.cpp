@@ -12,9 +12,10 @@ TEST(ResultsPage, LinesFollowTheLayout) {
                        {QStringLiteral("312"), QStringLiteral("9")},
                        QStringLiteral("https://velkora.example.org/"),
                        {},
-                       {}};
+                       {},
+                       QStringLiteral("Fifteen chars!! wins with 312 points.")};
     const QList<PrintLine> page = resultsPage(facts);
-    ASSERT_EQ(page.size(), 16);
+    ASSERT_EQ(page.size(), 18);
     EXPECT_EQ(page[0].text, QString(30, QLatin1Char(' ')));
     EXPECT_TRUE(page[0].bold);
     for (int i = 1; i <= 4; ++i)
@@ -22,13 +23,16 @@ TEST(ResultsPage, LinesFollowTheLayout) {
     EXPECT_EQ(page[5].text, QStringLiteral("          13-12-2026"));
     EXPECT_EQ(page[6].text, QStringLiteral("          14:05:09"));
     EXPECT_EQ(page[8].text, QStringLiteral("          m3u file: /m/quiz.m3u"));
-    EXPECT_EQ(page[9].text, QStringLiteral("          time to answer: 20seconds"));
+    EXPECT_EQ(page[9].text, QStringLiteral("          time to answer: 20 seconds"));
     EXPECT_EQ(page[10].text, QStringLiteral("          number of questions: 50"));
-    EXPECT_EQ(page[12].text, QStringLiteral("          Fifteen chars!!SCORE: 312"));
-    EXPECT_EQ(page[13].text, QStringLiteral("          Ann            SCORE: 9"));
-    EXPECT_EQ(page[15].text, QStringLiteral("                 https://velkora.example.org/"));
-    EXPECT_TRUE(page[15].bold);
-    EXPECT_EQ(page[15].points, 8);
+    EXPECT_EQ(page[12].text, QStringLiteral("          Fifteen chars!! wins with 312 points."));
+    EXPECT_TRUE(page[12].bold);
+    EXPECT_TRUE(page[13].text.isEmpty());
+    EXPECT_EQ(page[14].text, QStringLiteral("          Fifteen chars!!SCORE: 312"));
+    EXPECT_EQ(page[15].text, QStringLiteral("          Ann            SCORE: 9"));
+    EXPECT_EQ(page[17].text, QStringLiteral("                 https://velkora.example.org/"));
+    EXPECT_TRUE(page[17].bold);
+    EXPECT_EQ(page[17].points, 8);
 }
 
 // Twelve players, one name of twenty characters, and teams: the score column moves out past the

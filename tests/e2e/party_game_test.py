@@ -117,7 +117,10 @@ def results_check(scores, phones):
                   if abs(extents(label).y - row.y) <= row.height // 2 and extents(label).x > row.x + row.width]
         e2e.check(beside == [str(scores[p])], "results score of %s: %r, not %d" % (NAMES[p], beside, scores[p]))
     for p in (2, 3):
-        final = "Game over. Your final score: %d" % scores[p]
+        place = 1 + sum(1 for q in scores if scores[q] > scores[p])
+        tied = [NAMES[q] for q in sorted(scores) if q != p and scores[q] == scores[p]]
+        final = "Game over. Your final score: %d. You finished %s of 3%s." % (
+            scores[p], {1: "1st", 2: "2nd", 3: "3rd"}[place], ", tied with " + " and ".join(tied) if tied else "")
         e2e.wait_for("the final score on pad %d" % p, lambda: phones.ask("status", p)["status"] == final, 10)
     return results
 
@@ -133,7 +136,7 @@ def print_on_cups(results, scores, cups):
     # The job file may still be growing: wait for the whole page.
     text = e2e.wait_for("the whole printed page", lambda: (lambda t: t if "velkora.example.org" in t else None)(pdf_text(document)), 10)
     e2e.log("printed page:\n" + text)
-    e2e.check("time to answer: 20seconds" in text, "time line")
+    e2e.check("time to answer: 20 seconds" in text, "time line")
     e2e.check("number of questions: %d" % QUESTIONS in text, "questions line")
     e2e.check("m3u file: " in text and "demo.m3u" in text, "playlist line")
     e2e.check("https://velkora.example.org/" in text, "footer")

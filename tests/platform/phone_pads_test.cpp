@@ -114,6 +114,11 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScoreAndInt
     ASSERT_EQ(ended.size(), 1);
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "over") && lastPhaseIs(3, "over"); }));
     EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), model->score(2));
+    // Player 2 answered right once, 3 never, 1 (on the keys) never.
+    EXPECT_EQ(last(2).value(QLatin1String("place")).toString(),
+              QStringLiteral("You finished 1st of 3."));
+    EXPECT_EQ(last(3).value(QLatin1String("place")).toString(),
+              QStringLiteral("You finished 2nd of 3, tied with P1."));
 
     // Play again: the same phones, on the same channels, see the next game from its start.
     EXPECT_TRUE(server.isListening()) << "the phones keep their seats after the game";

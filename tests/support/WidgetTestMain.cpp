@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen always; a test may give it a screen of its own (offscreen:configfile=...).
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings and data (the hall of fame) go to a folder of the tests' own, never to the user's:
     // the one ctest gives this program, so that programs running side by side never share one
     // (Qt's test mode alone would give them all the same), or Qt's test folders when the program

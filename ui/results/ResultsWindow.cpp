@@ -1,5 +1,6 @@
 #include "ui/results/ResultsWindow.h"
 
+#include "core/FinalStandings.h"
 #include "core/Player.h"
 #include "core/WebAddress.h"
 #include "platform/CloseButton.h"
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTime>
 
 #include <algorithm>
@@ -56,6 +58,9 @@ QString saveCsvDialog(QWidget* parent) {
 const QSize designSize = twipsSize(6825, 5295);
 // Below the buttons, only when the game could not be kept: a line and Save scores as CSV.
 constexpr int notKeptHeight = 840;
+// The line naming the winner stands above the names, which move down to make room for it.
+constexpr int winnerTop = 1755;
+constexpr int winnerBand = 420;
 
 QString systemTime() {
     // The system's time format, without a time zone.
@@ -89,8 +94,14 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     label(this, QStringLiteral("m3u-file:"), twipsRect(480, 1440, 2400, 255));
     m_playlistLabel = label(this, QString(), twipsRect(3000, 1440, 3735, 255));
     m_playlistLabel->setObjectName(QStringLiteral("playlist"));
-    label(this, QStringLiteral("Name"), twipsRect(840, 1800, 1500, 300), 12);
-    label(this, QStringLiteral("Score"), twipsRect(5040, 1800, 1500, 300), 12);
+    m_winnerLabel = label(this, QString(), twipsRect(480, winnerTop, 6255, 345), 12);
+    m_winnerLabel->setObjectName(QStringLiteral("winner"));
+    m_winnerLabel->setAccessibleName(QStringLiteral("Winner"));
+    QFont winnerFont = m_winnerLabel->font();
+    winnerFont.setBold(true);
+    m_winnerLabel->setFont(winnerFont);
+    label(this, QStringLiteral("Name"), twipsRect(840, 1800 + winnerBand, 1500, 300), 12);
+    label(this, QStringLiteral("Score"), twipsRect(5040, 1800 + winnerBand, 1500, 300), 12);
 
     const int bottom = buildRows();
     // What stands below the rows moves down with them.
@@ -136,6 +147,7 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
 
     removeCloseButton(this);
     m_layout = std::make_unique<ScaledLayout>(this);
+    setScale(1.0);
     showResults();
 }
 
@@ -151,13 +163,13 @@ int ResultsWindow::buildRows() {
     const int pitch = compact ? 330 : 480;
     for (int i = 0; i < PlayerArray::count; ++i) {
         const auto k = static_cast<size_t>(i);
-        const int top = 2160 + pitch * i;
-        if (i < 5 || i < players) {
-            QLabel* number =
-                compact
-                    ? label(this, QString::number(i + 1), twipsRect(120, top, 600, 330), 12)
-                    : label(this, QString::number(i + 1), twipsRect(120, top - 120, 600, 495), 18);
-            number->setVisible(!compact || i < players);
+        const int top = 2160 + winnerBand + pitch * i;
+        // Seat numbers of the rows filled only: an empty row has no number.
+        if (i < players) {
+            if (compact)
+                label(this, QString::number(i + 1), twipsRect(120, top, 600, 330), 12);
+            else
+                label(this, QString::number(i + 1), twipsRect(120, top - 120, 600, 495), 18);
         }
         m_nameLabels[k] = label(this, QString(), twipsRect(840, top, 3615, compact ? 300 : 375),
                                 compact ? 10 : 12);
@@ -168,7 +180,7 @@ int ResultsWindow::buildRows() {
         m_nameLabels[k]->setVisible(i == 0);
         m_scoreLabels[k]->setVisible(i == 0);
     }
-    int bottom = compact ? 2160 + pitch * std::max(players, 1) : 4455;
+    int bottom = compact ? 2160 + winnerBand + pitch * std::max(players, 1) : 4455 + winnerBand;
     if (!standings.isEmpty()) {
         bottom += 120;
         QLabel* caption =
@@ -216,7 +228,7 @@ void ResultsWindow::showNotKept(const QString& why) {
         m_notKeptLabel->show();
         m_saveCsvButton->show();
         m_designSize = twipsSize(6825, m_notKeptBand + notKeptHeight);
-        setScale(m_layout->factor());
+        setScale(m_requestedScale);
     }
 }
 
@@ -248,6 +260,15 @@ bool ResultsWindow::playAgainAvailable() const {
 }
 
 void ResultsWindow::setScale(double factor) {
+    // Never taller or wider than the screen it stands on: the buttons stay in reach.
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen()) {
+        const QRect room = screen->availableGeometry();
+        // Room for the title bar and the frame.
+        const double fits = std::min(double(room.width()) / m_designSize.width(),
+                                     (room.height() - 40.0) / m_designSize.height());
+        factor = std::min(factor, std::max(fits, 0.25));
+    }
+    m_requestedScale = factor;
     m_layout->apply(factor);
     setFixedSize(qRound(m_designSize.width() * factor), qRound(m_designSize.height() * factor));
 }
@@ -267,6 +288,7 @@ void ResultsWindow::showResults() {
     m_questionsLabel->setText(QString::number(m_results.questions));
     m_playlistLabel->setText(m_results.playlist);
     m_answerTimeLabel->setText(QString::number(m_results.secondsToAnswer));
+    m_winnerLabel->setText(winnerLine());
     for (qsizetype i = 0; i < m_results.names.size() && i < PlayerArray::count; ++i) {
         const auto k = static_cast<size_t>(i);
         m_nameLabels[k]->show();
@@ -292,7 +314,13 @@ QList<PrintLine> ResultsWindow::page() const {
         facts.teamScores.append(QString::number(standing.score));
     }
     facts.webAddress = productWebAddress;
+    facts.winner = winnerLine();
     return resultsPage(facts);
+}
+
+QString ResultsWindow::winnerLine() const {
+    return standings::winnerLine(m_results.names.mid(0, PlayerArray::count), m_results.scores,
+                                 m_results.teamStandings());
 }
 
 void ResultsWindow::print() {

@@ -57,6 +57,8 @@ public:
     }
 
     const GameResults& results() const { return m_results; }
+    // The line that names the winner, on screen and on paper.
+    QString winnerLine() const;
     // What the window says of the hall of fame; empty when the game was kept.
     QString notKeptText() const;
 
@@ -82,11 +84,14 @@ private:
     QPushButton* m_saveCsvButton = nullptr;
     int m_notKeptBand = 0;
     QLabel* m_questionsLabel = nullptr;
+    QLabel* m_winnerLabel = nullptr;
     QLabel* m_answerTimeLabel = nullptr;
     QLabel* m_playlistLabel = nullptr;
     std::array<QLabel*, PlayerArray::count> m_nameLabels{};
     std::array<QLabel*, PlayerArray::count> m_scoreLabels{};
     QSize m_designSize;
+    // The scale asked for; the window may stand smaller to fit its screen.
+    double m_requestedScale = 1.0;
     QPushButton* m_playAgainButton = nullptr;
     QLabel* m_recordLabel = nullptr;
     int m_recordPlayer = 0;

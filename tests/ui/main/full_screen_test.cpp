@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
@@ -279,10 +280,22 @@ TEST_F(FullScreenTest, TheResultsUseTheSameScaleInFullScreenOnly) {
         ResultsWindow* results = quiz->resultsWindow();
         ASSERT_NE(results, nullptr);
         const double factor = fullScreen ? form->scale() : 1.0;
-        EXPECT_EQ(results->size(), QSize(qRound(455 * factor), qRound(353 * factor)));
+        // As designed, times the main window's scale, where that fits the screen; smaller, as
+        // one picture, where it does not.
+        const QSize designed(qRound(455 * factor), qRound(381 * factor));
+        const QRect room = results->screen()->availableGeometry();
+        ASSERT_GE(room.width() * results->devicePixelRatioF(), 1920) << "a television's screen";
+        const bool designedFits =
+            designed.width() <= room.width() && designed.height() <= room.height() - 40;
+        EXPECT_EQ(results->size() == designed, designedFits)
+            << results->width() << "x" << results->height() << " on " << room.width() << "x"
+            << room.height();
+        EXPECT_LE(results->height(), room.height());
+        const double shown = results->width() / 455.0;
+        EXPECT_NEAR(results->height(), 381 * shown, 1.0);
         auto* score = widgetNamed<QLabel>(results, QStringLiteral("score1"));
         ASSERT_NE(score, nullptr);
-        EXPECT_NEAR(score->font().pointSizeF(), 12 * factor, 0.01);
+        EXPECT_NEAR(score->font().pointSizeF(), 12 * shown, 0.05);
         EXPECT_EQ(score->text(), QStringLiteral("1000"));
         widgetNamed<QPushButton>(results, QStringLiteral("Close"))->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

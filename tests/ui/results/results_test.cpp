@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWebSocket>
@@ -78,6 +79,18 @@ TEST_F(ResultsWindowTest, RowsFollowPlayerOrderOfTheGameThatEnded) {
     }
     EXPECT_TRUE(name(results, 4)->isHidden());
     EXPECT_TRUE(score(results, 5)->isHidden());
+    // The winner is named; the rows are numbered by seat, and only where filled.
+    EXPECT_EQ(label(results, QStringLiteral("winner"))->text(),
+              QStringLiteral("P2 wins with 240 points."));
+    QStringList numbers;
+    for (QLabel* l : results->findChildren<QLabel*>()) {
+        if (!l->isHidden() && l->objectName().isEmpty() && l->text().size() == 1 &&
+            l->text().at(0).isDigit())
+            numbers.append(l->text());
+    }
+    numbers.sort();
+    EXPECT_EQ(numbers,
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_FALSE(windowManagerClose(results));
 }
 
@@ -103,7 +116,8 @@ TEST_F(ResultsWindowTest, TheResultsOfAGameStayItsOwnAndCloseRestoresTheIdleLook
     EXPECT_EQ(score(first, 1)->text(), QStringLiteral("1000"));
     EXPECT_EQ(label(first, QStringLiteral("answerTime"))->text(), QStringLiteral("20"));
     const QList<PrintLine> page = first->page();
-    EXPECT_TRUE(page.at(12).text.endsWith(QStringLiteral("SCORE: 1000")));
+    EXPECT_EQ(page.at(12).text.trimmed(), QStringLiteral("P1 wins with 1000 points."));
+    EXPECT_TRUE(page.at(14).text.endsWith(QStringLiteral("SCORE: 1000")));
 
     // Their Close leaves the running game on screen, and the phone seats it may use.
     quiz->phones.setAddress(QHostAddress::LocalHost);
@@ -334,7 +348,7 @@ TEST_F(ResultsWindowTest, WithoutAPrinterTheErrorOffersAPdfOfTheSamePage) {
         << boxes[0].text.toStdString();
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = pdfText(pdf);
-    EXPECT_TRUE(text.contains(QStringLiteral("time to answer: 30seconds"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("time to answer: 30 seconds"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("m3u file: /music/party.m3u")));
     // The scores stand in one column: the names are padded in a fixed-width font.
     QList<qsizetype> scoreColumns;
@@ -408,11 +422,21 @@ TEST_F(ResultsWindowTest, TwelvePlayersAndTheirTeamsWinnerFirstOnScreenAndOnPape
             }
         }
     };
+    EXPECT_EQ(label(twelve, QStringLiteral("winner"))->text(),
+              QStringLiteral("Green team wins with 300 points."));
     expectNoOverlap("as played");
     EXPECT_LT(twelve->height(), 720) << "fits a small screen";
     twelve->showNotKept(QStringLiteral("The disk that holds \"/home/anna/.local\" is full."));
     expectNoOverlap("not kept");
     EXPECT_LT(twelve->height(), 768) << "fits a small screen";
+    // Scaled up as for full screen, it still stands inside its screen, buttons and all.
+    const QRect room = form->screen()->availableGeometry();
+    for (const double factor : {1.0, 1.8, 3.0}) {
+        twelve->setScale(factor);
+        EXPECT_LE(twelve->height(), room.height()) << factor;
+        EXPECT_LE(twelve->width(), room.width()) << factor;
+        expectNoOverlap("scaled");
+    }
 
     ScratchFolder scratch;
     const QString pdf = scratch.path(QStringLiteral("twelve.pdf"));
