@@ -87,6 +87,7 @@ QByteArray stateMessage(const PadView& view) {
         {QStringLiteral("points"), view.points},
         {QStringLiteral("question"), view.question},
         {QStringLiteral("questions"), view.questions},
+        {QStringLiteral("paused"), view.paused},
     };
     const bool asked = view.phase == PadView::Phase::Open ||
                        view.phase == PadView::Phase::Answered ||

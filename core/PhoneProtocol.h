@@ -51,6 +51,8 @@ struct PadView {
     std::array<QString, 4> answers;
     // Over: where the player finished, "You finished 3rd of 12."
     QString place;
+    // The quiz master has paused the game: no press counts.
+    bool paused = false;
 };
 QByteArray stateMessage(const PadView& view);
 

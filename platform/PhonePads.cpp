@@ -13,6 +13,20 @@ PhonePads::PhonePads(GameModel& model, PhoneServer& server, QObject* parent)
     connect(&model, &GameModel::answerTaken, this, &PhonePads::answerTaken);
     connect(&model, &GameModel::revealed, this, &PhonePads::revealed);
     connect(&model, &GameModel::gameEnded, this, &PhonePads::gameEnded);
+    connect(&model, &GameModel::pauseChanged, this, &PhonePads::pauseChanged);
+}
+
+void PhonePads::pauseChanged() {
+    if (!m_playing)
+        return;
+    const bool paused = m_model.paused();
+    for (int p = 1; p <= m_model.state().playerCount; ++p) {
+        PadView& v = m_views[static_cast<size_t>(p - 1)];
+        if (!isPhonePlayer(p) || v.paused == paused)
+            continue;
+        v.paused = paused;
+        publish(p);
+    }
 }
 
 const PadView& PhonePads::view(int player) const {
@@ -43,6 +57,7 @@ void PhonePads::gameStarted() {
         PadView& v = m_views[static_cast<size_t>(p - 1)];
         v = PadView{};
         v.name = state.players(p).name;
+        v.paused = m_model.paused();
         v.questions = state.questionCount;
         publish(p);
     }

@@ -25,6 +25,7 @@ private:
     void answerTaken(int player, int answer);
     void revealed(const GameModel::Reveal& reveal);
     void gameEnded();
+    void pauseChanged();
     void publish(int player);
     bool isPhonePlayer(int player) const;
 

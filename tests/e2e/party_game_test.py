@@ -61,6 +61,19 @@ def wizard_twice():
     return settings
 
 
+def pause_and_go_on(main, phones, q):
+    pause = e2e.find(main, role="menu item", name="Pause", visible=False)
+    e2e.press(pause)
+    e2e.wait_for("Paused on the screen", lambda: e2e.find(main, name="Paused"), 5)
+    for p in (2, 3):
+        e2e.wait_for("Paused on pad %d" % p, lambda: phones.ask("status", p)["status"] == "Paused", 5)
+    e2e.press(pause)
+    e2e.wait_for("the paused sign to go", lambda: e2e.find(main, name="Paused") is None, 5)
+    asked = "Question %d of %d: your answer?" % (q, QUESTIONS)
+    for p in (2, 3):
+        e2e.wait_for("pad %d asking again" % p, lambda: phones.ask("status", p)["status"] == asked, 5)
+
+
 def play(main, phones):
     scores = {1: 0, 2: 0, 3: 0}
     sizes = {}
@@ -74,6 +87,8 @@ def play(main, phones):
         if q == 20:
             # Phil opens his link again: the new page takes his seat over.
             phones.ask("reload", 3)
+        if q == 5:
+            pause_and_go_on(main, phones, q)
         chosen = {p: script.randint(1, 4) for p in (1, 2, 3)}
         if q % 10 == 1:
             # The phones read along: the four answer texts of the screen on their buttons, the

@@ -133,13 +133,22 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScoreAndInt
 
 TEST_F(PhonePadsTest, NoPressCountsWhilePausedOrForAPlayerWhoIsNotOnAPhone) {
     model->launchGame();
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "open"); }));
+    EXPECT_FALSE(last(2).value(QLatin1String("paused")).toBool());
     model->togglePause();
+    // Every phone hears of the pause.
+    ASSERT_TRUE(waitUntil([this] {
+        return last(2).value(QLatin1String("paused")).toBool() &&
+               last(3).value(QLatin1String("paused")).toBool();
+    }));
     // A press reaches the pads in the same turn as the server hears it.
     QSignalSpy heardByServer(&server, &PhoneServer::pressed);
     press(2, 1);
     ASSERT_TRUE(waitUntil([&] { return heardByServer.count() == 1; }));
     EXPECT_EQ(state.answerCount, 0);
     model->togglePause();
+    ASSERT_TRUE(waitUntil([this] { return !last(2).value(QLatin1String("paused")).toBool(); }));
+    EXPECT_TRUE(lastPhaseIs(2, "open"));
     // Player 3 leaves the phones for the keyboard: the seat's presses no longer answer.
     state.players(3).device = InputDevice::KeySet2;
     press(3, 2);

@@ -114,6 +114,15 @@ void MainWindow::buildGamePanel() {
     m_notice->setWordWrap(true);
     m_notice->setFont(sansSerif(8, true));
     m_notice->hide();
+    // Seen from the sofa: the game waits for the quiz master.
+    m_pausedSign = plainLabel(QStringLiteral("Paused"), m_gamePanel);
+    m_pausedSign->setObjectName(QStringLiteral("pausedSign"));
+    m_pausedSign->setAccessibleName(QStringLiteral("Paused"));
+    m_pausedSign->setGeometry(twipsRect(1680, 2040, 4320, 1080));
+    m_pausedSign->setAlignment(Qt::AlignCenter);
+    m_pausedSign->setFont(sansSerif(36, true));
+    m_pausedSign->setStyleSheet(QStringLiteral("background: #202020; color: #ffffff;"));
+    m_pausedSign->hide();
     m_noticeTimer = new QTimer(this);
     m_noticeTimer->setSingleShot(true);
     m_noticeTimer->setInterval(noticeMs);
@@ -287,6 +296,8 @@ void MainWindow::clearReveal() {
 
 void MainWindow::showPause() {
     m_menus->showPause(m_model.pauseEnabled(), m_model.paused());
+    m_pausedSign->setVisible(m_model.paused());
+    m_pausedSign->raise();
 }
 
 QString MainWindow::releaseMessage() {

@@ -98,6 +98,7 @@ private:
     QLabel* m_smallLogo = nullptr;
     RejoinPanel* m_rejoin = nullptr;
     QLabel* m_notice = nullptr;
+    QLabel* m_pausedSign = nullptr;
     QTimer* m_noticeTimer = nullptr;
     KeyCatcher* m_keyCatcher = nullptr;
     IdleLook* m_idleLook = nullptr;

@@ -56,6 +56,15 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
         m_points[k]->hide();
         m_points[k]->installEventFilter(clickFilter);
 
+        // Who the room is still waiting for: a tick on the tile of each player who answered.
+        m_answeredMarks[k] = new OutlinedTextBox(panel);
+        m_answeredMarks[k]->setAccessibleName(player + QStringLiteral("answered"));
+        m_answeredMarks[k]->setAlignment(Qt::AlignCenter);
+        m_answeredMarks[k]->setText(QStringLiteral("\u2713"));
+        m_answeredMarks[k]->setPalette(points);
+        m_answeredMarks[k]->hide();
+        m_answeredMarks[k]->installEventFilter(clickFilter);
+
         m_scores[k] = borderlessBox(panel, QRect(), player + QStringLiteral("score"));
         m_scores[k]->setText(QStringLiteral("0"));
         m_scores[k]->setAlignment(Qt::AlignCenter);
@@ -64,6 +73,7 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
         // The frame is drawn over the picture's edge; its middle is transparent.
         m_frames[k]->raise();
         m_points[k]->raise();
+        m_answeredMarks[k]->raise();
         if (i > 0) {
             m_names[k]->hide();
             m_pictures[k]->hide();
@@ -113,6 +123,7 @@ void PlayerStrip::placeOneRow(const GameState& state, const Place& place) {
         place(m_frames[k], twipsRect(2520 + step, 5040, 975, 975), QFont());
         place(m_pictures[k], twipsRect(2640 + step, 5160, 705, 720), QFont());
         place(m_points[k], twipsRect(2520 + step, 5280, 975, 495), sansSerif(18, true));
+        place(m_answeredMarks[k], twipsRect(3195 + step, 4965, 405, 405), sansSerif(18, true));
         place(m_scores[k], twipsRect(2520 + step, 6120, 975, 255), sansSerif(12, true));
     }
 }
@@ -135,6 +146,7 @@ void PlayerStrip::placeTwoRows(const GameState& state, const Place& place) {
         place(m_frames[k], centred(centre, top + 270, 600, 600), QFont());
         place(m_pictures[k], centred(centre, top + 344, 434, 443), QFont());
         place(m_points[k], centred(centre, top + 418, 600, 305), sansSerif(11, true));
+        place(m_answeredMarks[k], centred(centre + 300, top + 250, 300, 300), sansSerif(13, true));
         place(m_scores[k], centred(centre, top + 885, 840, 225), sansSerif(10, true));
     }
 }
@@ -227,12 +239,14 @@ void PlayerStrip::showAnswerTaken(int player, int answer) {
     AnswerFrame* frame = m_frames[static_cast<size_t>(player - 1)];
     frame->setBorderColor(colours::forAnswer(answer));
     frame->setAnswerNumber(answer);
+    m_answeredMarks[static_cast<size_t>(player - 1)]->show();
 }
 
 void PlayerStrip::showAnswers(const QList<int>& answers) {
     for (qsizetype i = 0; i < answers.size() && i < columns; ++i) {
         const auto k = static_cast<size_t>(i);
         m_frames[k]->show();
+        m_answeredMarks[k]->hide();
         const int answer = answers.at(i);
         m_pictures[k]->setAccessibleDescription(
             answer == 0 ? QStringLiteral("no answer") : QStringLiteral("answer %1").arg(answer));
@@ -255,6 +269,7 @@ void PlayerStrip::showPoints(const GameModel::Reveal& reveal) {
 void PlayerStrip::clearReveal() {
     for (size_t i = 0; i < m_frames.size(); ++i) {
         m_points[i]->hide();
+        m_answeredMarks[i]->hide();
         m_frames[i]->setBorderColor(colours::black);
         m_frames[i]->setAnswerNumber(0);
         m_frames[i]->hide();

@@ -34,7 +34,8 @@ public:
     void arrange(const GameState& state, ScaledLayout& layout);
     // The players of a game that begins, their pictures by gender, and their scores.
     void showPlayers(const GameState& state, const GameModel& model);
-    // A player's secret answer colours the (still hidden) frame.
+    // A player's secret answer colours the (still hidden) frame, and a mark on the tile says
+    // that the player has answered, not what.
     void showAnswerTaken(int player, int answer);
     void showAnswers(const QList<int>& answers);
     void showPoints(const GameModel::Reveal& reveal);
@@ -57,6 +58,7 @@ private:
     std::array<AnswerFrame*, columns> m_frames{};
     std::array<QLabel*, columns> m_pictures{};
     std::array<QLineEdit*, columns> m_points{};
+    std::array<QLineEdit*, columns> m_answeredMarks{};
     std::array<QLineEdit*, columns> m_scores{};
     std::array<QLabel*, teams::most> m_teamColours{};
     std::array<QLineEdit*, teams::most> m_teamNames{};

@@ -143,8 +143,27 @@ TEST_F(FullScreenTest, TwelvePlayersStandInTwoRowsWhereEveryNameAndScoreIsReadab
     }
     state().teams = teams::offeredTeams(3);
     model->launchGame();
-    for (int p = 1; p <= 12; ++p)
-        model->submitAnswer(p, p % 4 + 1); // the twelfth answer reveals: every frame and "+N"
+    for (int p = 1; p <= 11; ++p)
+        model->submitAnswer(p, p % 4 + 1);
+    // Eleven have answered: each tick stands on its own tile, clear of every name and score.
+    for (int p = 1; p <= 12; ++p) {
+        const QString player = QStringLiteral("Player %1 ").arg(p);
+        QWidget* mark = widgetNamed(form, player + QStringLiteral("answered"));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->isHidden(), p == 12) << p;
+        EXPECT_TRUE(mark->geometry().intersects(
+            widgetNamed(form, QStringLiteral("answerFrame%1").arg(p))->geometry()))
+            << p;
+        for (int other = 1; other <= 12; ++other) {
+            const QString of = QStringLiteral("Player %1 ").arg(other);
+            for (const char* part : {"name", "score"}) {
+                EXPECT_FALSE(mark->geometry().intersects(
+                    widgetNamed(form, of + QString::fromLatin1(part))->geometry()))
+                    << p << " over " << other << " " << part;
+            }
+        }
+    }
+    model->submitAnswer(12, 1); // the twelfth answer reveals: every frame and "+N"
     ASSERT_EQ(state().revealTicksLeft >= 0, true);
 
     std::vector<QWidget*> above;

@@ -238,9 +238,22 @@ TEST_F(MainWindowTest, AnswersStaySecretThenTheRevealFramesScoresAndClears) {
     startGame(2, 50, 20);
     model->clockTick();
     model->clockTick(); // 18 left
+    const auto answeredMark = [this](int i) {
+        return box(QStringLiteral("Player %1 answered").arg(i + 1));
+    };
+    EXPECT_TRUE(answeredMark(0)->isHidden());
     key(1, rightAnswer());
     EXPECT_TRUE(answerFrame(0)->isHidden()) << "answers stay secret until the reveal";
+    // The room sees who has answered, not what.
+    EXPECT_FALSE(answeredMark(0)->isHidden());
+    EXPECT_TRUE(answeredMark(1)->isHidden());
+    EXPECT_FALSE(answeredMark(0)->text().contains(QString::number(rightAnswer())));
+    EXPECT_TRUE(answeredMark(0)->geometry().intersects(answerFrame(0)->geometry()))
+        << "on the player's own tile";
+    EXPECT_FALSE(answeredMark(0)->geometry().intersects(answerFrame(1)->geometry()));
     key(2, wrongAnswer());
+    EXPECT_TRUE(answeredMark(0)->isHidden() && answeredMark(1)->isHidden())
+        << "at the reveal the frames tell";
 
     EXPECT_FALSE(pauseItem()->isEnabled());
     EXPECT_EQ(scoreBox(0)->text(), QStringLiteral("18"));
@@ -337,13 +350,26 @@ TEST_F(MainWindowTest, PauseTicksAndUnticksWhileAGameRunsOnly) {
     pauseItem()->trigger();
     EXPECT_FALSE(pauseItem()->isChecked()) << "nothing to pause in the idle look";
     startGame(1);
+    QWidget* sign = widgetNamed(form, QStringLiteral("pausedSign"));
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(sign->isHidden());
     pauseItem()->trigger();
     EXPECT_TRUE(pauseItem()->isChecked());
     EXPECT_TRUE(model->paused());
     EXPECT_EQ(player.last(), QStringLiteral("pause"));
+    EXPECT_FALSE(sign->isHidden()) << "the room sees the pause";
+    EXPECT_EQ(sign->accessibleName(), QStringLiteral("Paused"));
+    EXPECT_TRUE(widgetNamed(form, QStringLiteral("gamePanel"))->rect().contains(sign->geometry()));
     pauseItem()->trigger();
     EXPECT_FALSE(pauseItem()->isChecked());
     EXPECT_FALSE(model->paused());
+    EXPECT_TRUE(sign->isHidden());
+    // Paused when the game is abandoned: the next game starts without the sign.
+    pauseItem()->trigger();
+    ASSERT_FALSE(sign->isHidden());
+    startGame(1);
+    EXPECT_FALSE(model->paused());
+    EXPECT_TRUE(sign->isHidden());
 }
 
 TEST_F(MainWindowTest, WizardAnsweredNoChangesNothing) {
