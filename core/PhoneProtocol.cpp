@@ -98,6 +98,10 @@ QByteArray stateMessage(const PadView& view) {
             answers.append(answer);
         object.insert(QStringLiteral("answers"), answers);
     }
+    if (view.phase == PadView::Phase::Open || view.phase == PadView::Phase::Answered)
+        object.insert(QStringLiteral("secondsLeft"), view.secondsLeft);
+    if (view.phase == PadView::Phase::Revealed)
+        object.insert(QStringLiteral("rightAnswer"), view.rightAnswer);
     if (view.phase == PadView::Phase::Over)
         object.insert(QStringLiteral("place"), view.place);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

@@ -53,6 +53,10 @@ struct PadView {
     QString place;
     // The quiz master has paused the game: no press counts.
     bool paused = false;
+    // Open and Answered: the seconds left to answer.
+    int secondsLeft = 0;
+    // Revealed: the right answer's button (1 to 4), its text among the answers.
+    int rightAnswer = 0;
 };
 QByteArray stateMessage(const PadView& view);
 

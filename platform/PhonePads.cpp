@@ -14,6 +14,20 @@ PhonePads::PhonePads(GameModel& model, PhoneServer& server, QObject* parent)
     connect(&model, &GameModel::revealed, this, &PhonePads::revealed);
     connect(&model, &GameModel::gameEnded, this, &PhonePads::gameEnded);
     connect(&model, &GameModel::pauseChanged, this, &PhonePads::pauseChanged);
+    connect(&model, &GameModel::clockChanged, this, &PhonePads::clockChanged);
+}
+
+void PhonePads::clockChanged(int seconds) {
+    if (!m_playing)
+        return;
+    for (int p = 1; p <= m_model.state().playerCount; ++p) {
+        PadView& v = m_views[static_cast<size_t>(p - 1)];
+        const bool asked = v.phase == PadView::Phase::Open || v.phase == PadView::Phase::Answered;
+        if (!isPhonePlayer(p) || !asked || v.secondsLeft == seconds)
+            continue;
+        v.secondsLeft = seconds;
+        publish(p);
+    }
 }
 
 void PhonePads::pauseChanged() {
@@ -72,6 +86,8 @@ void PhonePads::questionOpened(int number) {
         v.phase = PadView::Phase::Open;
         v.question = number;
         v.answers = m_model.answers();
+        v.secondsLeft = m_model.clock();
+        v.rightAnswer = 0;
         v.answer = 0;
         v.right = false;
         v.points = 0;
@@ -98,6 +114,7 @@ void PhonePads::revealed(const GameModel::Reveal& reveal) {
         v.phase = PadView::Phase::Revealed;
         v.answer = reveal.answers.at(i);
         v.right = v.answer != 0 && v.answer == reveal.rightSlot;
+        v.rightAnswer = reveal.rightSlot;
         v.points = reveal.points.at(i);
         v.score = reveal.scores.at(i);
         publish(p);

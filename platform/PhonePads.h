@@ -26,6 +26,7 @@ private:
     void revealed(const GameModel::Reveal& reveal);
     void gameEnded();
     void pauseChanged();
+    void clockChanged(int seconds);
     void publish(int player);
     bool isPhonePlayer(int player) const;
 

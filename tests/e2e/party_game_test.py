@@ -8,6 +8,7 @@ open, the old results are closed, that game is abandoned, and Pause is chosen af
 
 import os
 import random
+import re
 import subprocess
 import sys
 
@@ -100,6 +101,13 @@ def play(main, phones):
                 if p in sizes:
                     e2e.check(pad["sizes"] == sizes[p], "pad %d buttons keep their size: %s, were %s" % (p, pad["sizes"], sizes[p]))
                 sizes[p] = pad["sizes"]
+                e2e.check(re.fullmatch(r"\d+ seconds? left", pad["detail"]) is not None,
+                          "pad %d shows the seconds left: %r" % (p, pad["detail"]))
+            if q == 1:
+                # Readable at arm's length: each button's letters against its colour, as drawn.
+                for button, drawn in enumerate(phones.ask("contrast", 2)["buttons"], 1):
+                    e2e.log("pad button %d as drawn: %s" % (button, drawn))
+                    e2e.check(drawn["ratio"] >= 4.5, "pad button %d contrast %s" % (button, drawn))
         for p in (2, 3):
             phones.ask("press", p, chosen[p])
         e2e.give_keyboard(MAIN)
@@ -111,6 +119,8 @@ def play(main, phones):
                                    lambda: (lambda s: s if s["score"] == str(scores[p]) else None)(phones.ask("status", p)), 5)
                 sign = "Right! +" if chosen[p] == right else "Wrong +0"
                 e2e.check(sign in pad["status"], "pad %d after question %d reads %r" % (p, q, pad["status"]))
+                told = "The answer: %d - %s" % (right, shown[right - 1])
+                e2e.check(pad["detail"] == told, "pad %d tells the answer: %r, not %r" % (p, pad["detail"], told))
     e2e.log("played", QUESTIONS, "questions, scores", scores)
     return scores
 

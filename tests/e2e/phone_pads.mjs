@@ -3,12 +3,14 @@
 //   open <i> <url>    opens pad i on the link
 //   press <i> <n>     presses the button named "Answer n" on pad i, once it is live
 //   status <i>        the pad's name, score, status text, answer texts and button sizes
+//   contrast <i>      each button's contrast as drawn, inside its rounded corners
 //   reload <i>        reloads pad i (a phone that opens the link again)
 //   drop <i>          the quiz drops pad i's channel from its side; answers once the pad, without
 //                     a reload, has reconnected by itself and taken its seat back
 //   quit
 import { chromium } from "playwright-core";
 import readline from "node:readline";
+import { drawnContrast } from "./drawn_contrast.mjs";
 
 const browser = await chromium.launch({
   executablePath: "/usr/bin/chromium",
@@ -33,6 +35,7 @@ async function status(i) {
     name: await page.locator("#name").textContent(),
     score: await page.locator("#score").textContent(),
     status: await page.locator("#status").textContent(),
+    detail: await page.locator("#detail").textContent(),
     live: await page.getByRole("button", { name: "Answer 1" }).isEnabled(),
     answers: await page.locator("#pad button .t").allTextContents(),
     // Every button's size: a long answer text must not change it.
@@ -63,6 +66,18 @@ for await (const line of lines) {
       reply({ ok: true });
     } else if (command === "status") {
       reply({ ok: true, ...(await status(index)) });
+    } else if (command === "contrast") {
+      const page = pages.get(index);
+      const ratios = [];
+      for (const button of await page.locator("#pad button").all()) {
+        const box = await button.boundingBox();
+        const inset = 20;
+        const png = await page.screenshot({
+          clip: { x: box.x + inset, y: box.y + inset, width: box.width - 2 * inset, height: box.height - 2 * inset },
+        });
+        ratios.push(drawnContrast(png));
+      }
+      reply({ ok: true, buttons: ratios });
     } else if (command === "reload") {
       await pages.get(index).reload();
       reply({ ok: true });

@@ -73,6 +73,9 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScoreAndInt
     const int wrong = wrongAnswer();
     for (int i = 0; i < 3; ++i)
         model->clockTick(); // 17 seconds left
+    ASSERT_TRUE(waitUntil([this] {
+        return last(3).value(QLatin1String("secondsLeft")).toInt() == 17;
+    })) << "the phones count the seconds down";
     press(2, right);
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "answered"); }));
     EXPECT_EQ(last(2).value(QLatin1String("answer")).toInt(), right);
@@ -96,6 +99,8 @@ TEST_F(PhonePadsTest, PadsFollowTheGameFromTheFirstQuestionToTheFinalScoreAndInt
     ASSERT_TRUE(
         waitUntil([this] { return lastPhaseIs(2, "revealed") && lastPhaseIs(3, "revealed"); }));
     EXPECT_TRUE(last(2).value(QLatin1String("right")).toBool());
+    EXPECT_EQ(last(3).value(QLatin1String("rightAnswer")).toInt(), right)
+        << "a wrong phone is told the right answer";
     EXPECT_EQ(last(2).value(QLatin1String("points")).toInt(), 17);
     EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), 17);
     EXPECT_FALSE(last(3).value(QLatin1String("right")).toBool());
