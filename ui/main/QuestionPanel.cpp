@@ -5,6 +5,7 @@
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/main/DesignWidgets.h"
+#include "ui/main/OutlinedTextBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,12 +45,17 @@ QuestionPanel::QuestionPanel(QWidget* panel, QObject* clickFilter) : QObject(pan
     const int numberLefts[] = {120, 120, 135, 120};
     const int tops[] = {1320, 2040, 2760, 3480};
     for (int i = 0; i < 4; ++i) {
-        auto* number = plainLabel(QString::number(i + 1), panel);
+        // Yellow on white cannot be read: every digit keeps its colour inside a dark outline.
+        auto* number = new OutlinedTextBox(panel);
+        number->setText(QString::number(i + 1));
+        number->setAccessibleName(QStringLiteral("Answer %1 number").arg(i + 1));
         number->setGeometry(twipsRect(numberLefts[i], tops[i], 480, 615));
         number->setFont(designFont(QStringLiteral("Viner Hand ITC"), 27.75));
         QPalette ink = number->palette();
-        ink.setColor(QPalette::WindowText, colourFromWord(colours::forAnswer(i + 1)));
+        ink.setColor(QPalette::Text, colourFromWord(colours::forAnswer(i + 1)));
+        ink.setColor(QPalette::Base, Qt::transparent);
         number->setPalette(ink);
+        number->installEventFilter(clickFilter);
 
         QLineEdit* box = borderlessBox(panel, twipsRect(600, tops[i], 6375, 615),
                                        QStringLiteral("Answer %1").arg(i + 1));

@@ -34,7 +34,7 @@ std::vector<Element> elements(MainWindow* form) {
         widgets.push_back(widgetNamed(form, QString::fromLatin1(name)));
     for (int i = 1; i <= 4; ++i) {
         widgets.push_back(widgetNamed(form, QStringLiteral("Answer %1").arg(i)));
-        widgets.push_back(widgetNamed<QLabel>(form, QString::number(i)));
+        widgets.push_back(widgetNamed(form, QStringLiteral("Answer %1 number").arg(i)));
     }
     for (int p = 1; p <= 5; ++p) {
         for (const QString& part :

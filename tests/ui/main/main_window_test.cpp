@@ -223,6 +223,68 @@ TEST_F(MainWindowTest, GameStartShowsThePlayersAndQuestionOne) {
         EXPECT_TRUE(nameBox(i)->isHidden());
 }
 
+namespace {
+double luminance(const QColor& c) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+// From the drawn pixels: each answer's digit and frame shows its own colour, and something of it
+// (its outline) stands out from the white around it at 3:1 at least, as large text must.
+TEST_F(MainWindowTest, AnswerDigitsAndFramesStandOutFromTheWhiteInTheirColours) {
+    startGame(4, 50, 20);
+    for (int p = 1; p <= 4; ++p)
+        model->submitAnswer(p, p); // the fourth reveals: a frame of every colour
+    form->show();
+    // Only the frame's own band counts: the picture inside it and the badge have dark pixels
+    // of their own.
+    const auto inBand = [](const QImage& image, int x, int y) {
+        const double unit = image.height() / 65.0;
+        const bool inBadge = x >= image.width() - 18 * unit && y < 18 * unit;
+        const int band = qRound(6 * unit);
+        const bool nearEdge =
+            x < band || y < band || x >= image.width() - band || y >= image.height() - band;
+        return nearEdge && !inBadge;
+    };
+    const auto measure = [&](QWidget* widget, int answer, const char* what, bool frame) {
+        SCOPED_TRACE(std::string(what) + " " + std::to_string(answer));
+        ASSERT_NE(widget, nullptr);
+        ASSERT_FALSE(widget->isHidden());
+        const QImage image =
+            form->grab(QRect(widget->mapTo(form, QPoint(0, 0)), widget->size())).toImage();
+        const QColor own = colourFromWord(colours::forAnswer(answer));
+        double best = 1;
+        int inOwnColour = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (frame && !inBand(image, x, y))
+                    continue;
+                const QColor c = image.pixelColor(x, y);
+                best = std::max(best, contrast(c, Qt::white));
+                if (std::abs(c.red() - own.red()) + std::abs(c.green() - own.green()) +
+                        std::abs(c.blue() - own.blue()) <
+                    30)
+                    ++inOwnColour;
+            }
+        }
+        EXPECT_GE(best, 3.0);
+        EXPECT_GT(inOwnColour, 10) << "the colour is kept";
+    };
+    for (int answer = 1; answer <= 4; ++answer) {
+        measure(widgetNamed(form, QStringLiteral("Answer %1 number").arg(answer)), answer, "digit",
+                false);
+        measure(answerFrame(answer - 1), answer, "frame", true);
+    }
+}
+
 TEST_F(MainWindowTest, ClockTurnsRedForItsLastFiveSeconds) {
     startGame(1, 50, 10);
     for (int i = 0; i < 4; ++i)
