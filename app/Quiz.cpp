@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +28,7 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     wizard.setSongFileCache(&songFiles);
     connect(&mainWindow, &MainWindow::characterTyped, &keySets, &KeySets::keyPressed);
     connect(&mainWindow, &MainWindow::settingsRequested, &wizard, &Wizard::start);
-    connect(&model, &GameModel::gameEnded, this, &Quiz::showResults);
+    connect(&model, &GameModel::gameEnded, this, &Quiz::gameOver);
     connect(&mainWindow, &MainWindow::hallOfFameRequested, this, &Quiz::showHallOfFame);
     // A game set up anew while old results stay open: those results are not to be played again.
     connect(&model, &GameModel::gameStarted, this, [this] {
@@ -115,8 +117,18 @@ void Quiz::showHallOfFame() {
     window->activateWindow();
 }
 
-void Quiz::showResults(const GameResults& results) {
+void Quiz::gameOver(const GameResults& results) {
     const int previousBest = keepInHallOfFame(results);
+    mainWindow.showFinalStandings(results);
+    if (standingsMilliseconds <= 0) {
+        showResults(results, previousBest);
+        return;
+    }
+    QTimer::singleShot(standingsMilliseconds, this,
+                       [this, results, previousBest] { showResults(results, previousBest); });
+}
+
+void Quiz::showResults(const GameResults& results, int previousBest) {
     m_results = new ResultsWindow(results, &mainWindow);
     // A score beyond the best stored before: the record is this game's.
     if (previousBest >= 0 && !results.scores.isEmpty()) {
@@ -143,6 +155,9 @@ void Quiz::showResults(const GameResults& results) {
         centreOnScreenOf(m_results, mainWindow);
     }
     m_results->show();
+    // A game started meanwhile keeps the keys.
+    if (model.running())
+        return;
     m_results->raise();
     m_results->activateWindow();
 }

@@ -51,13 +51,19 @@ public:
     // Every finished game; opened when first needed.
     HallOfFame hallOfFame;
 
+    // How long the final standings stand alone on the main screen before the results open.
+    int standingsMilliseconds = 6000;
+
     // File, Hall of fame.
     void showHallOfFame();
     // The main screen shows how phone players whose page is not connected get back in.
     void showRejoinLinks();
 
 private:
-    void showResults(const GameResults& results);
+    // The game ended: kept in the hall of fame at once, its standings shown, its results opened
+    // after them.
+    void gameOver(const GameResults& results);
+    void showResults(const GameResults& results, int previousBest);
     // The hall of fame, opened at the first call; when it cannot be, says why once.
     bool hallOfFameOpen();
     // Keeps the game; the best score stored before it for its length and time (-1 for none).

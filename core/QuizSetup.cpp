@@ -12,8 +12,11 @@ void QuizSetup::begin(const QuizSettings& last) {
     m_furthest = 1;
     m_countChosen = m_countLocked = m_capturing = false;
     m_captured = 0;
-    for (int p = 2; p <= PlayerArray::count; ++p)
+    // Each player's picture follows their own choice: every one starts at the default.
+    for (int p = 2; p <= PlayerArray::count; ++p) {
         m_settings.players(p).device = InputDevice::None;
+        m_settings.players(p).gender = Gender::Male;
+    }
     Player& first = m_settings.players(1);
     first.name.clear();
     first.gender = Gender::Male;
@@ -238,18 +241,25 @@ bool QuizSetup::handOver() {
 }
 
 bool QuizSetup::keyIsFree(const QString& character) const {
+    return whyKeyIsTaken(character).isEmpty();
+}
+
+QString QuizSetup::whyKeyIsTaken(const QString& character) const {
     const Player& player = current();
+    const QString key = QStringLiteral("\"%1\"").arg(character);
     for (int lower = 1; lower <= m_captured; ++lower) {
         if (player.button(lower) == character)
-            return false;
+            return QStringLiteral("%1 is already answer %2").arg(key).arg(lower);
     }
     // The two key sets share one keyboard: a key means one answer of one player.
     for (int p = 1; p < m_current; ++p) {
         const Player& other = m_settings.players(p);
-        if (keySetNumber(other.device) != 0 && answerForCharacter(other, character) != 0)
-            return false;
+        const int answer =
+            keySetNumber(other.device) != 0 ? answerForCharacter(other, character) : 0;
+        if (answer != 0)
+            return QStringLiteral("%1 is already %2's answer %3").arg(key, other.name).arg(answer);
     }
-    return true;
+    return QString();
 }
 
 bool QuizSetup::takeKey(const QString& character) {
@@ -290,10 +300,7 @@ bool QuizSetup::take(const QString& input) {
         emit playersComplete();
         return true;
     }
-    // A new player keeps the gender last chosen and starts on the first free device.
-    const Gender gender = current().gender;
-    if (m_current + 1 > m_furthest)
-        m_settings.players(m_current + 1).gender = gender;
+    // A new player starts on the first free device, with a gender of their own.
     makeCurrent(m_current + 1);
     emit changed();
     emit nextPlayerReady();

@@ -97,6 +97,9 @@ public:
     // A typed character for a key-set player: taken unless this player or the other key-set
     // player already uses it.
     bool takeKey(const QString& character);
+    // Why a key cannot be the current player's next answer: "\"q\" is already answer 1" or
+    // "\"q\" is already Bo's answer 2"; empty when it can.
+    QString whyKeyIsTaken(const QString& character) const;
     // A joystick player's buttons: the lowest one down that is not taken yet.
     bool takeButtons(const ButtonFlags& down);
     // A phone player confirms answers 1 to 4 in turn.

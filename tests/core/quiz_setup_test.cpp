@@ -142,7 +142,9 @@ TEST_F(QuizSetupTest, KeyCaptureTakesFourDifferentKeysCaseSensitiveInOrder) {
     EXPECT_FALSE(setup.capturing());
     EXPECT_EQ(setup.currentPlayer(), 2);
     EXPECT_TRUE(setup.current().name.isEmpty());
-    EXPECT_EQ(setup.current().gender, Gender::Female) << "the gender stays as last chosen";
+    EXPECT_EQ(setup.current().gender, Gender::Male)
+        << "the next player's picture is their own, not the last player's";
+    EXPECT_EQ(setup.settings().players(1).gender, Gender::Female) << "player 1 keeps theirs";
     EXPECT_EQ(setup.current().device, InputDevice::KeySet2);
     EXPECT_FALSE(setup.takeKey(QStringLiteral("z"))) << "nothing is captured between players";
 }

@@ -125,8 +125,22 @@ def play(main, phones):
     return scores
 
 
-def results_check(scores, phones):
+def winner_line(scores):
+    best = max(scores.values())
+    first = [NAMES[p] for p in sorted(scores) if scores[p] == best]
+    if len(first) == 1:
+        return "%s wins with %d points." % (first[0], best)
+    return "%s and %s share the win with %d points." % (", ".join(first[:-1]), first[-1], best)
+
+
+def results_check(main, scores, phones):
+    # The standings stand alone on the main screen first, the winner named.
+    e2e.wait_for("the podium naming " + winner_line(scores),
+                 lambda: e2e.find(main, role="label", name=winner_line(scores)), 15)
+    e2e.check(e2e.window("Results") is None, "the results wait for the standings")
     results = e2e.wait_for("the results window", lambda: e2e.window("Results"), 15)
+    e2e.check(e2e.find(results, role="label", name=winner_line(scores)) is not None,
+              "the results name the winner")
     labels = e2e.find_all(results, role="label")
 
     def extents(node):
@@ -238,7 +252,7 @@ def party(program, home):
                                       (NAMES[3], "phone", None)], phones)
         main = wizard.start(wizard.wait_for_loaded())
         scores = play(main, phones)
-        results = results_check(scores, phones)
+        results = results_check(main, scores, phones)
         printing(results, scores, program, home)
     finally:
         phones.close()

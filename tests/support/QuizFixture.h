@@ -39,6 +39,7 @@ protected:
             return answerYes;
         });
         quiz = std::make_unique<Quiz>(player, joysticks);
+        quiz->standingsMilliseconds = 0; // the results open with the standings
         form = &quiz->mainWindow;
         model = &quiz->model;
     }

@@ -20,6 +20,11 @@ constexpr uint32_t red = 0x0000FF;
 constexpr uint32_t black = 0x000000;
 constexpr uint32_t white = 0xFFFFFF;
 
+// The colour's name for the words beside an answer's number.
+constexpr const char* nameForAnswer(int answer) {
+    return answer == 1 ? "blue" : answer == 2 ? "orange" : answer == 3 ? "green" : "yellow";
+}
+
 // Answer 1 blue, 2 orange, 3 green, anything else yellow.
 constexpr uint32_t forAnswer(int answer) {
     switch (answer) {

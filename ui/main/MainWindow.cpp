@@ -14,6 +14,7 @@
 #include "ui/main/KeyCatcher.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/PlayerStrip.h"
+#include "ui/main/PodiumPanel.h"
 #include "ui/main/QuestionPanel.h"
 
 #include <QFrame>
@@ -114,6 +115,8 @@ void MainWindow::buildGamePanel() {
     m_notice->setWordWrap(true);
     m_notice->setFont(sansSerif(8, true));
     m_notice->hide();
+    m_podium = new PodiumPanel(m_gamePanel);
+
     // Seen from the sofa: the game waits for the quiz master.
     m_pausedSign = plainLabel(QStringLiteral("Paused"), m_gamePanel);
     m_pausedSign->setObjectName(QStringLiteral("pausedSign"));
@@ -127,6 +130,15 @@ void MainWindow::buildGamePanel() {
     m_noticeTimer->setSingleShot(true);
     m_noticeTimer->setInterval(noticeMs);
     connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+}
+
+void MainWindow::showFinalStandings(const GameResults& results) {
+    m_podium->showStandings(results);
+    m_pausedSign->hide();
+}
+
+bool MainWindow::finalStandingsShown() const {
+    return !m_podium->isHidden();
 }
 
 void MainWindow::showNotice(const QString& text) {
@@ -261,6 +273,7 @@ void MainWindow::showIntelligence() {
 }
 
 void MainWindow::showGameStart() {
+    m_podium->hide();
     // Two rows of players take the panel's whole width, the small logo's place included.
     m_players->arrange(m_model.state(), *m_layout);
     m_smallLogo->setVisible(m_model.state().playerCount <= PlayerStrip::oneRow);
@@ -354,6 +367,7 @@ void MainWindow::openWizard() {
 }
 
 void MainWindow::showIdleLook() {
+    m_podium->hide();
     m_gamePanel->hide();
     m_idleLook->setVisible(true);
 }

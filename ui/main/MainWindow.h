@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GameModel.h"
+#include "core/GameResults.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -12,6 +13,7 @@ class InfoWindow;
 class KeyCatcher;
 class MainMenus;
 class PlayerStrip;
+class PodiumPanel;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -60,6 +62,10 @@ public:
     void showRejoinLinks(const QList<RejoinPanel::Link>& links);
     // A line for the quiz master beside the game, shown for a while; empty when none shows.
     void showNotice(const QString& text);
+    // The final standings of the game that ended, over the question, until a game starts or the
+    // idle look returns.
+    void showFinalStandings(const GameResults& results);
+    bool finalStandingsShown() const;
     QString notice() const;
     static constexpr int noticeMs = 10000;
     const QList<RejoinPanel::Link>& rejoinLinks() const;
@@ -99,6 +105,7 @@ private:
     RejoinPanel* m_rejoin = nullptr;
     QLabel* m_notice = nullptr;
     QLabel* m_pausedSign = nullptr;
+    PodiumPanel* m_podium = nullptr;
     QTimer* m_noticeTimer = nullptr;
     KeyCatcher* m_keyCatcher = nullptr;
     IdleLook* m_idleLook = nullptr;

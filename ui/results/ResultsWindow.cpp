@@ -96,7 +96,6 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     m_playlistLabel->setObjectName(QStringLiteral("playlist"));
     m_winnerLabel = label(this, QString(), twipsRect(480, winnerTop, 6255, 345), 12);
     m_winnerLabel->setObjectName(QStringLiteral("winner"));
-    m_winnerLabel->setAccessibleName(QStringLiteral("Winner"));
     QFont winnerFont = m_winnerLabel->font();
     winnerFont.setBold(true);
     m_winnerLabel->setFont(winnerFont);

@@ -5,11 +5,13 @@
 #include "core/QuizSetup.h"
 #include "platform/PhoneServer.h"
 #include "platform/QrCode.h"
+#include "ui/common/Colours.h"
 #include "ui/common/DialogLook.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,17 @@
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+
+// The font, smaller where the text would not fit its width.
+QFont fitted(QFont font, const QString& text, int width) {
+    while (font.pointSizeF() > 7 && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
+}
+
+} // namespace
 
 ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, PhoneServer* phones,
                                QWidget* parent)
@@ -36,10 +49,13 @@ ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, Phon
     for (int i = 0; i < 4; ++i) {
         const auto k = static_cast<size_t>(i);
         const int top = 240 + 600 * i;
-        m_prompts[k] =
-            plainLabel(QStringLiteral("Press a button to use answer %1:").arg(i + 1), this);
-        m_prompts[k]->setGeometry(twipsRect(120, top, 3615, 495));
-        m_prompts[k]->setFont(promptFont);
+        // The answer's colour is named: the quiz master can say "your blue button".
+        m_prompts[k] = plainLabel(QStringLiteral("Press a button to use answer %1 (%2):")
+                                      .arg(i + 1)
+                                      .arg(QLatin1String(colours::nameForAnswer(i + 1))),
+                                  this);
+        m_prompts[k]->setGeometry(twipsRect(120, top, 3435, 495));
+        m_prompts[k]->setFont(fitted(promptFont, m_prompts[k]->text(), m_prompts[k]->width()));
         m_prompts[k]->setVisible(i == 0);
         m_inputBoxes[k] = new QLineEdit(this);
         m_inputBoxes[k]->setGeometry(twipsRect(3600, top, 615, 495));
@@ -55,6 +71,14 @@ ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, Phon
     m_backButton->setFocusPolicy(Qt::NoFocus);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancelButton->setFocusPolicy(Qt::NoFocus);
+    // Whose buttons these are, or why a key was not taken.
+    m_message = plainLabel(
+        QStringLiteral("%1's buttons").arg(setup.settings().players(m_player).name), this);
+    m_message->setAccessibleName(QStringLiteral("Controls message"));
+    m_message->setWordWrap(true);
+    QFont messageFont(QStringLiteral("MS Sans Serif"));
+    messageFont.setPointSize(8);
+    m_message->setFont(messageFont);
     placeButtons(designSize.height() - twips(480));
     connect(m_backButton, &QPushButton::clicked, this, [this] { m_setup.goBack(); });
     connect(m_cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
@@ -97,6 +121,7 @@ void ControlsWindow::setJoystickWatched(bool watched) {
 void ControlsWindow::placeButtons(int top) {
     m_backButton->setGeometry(twips(120), top, twips(1095), twips(375));
     m_cancelButton->setGeometry(twips(1335), top, twips(1095), twips(375));
+    m_message->setGeometry(twips(2520), top - twips(60), twips(1920), twips(495));
 }
 
 void ControlsWindow::showPhoneLink() {
@@ -173,8 +198,13 @@ void ControlsWindow::showInput(int answer, const QString& input) {
 
 void ControlsWindow::keyPressEvent(QKeyEvent* event) {
     for (const QChar c : event->text()) {
-        if (c.isPrint() && !m_finished)
-            m_setup.takeKey(QString(c));
+        if (!c.isPrint() || m_finished)
+            continue;
+        const QString why = m_setup.whyKeyIsTaken(QString(c));
+        if (m_setup.takeKey(QString(c)) || why.isEmpty())
+            continue;
+        m_message->setText(why);
+        m_message->setStyleSheet(QStringLiteral("color: #b00000;"));
     }
     event->accept();
 }

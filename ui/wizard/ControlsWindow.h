@@ -52,6 +52,7 @@ private:
     bool m_finished = false;
     int m_listener = 0;
     std::array<QLabel*, 4> m_prompts{};
+    QLabel* m_message = nullptr;
     std::array<QLineEdit*, 4> m_inputBoxes{};
     QPushButton* m_backButton = nullptr;
     QPushButton* m_cancelButton = nullptr;

@@ -622,6 +622,7 @@ TEST_F(MainWindowTest, SongOptionsComeAfterTheTimerMenuOffByDefaultAndAreRemembe
     // The next run finds it on.
     quiz.reset();
     quiz = std::make_unique<Quiz>(player, joysticks);
+    quiz->standingsMilliseconds = 0; // the results open with the standings
     form = &quiz->mainWindow;
     model = &quiz->model;
     EXPECT_TRUE(startSomewhereItem()->isChecked());
@@ -758,4 +759,86 @@ TEST_F(MainWindowTest, EvenLoudnessMeasuresTheSongsWhileStartIsOfferedSoTheFirst
     EXPECT_FALSE(quiz->loudness.isBusy()) << "nothing left to measure";
     model->abandon();
     QSettings().remove(QStringLiteral("evenLoudness"));
+}
+
+// The standings stand alone on the main screen when a game ends; its results open after them.
+TEST_F(MainWindowTest, AGameEndsOnAPodiumWithTiesOnOneStepBeforeItsResultsOpen) {
+    quiz->standingsMilliseconds = 200;
+    startGame(2, 10, 20);
+    for (int q = 1; q <= 10; ++q) {
+        key(1, rightAnswer());
+        key(2, wrongAnswer());
+        finishDelay();
+    }
+    ASSERT_FALSE(model->running());
+    EXPECT_TRUE(form->finalStandingsShown());
+    EXPECT_EQ(quiz->resultsWindow(), nullptr) << "the standings come first";
+    ASSERT_TRUE(waitUntil([&] { return quiz->resultsWindow() != nullptr; }, 3000));
+    EXPECT_TRUE(form->finalStandingsShown()) << "they stay behind the results";
+
+    const auto text = [&](const QString& name) {
+        auto* label = widgetNamed<QLabel>(form, name);
+        return label && !label->isHidden() ? label->text() : QString();
+    };
+    const struct {
+        QList<int> scores;
+        QList<Team> teams;
+        QStringList steps; // place, names, score per step, the winners' step first
+        const char* winner;
+    } cases[] = {
+        {{90, 240, 180, 180, 30},
+         {},
+         {QStringLiteral("1st"), QStringLiteral("<b>Bo</b>"), QStringLiteral("240"),
+          QStringLiteral("2nd"), QStringLiteral("Cy and Dee"), QStringLiteral("180")},
+         "<b>Bo</b> wins with 240 points."},
+        {{50, 50, 50, 20, 10},
+         {},
+         {QStringLiteral("1st"), QStringLiteral("Anna, <b>Bo</b> and Cy"), QStringLiteral("50")},
+         "Anna, <b>Bo</b> and Cy share the win with 50 points."},
+        {{10, 20, 30, 40, 50},
+         teams::offeredTeams(2),
+         {QStringLiteral("1st"), QStringLiteral("Eve"), QStringLiteral("50"), QStringLiteral("2nd"),
+          QStringLiteral("Dee"), QStringLiteral("40"), QStringLiteral("3rd"), QStringLiteral("Cy"),
+          QStringLiteral("30")},
+         "Red team wins with 90 points."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.winner);
+        GameResults results;
+        results.names = {QStringLiteral("Anna"), QStringLiteral("<b>Bo</b>"), QStringLiteral("Cy"),
+                         QStringLiteral("Dee"), QStringLiteral("Eve")};
+        results.scores = c.scores;
+        results.teams = c.teams;
+        if (!c.teams.isEmpty())
+            results.playerTeams = {1, 2, 1, 2, 1}; // Red 10+30+50, Blue 20+40
+        form->showFinalStandings(results);
+        EXPECT_EQ(text(QStringLiteral("Winner")), QString::fromUtf8(c.winner));
+        for (int step = 1; step <= 3; ++step) {
+            const QString prefix = QStringLiteral("Podium step %1 ").arg(step);
+            const qsizetype at = (step - 1) * 3;
+            EXPECT_EQ(text(prefix + QStringLiteral("place")), c.steps.value(at)) << step;
+            EXPECT_EQ(text(prefix + QStringLiteral("names")), c.steps.value(at + 1)) << step;
+            EXPECT_EQ(text(prefix + QStringLiteral("score")), c.steps.value(at + 2)) << step;
+        }
+    }
+    // Everything of the podium stands inside the game panel, nothing over anything else.
+    QWidget* podium = widgetNamed(form, QStringLiteral("podium"));
+    ASSERT_NE(podium, nullptr);
+    EXPECT_TRUE(
+        widgetNamed(form, QStringLiteral("gamePanel"))->rect().contains(podium->geometry()));
+    const QList<QLabel*> parts = podium->findChildren<QLabel*>();
+    for (qsizetype a = 0; a < parts.size(); ++a) {
+        EXPECT_TRUE(podium->rect().contains(parts[a]->geometry()))
+            << parts[a]->accessibleName().toStdString();
+        for (qsizetype b = a + 1; b < parts.size(); ++b) {
+            if (parts[a]->isHidden() || parts[b]->isHidden())
+                continue;
+            EXPECT_FALSE(parts[a]->geometry().intersects(parts[b]->geometry()))
+                << parts[a]->accessibleName().toStdString() << " and "
+                << parts[b]->accessibleName().toStdString();
+        }
+    }
+    // The next game takes the screen back.
+    startGame(2, 10, 20);
+    EXPECT_FALSE(form->finalStandingsShown());
 }

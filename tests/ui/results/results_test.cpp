@@ -243,6 +243,7 @@ TEST_F(ResultsWindowTest, AHallOfFameThatCannotBeUsedIsLeftAloneAndSaysWhyOnce) 
     damaged.write("not a database\n");
     damaged.close();
     quiz = std::make_unique<Quiz>(player, joysticks);
+    quiz->standingsMilliseconds = 0; // the results open with the standings
     form = &quiz->mainWindow;
     model = &quiz->model;
     for (int game = 0; game < 2; ++game) {
@@ -272,6 +273,7 @@ TEST_F(ResultsWindowTest, FinishedGamesGoToTheHallOfFameAndABetterScoreIsANewRec
     for (const char* end : {"", "-wal", "-shm"})
         QFile::remove(HallOfFame::defaultFile() + QLatin1String(end));
     quiz = std::make_unique<Quiz>(player, joysticks);
+    quiz->standingsMilliseconds = 0; // the results open with the standings
     form = &quiz->mainWindow;
     model = &quiz->model;
 
@@ -551,6 +553,7 @@ TEST_F(ResultsWindowTest, AGameAFullDiskCannotKeepIsSaidAndItsScoresSavedElsewhe
         GTEST_SKIP() << "SKIPPED LOUDLY: a full disk needs a tmpfs, and mounting one was refused ("
                      << disk.why() << ")";
     quiz = std::make_unique<Quiz>(player, joysticks);
+    quiz->standingsMilliseconds = 0; // the results open with the standings
     form = &quiz->mainWindow;
     model = &quiz->model;
     ASSERT_TRUE(quiz->hallOfFame.open());

@@ -6,6 +6,7 @@
 #include "tests/support/WindowHelpers.h"
 #include "ui/wizard/ControlsWindow.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -37,8 +38,13 @@ protected:
     void type(const QString& keys) { typeInto(window, keys); }
     const Player& player(int p) const { return setup.settings().players(p); }
     QWidget* prompt(int n) const {
-        return widgetNamed<QLabel>(window,
-                                   QStringLiteral("Press a button to use answer %1:").arg(n));
+        static const char* const colours[] = {"blue", "orange", "green", "yellow"};
+        return widgetNamed<QLabel>(window, QStringLiteral("Press a button to use answer %1 (%2):")
+                                               .arg(n)
+                                               .arg(QLatin1String(colours[n - 1])));
+    }
+    QString message() const {
+        return widgetNamed<QLabel>(window, QStringLiteral("Controls message"))->text();
     }
     QLineEdit* box(int n) const {
         return widgetNamed<QLineEdit>(window, QStringLiteral("Answer %1 input").arg(n));
@@ -64,7 +70,10 @@ TEST_F(ControlsWindowTest, ShowsEachKeyAsItIsTakenAndGoesAfterTheFourth) {
     EXPECT_FALSE(box(1)->isHidden());
     EXPECT_FALSE(box(1)->isEnabled());
     EXPECT_TRUE(prompt(3)->isHidden());
-    type(QStringLiteral("aAbAc"));
+    EXPECT_EQ(message(), QStringLiteral("Anna's buttons"));
+    type(QStringLiteral("a"));
+    EXPECT_EQ(message(), QStringLiteral("\"a\" is already answer 1")) << "refused with a word";
+    type(QStringLiteral("AbAc"));
     EXPECT_EQ(player(1).buttons,
               (std::array<QString, 4>{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"),
                                       QStringLiteral("c")}));
@@ -74,6 +83,33 @@ TEST_F(ControlsWindowTest, ShowsEachKeyAsItIsTakenAndGoesAfterTheFourth) {
     // The wizard closes the window once the next step shows; until then it takes nothing more.
     type(QStringLiteral("z"));
     EXPECT_EQ(player(1).button(4), QStringLiteral("c"));
+}
+
+// The second key-set player is told whose key a refused one is; every prompt fits its line.
+TEST_F(ControlsWindowTest, AKeyOfTheOtherKeySetIsRefusedByItsOwnersName) {
+    open(InputDevice::KeySet1);
+    type(QStringLiteral("qwer"));
+    ASSERT_EQ(setup.currentPlayer(), 2);
+    delete window.data();
+    setup.setName(QStringLiteral("Bo"));
+    ASSERT_TRUE(setup.chooseDevice(InputDevice::KeySet2));
+    ASSERT_TRUE(setup.handOver());
+    window = new ControlsWindow(setup, joysticks, nullptr);
+    window->show();
+    EXPECT_EQ(message(), QStringLiteral("Bo's buttons"));
+    type(QStringLiteral("w"));
+    EXPECT_EQ(message(), QStringLiteral("\"w\" is already Anna's answer 2"));
+    EXPECT_TRUE(player(2).button(1).isEmpty());
+    type(QStringLiteral("u"));
+    EXPECT_EQ(player(2).button(1), QStringLiteral("u"));
+    type(QStringLiteral("iop"));
+    for (int n = 1; n <= 4; ++n) {
+        auto* label = static_cast<QLabel*>(prompt(n));
+        ASSERT_NE(label, nullptr) << n;
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+            << n;
+        EXPECT_FALSE(label->geometry().intersects(box(n)->geometry())) << n;
+    }
 }
 
 TEST_F(ControlsWindowTest, KeysAreIgnoredDuringAJoystickCapture) {

@@ -149,7 +149,8 @@ TEST_F(PlayerSetupTest, TwoPlayersOnTheKeySetsFromCountToLoadingWindow) {
     EXPECT_TRUE(option("keyboard(2)")->isChecked());
     EXPECT_EQ(settings().keySetOwner(2), 2);
     EXPECT_EQ(settings().keySetOwner(1), 1);
-    EXPECT_TRUE(option("Female")->isChecked()) << "the gender stays as the previous player set it";
+    EXPECT_TRUE(option("Male")->isChecked())
+        << "the next player's picture is their own, not the previous player's";
     EXPECT_TRUE(nameBox()->text().isEmpty());
 
     name(QStringLiteral("Bert"));
