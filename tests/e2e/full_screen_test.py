@@ -70,12 +70,14 @@ def full_screen(program, home):
     screenshot("full-screen-reveal.png")
     e2e.wait_for("question 2", lambda: e2e.text_of(e2e.find(main, name="Question")) == "2 ~ What artist/song?", 15)
 
-    # F11 (Escape does nothing) brings the window back at its designed size.
-    e2e.key("Escape")
-    e2e.holds("Escape leaves full screen alone",
-              lambda: extents(main)["Answer 1"][2] == big["Answer 1"][2], 0.5)
+    # F11 brings the window back at its designed size, and so does Escape.
     e2e.key("F11")
     e2e.wait_for("the windowed layout", lambda: extents(main)["Answer 1"][2] == windowed["Answer 1"][2])
+    e2e.key("F11")
+    e2e.wait_for("full screen again", lambda: extents(main)["Answer 1"][2] == big["Answer 1"][2])
+    e2e.key("Escape")
+    e2e.wait_for("the windowed layout after Escape",
+                 lambda: extents(main)["Answer 1"][2] == windowed["Answer 1"][2])
     e2e.check(program.poll() is None, "the program runs on")
 
 

@@ -66,6 +66,13 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
     window.addAction(m_fullScreen);
     // QAction flips its own tick; the window's mode decides it.
     connect(m_fullScreen, &QAction::triggered, this, &MainMenus::fullScreenChosen);
+    // Escape leaves full screen too, as in any player; in a window it does nothing.
+    m_leaveFullScreen = new QAction(QStringLiteral("Leave full screen"), &window);
+    m_leaveFullScreen->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_leaveFullScreen->setShortcutContext(Qt::WindowShortcut);
+    m_leaveFullScreen->setEnabled(false);
+    window.addAction(m_leaveFullScreen);
+    connect(m_leaveFullScreen, &QAction::triggered, this, &MainMenus::fullScreenChosen);
 
     m_evenLoudness = options->addAction(QStringLiteral("Even loudness"));
     const std::pair<QAction*, const char*> remembered[] = {{m_noSongTwice, "noSongTwice"},
@@ -111,6 +118,7 @@ void MainMenus::showIntelligence(const std::array<bool, 4>& servable, AnswerChoi
 
 void MainMenus::setFullScreenTicked(bool on) {
     m_fullScreen->setChecked(on);
+    m_leaveFullScreen->setEnabled(on);
 }
 
 bool MainMenus::noSongTwice() const {

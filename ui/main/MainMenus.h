@@ -51,5 +51,6 @@ private:
     QAction* m_noSongTwice = nullptr;
     QAction* m_startSomewhere = nullptr;
     QAction* m_fullScreen = nullptr;
+    QAction* m_leaveFullScreen = nullptr;
     QAction* m_evenLoudness = nullptr;
 };

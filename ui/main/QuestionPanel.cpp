@@ -69,6 +69,13 @@ QuestionPanel::QuestionPanel(QWidget* panel, QObject* clickFilter) : QObject(pan
     m_volume->setRange(0, 100);
     m_volume->setValue(50);
     m_volume->setAccessibleName(QStringLiteral("Volume"));
+    // Named on screen too, under the slider.
+    auto* volumeLabel = plainLabel(QStringLiteral("Volume"), panel);
+    volumeLabel->setObjectName(QStringLiteral("volumeLabel"));
+    volumeLabel->setGeometry(twipsRect(6855, 4110, 705, 255));
+    volumeLabel->setAlignment(Qt::AlignCenter);
+    volumeLabel->setFont(sansSerif(8));
+    volumeLabel->setBuddy(m_volume);
 }
 
 void QuestionPanel::showQuestion(int number, const std::array<QString, 4>& answers,

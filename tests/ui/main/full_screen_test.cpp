@@ -256,9 +256,16 @@ TEST_F(FullScreenTest, TheMenuItemComesAfterTheSongOptionsTicksWithF11AndIsRemem
     EXPECT_TRUE(form->isFullScreenMode());
     EXPECT_TRUE(fullScreenItem->isChecked());
     EXPECT_TRUE(QSettings().value(QStringLiteral("fullScreen")).toBool());
-    QTest::keyClick(keyCatcher(), Qt::Key_Escape);
-    EXPECT_TRUE(form->isFullScreenMode()) << "a stray Escape changes nothing";
     fullScreenItem->trigger();
+    EXPECT_FALSE(form->isFullScreenMode());
+    EXPECT_FALSE(fullScreenItem->isChecked());
+    EXPECT_FALSE(QSettings().value(QStringLiteral("fullScreen")).toBool());
+    // Escape leaves full screen as well, and in a window does nothing.
+    QTest::keyClick(keyCatcher(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isFullScreenMode()) << "Escape never enters full screen";
+    QTest::keyClick(keyCatcher(), Qt::Key_F11);
+    ASSERT_TRUE(form->isFullScreenMode());
+    QTest::keyClick(keyCatcher(), Qt::Key_Escape);
     EXPECT_FALSE(form->isFullScreenMode());
     EXPECT_FALSE(fullScreenItem->isChecked());
     EXPECT_FALSE(QSettings().value(QStringLiteral("fullScreen")).toBool());

@@ -474,6 +474,21 @@ TEST_F(MainWindowTest, AFailedQuestionIsReportedAsAnError) {
 }
 
 TEST_F(MainWindowTest, VolumeSliderSetsTheVolumeAndGivesTheKeysBackOnTheSecondTick) {
+    // Named on screen, under the slider, clear of everything else.
+    auto* label = widgetNamed<QLabel>(form, QStringLiteral("volumeLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Volume"));
+    EXPECT_EQ(label->buddy(), volumeSlider());
+    EXPECT_GE(label->geometry().top(), volumeSlider()->geometry().bottom());
+    EXPECT_LE(std::abs(label->geometry().center().x() - volumeSlider()->geometry().center().x()),
+              2);
+    for (QWidget* other :
+         label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == label || other->isHidden())
+            continue;
+        EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+            << other->objectName().toStdString() << other->accessibleName().toStdString();
+    }
     EXPECT_EQ(volumeSlider()->minimum(), 0);
     EXPECT_EQ(volumeSlider()->maximum(), 100);
     EXPECT_EQ(volumeSlider()->value(), 50);
