@@ -141,7 +141,11 @@ int placesShowing(const QString& text) {
         if (auto* label = qobject_cast<QLabel*>(widget); label && label->text().contains(text)) {
             ++places;
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << where.toStdString();
-        } else if (auto* box = qobject_cast<QLineEdit*>(widget); box && box->text() == text) {
+        } else if (auto* box = qobject_cast<QLineEdit*>(widget);
+                   box && (box->text() == text ||
+                           // shortened to fit, and told whole to screen readers
+                           (box->accessibleDescription() == text &&
+                            box->text().endsWith(QChar(0x2026))))) {
             ++places;
         } else if (auto* list = qobject_cast<QTreeWidget*>(widget)) {
             for (QTreeWidgetItemIterator it(list); *it; ++it)

@@ -9,9 +9,12 @@
 #include "ui/main/DesignWidgets.h"
 #include "ui/main/OutlinedTextBox.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,9 @@ constexpr int twoRowColumn = 1642;
 constexpr std::array<int, 2> rowTops{4530, 5640};
 constexpr int teamLineTop = 6795;
 constexpr int teamEntryWidth = 2400;
+// The smallest letters a name or team gets, in pixels of the design: 16 pixels and more on a
+// 1920x1080 screen. A longer name is shortened with an ellipsis, and told whole to screen readers.
+constexpr qreal smallestLetters = 7.5;
 
 QRect centred(int centre, int top, int width, int height) {
     return twipsRect(centre - width / 2, top, width, height);
@@ -65,6 +71,12 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
         m_answeredMarks[k]->hide();
         m_answeredMarks[k]->installEventFilter(clickFilter);
 
+        m_teamMarks[k] = plainLabel(panel);
+        m_teamMarks[k]->setObjectName(QStringLiteral("teamMark%1").arg(i + 1));
+        m_teamMarks[k]->setAutoFillBackground(true);
+        m_teamMarks[k]->hide();
+        m_teamMarks[k]->installEventFilter(clickFilter);
+
         m_scores[k] = borderlessBox(panel, QRect(), player + QStringLiteral("score"));
         m_scores[k]->setText(QStringLiteral("0"));
         m_scores[k]->setAlignment(Qt::AlignCenter);
@@ -84,10 +96,12 @@ PlayerStrip::PlayerStrip(QWidget* panel, QObject* clickFilter) : QObject(panel) 
     for (size_t t = 0; t < m_teamNames.size(); ++t) {
         const QString team = QStringLiteral("Team standing %1").arg(t + 1);
         m_teamColours[t] = plainLabel(panel);
+        m_teamColours[t]->setObjectName(team + QStringLiteral(" colour"));
         m_teamColours[t]->setAutoFillBackground(true);
         m_teamNames[t] = borderlessBox(panel, QRect(), team);
         m_teamScores[t] = borderlessBox(panel, QRect(), team + QStringLiteral(" score"));
-        m_teamNames[t]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Beside its own swatch: a short name does not drift off towards the next team.
+        m_teamNames[t]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         for (QWidget* widget :
              {static_cast<QWidget*>(m_teamColours[t]), static_cast<QWidget*>(m_teamNames[t]),
               static_cast<QWidget*>(m_teamScores[t])}) {
@@ -110,7 +124,7 @@ void PlayerStrip::arrange(const GameState& state, ScaledLayout& layout) {
         placeOneRow(state, redesign);
     else
         placeTwoRows(state, redesign);
-    arrangeTeams(static_cast<int>(state.teams.size()), layout);
+    arrangeTeams(state.teams, layout);
 }
 
 void PlayerStrip::placeOneRow(const GameState& state, const Place& place) {
@@ -125,6 +139,7 @@ void PlayerStrip::placeOneRow(const GameState& state, const Place& place) {
         place(m_points[k], twipsRect(2520 + step, 5280, 975, 495), sansSerif(18, true));
         place(m_answeredMarks[k], twipsRect(3195 + step, 4965, 405, 405), sansSerif(18, true));
         place(m_scores[k], twipsRect(2520 + step, 6120, 975, 255), sansSerif(12, true));
+        place(m_teamMarks[k], twipsRect(2340 + step, 6165, 165, 165), QFont());
     }
 }
 
@@ -148,10 +163,18 @@ void PlayerStrip::placeTwoRows(const GameState& state, const Place& place) {
         place(m_points[k], centred(centre, top + 418, 600, 305), sansSerif(11, true));
         place(m_answeredMarks[k], centred(centre + 300, top + 250, 300, 300), sansSerif(13, true));
         place(m_scores[k], centred(centre, top + 885, 840, 225), sansSerif(10, true));
+        place(m_teamMarks[k], centred(centre - 560, top + 915, 165, 165), QFont());
     }
 }
 
-void PlayerStrip::arrangeTeams(int count, ScaledLayout& layout) {
+void PlayerStrip::arrangeTeams(const QList<Team>& teams, ScaledLayout& layout) {
+    const int count = static_cast<int>(std::min<qsizetype>(teams.size(), teams::most));
+    // One size for the whole line, the longest name's: the leader changes places.
+    QFont teamFont = sansSerif(9, true);
+    for (const Team& team : teams)
+        teamFont = std::min(
+            teamFont, fitted(sansSerif(9, true), team.name, 1320),
+            [](const QFont& a, const QFont& b) { return a.pointSizeF() < b.pointSizeF(); });
     const int left = panelLeft + (panelWidth - count * teamEntryWidth) / 2;
     for (int t = 0; t < teams::most; ++t) {
         const auto k = static_cast<size_t>(t);
@@ -164,27 +187,40 @@ void PlayerStrip::arrangeTeams(int count, ScaledLayout& layout) {
         const int x = left + t * teamEntryWidth;
         layout.redesign(m_teamColours[k], twipsRect(x + 60, teamLineTop + 45, 165, 165), QFont());
         // Name and total side by side, the gap between teams wider than within one.
-        layout.redesign(m_teamNames[k], twipsRect(x + 300, teamLineTop, 1320, 255),
-                        sansSerif(9, true));
+        layout.redesign(m_teamNames[k], twipsRect(x + 300, teamLineTop, 1320, 255), teamFont);
         layout.redesign(m_teamScores[k], twipsRect(x + 1620, teamLineTop, 480, 255),
                         sansSerif(10, true));
     }
 }
 
 QFont PlayerStrip::nameFont(const QString& name, int width) const {
-    QFont font = m_nameFont;
+    return fitted(m_nameFont, name, width);
+}
+
+QFont PlayerStrip::fitted(QFont font, const QString& text, int width) {
     // A little room is kept: text does not grow quite in step with the scale.
     const qreal room = twips(width) * 0.96;
     const bool inPoints = font.pointSizeF() > 0;
-    for (qreal size = inPoints ? font.pointSizeF() : font.pixelSize(); size > 4; size -= 0.5) {
+    // Points are 4/3 of a pixel on the design's 96 dots per inch.
+    const qreal smallest = inPoints ? smallestLetters * 0.75 : smallestLetters;
+    for (qreal size = inPoints ? font.pointSizeF() : font.pixelSize(); size >= smallest;
+         size -= 0.5) {
         if (inPoints)
             font.setPointSizeF(size);
         else
             font.setPixelSize(static_cast<int>(size));
-        if (QFontMetricsF(font).horizontalAdvance(name) <= room)
+        if (QFontMetricsF(font).horizontalAdvance(text) <= room)
             break;
     }
     return font;
+}
+
+void PlayerStrip::showWhole(QLineEdit* box, const QString& text) {
+    const QString shown =
+        QFontMetrics(box->font()).elidedText(text, Qt::ElideRight, box->contentsRect().width() - 4);
+    box->setText(shown);
+    box->setToolTip(shown == text ? QString() : plainToolTip(text));
+    box->setAccessibleDescription(shown == text ? QString() : text);
 }
 
 void PlayerStrip::showTeams(const QList<teams::Standing>& standings) {
@@ -198,7 +234,7 @@ void PlayerStrip::showTeams(const QList<teams::Standing>& standings) {
         QPalette text = m_teamNames[k]->palette();
         text.setColor(QPalette::Text, colour);
         m_teamNames[k]->setPalette(text);
-        m_teamNames[k]->setText(standing.name);
+        showWhole(m_teamNames[k], standing.name);
         m_teamScores[k]->setText(QString::number(standing.score));
     }
 }
@@ -227,11 +263,23 @@ void PlayerStrip::showPlayers(const GameState& state, const GameModel& model) {
         m_names[i]->setVisible(playing);
         m_scores[i]->setVisible(playing);
         m_pictures[i]->setVisible(playing);
+        m_teamMarks[i]->setVisible(false);
         if (!playing)
             continue;
         const Player& player = state.players(p);
-        m_names[i]->setText(player.name);
+        showWhole(m_names[i], player.name);
         m_pictures[i]->setPixmap(picture(player.gender));
+        // In teams, each tile shows its player's team colour beside the score.
+        const bool inTeam = player.team >= 1 && player.team <= state.teams.size();
+        m_teamMarks[i]->setVisible(inTeam);
+        if (inTeam) {
+            const Team& team = state.teams.at(player.team - 1);
+            QPalette swatch = m_teamMarks[i]->palette();
+            swatch.setColor(QPalette::Window, QColor::fromRgb(team.colour));
+            m_teamMarks[i]->setPalette(swatch);
+            m_teamMarks[i]->setAccessibleName(team.name);
+            m_teamMarks[i]->setToolTip(plainToolTip(team.name));
+        }
     }
 }
 

@@ -50,15 +50,21 @@ private:
     using Place = std::function<void(QWidget*, const QRect&, const QFont&)>;
     void placeOneRow(const GameState& state, const Place& place);
     void placeTwoRows(const GameState& state, const Place& place);
-    void arrangeTeams(int count, ScaledLayout& layout);
+    void arrangeTeams(const QList<Team>& teams, ScaledLayout& layout);
     // The name's font: the design's, smaller where a long name would not fit its box.
     QFont nameFont(const QString& name, int width) const;
+    // The font, smaller where the text would not fit the width (in twips), down to a floor.
+    static QFont fitted(QFont font, const QString& text, int width);
+    // The text in the box, shortened with an ellipsis where even the smallest letters do not fit;
+    // then whole in its tooltip and for screen readers.
+    static void showWhole(QLineEdit* box, const QString& text);
 
     std::array<QLineEdit*, columns> m_names{};
     std::array<AnswerFrame*, columns> m_frames{};
     std::array<QLabel*, columns> m_pictures{};
     std::array<QLineEdit*, columns> m_points{};
     std::array<QLineEdit*, columns> m_answeredMarks{};
+    std::array<QLabel*, columns> m_teamMarks{};
     std::array<QLineEdit*, columns> m_scores{};
     std::array<QLabel*, teams::most> m_teamColours{};
     std::array<QLineEdit*, teams::most> m_teamNames{};

@@ -136,12 +136,14 @@ TEST_F(FullScreenTest, TwelvePlayersStandInTwoRowsWhereEveryNameAndScoreIsReadab
     // Long real names, capitals and all; a name of twenty wide capitals would shrink further.
     const QStringList names{QStringLiteral("Alexandra Montgomery"),
                             QStringLiteral("MARIE-CLAIRE DUBOISE"),
-                            QStringLiteral("Maximilian Oosterhuis"), QStringLiteral("Li")};
+                            QStringLiteral("Maximilian Oosterhuis"), QStringLiteral("Li"),
+                            QStringLiteral("WWWWWWWWWWWWWWWWWWWW")};
     for (int p = 1; p <= 12; ++p) {
         state().players(p).name = names.at((p - 1) % names.size()).left(20);
         state().players(p).team = teams::dealtTo(p, 3);
     }
     state().teams = teams::offeredTeams(3);
+    state().teams[1].name = QStringLiteral("The Fabulous Twenty!");
     model->launchGame();
     for (int p = 1; p <= 11; ++p)
         model->submitAnswer(p, p % 4 + 1);
@@ -190,6 +192,24 @@ TEST_F(FullScreenTest, TwelvePlayersStandInTwoRowsWhereEveryNameAndScoreIsReadab
             EXPECT_GE(QFontInfo(name->font()).pixelSize(), minimumNamePixels) << p;
             EXPECT_GE(QFontInfo(score->font()).pixelSize(), minimumScorePixels) << p;
             EXPECT_GE(score->height(), QFontMetrics(score->font()).height() - 2) << p;
+            // A name too long even for the smallest letters is shortened, and told whole.
+            const QString whole = state().players(p).name;
+            const bool tooLong = whole.startsWith(QStringLiteral("WWW"));
+            EXPECT_EQ(name->text().endsWith(QChar(0x2026)), tooLong) << p;
+            EXPECT_EQ(name->accessibleDescription(), tooLong ? whole : QString()) << p;
+            EXPECT_TRUE(tooLong || name->text() == whole) << p;
+            // The player's team colour stands on the tile, beside the score.
+            auto* mark = widgetNamed<QLabel>(form, QStringLiteral("teamMark%1").arg(p));
+            ASSERT_NE(mark, nullptr) << p;
+            EXPECT_TRUE(mark->isVisibleTo(form)) << p;
+            EXPECT_EQ(mark->palette().color(QPalette::Window),
+                      QColor::fromRgb(state().teams.at(state().players(p).team - 1).colour))
+                << p;
+            EXPECT_EQ(mark->accessibleName(), state().teams.at(state().players(p).team - 1).name);
+            EXPECT_LE(std::abs(mark->geometry().center().y() - score->geometry().center().y()),
+                      score->height() / 2)
+                << p;
+            boxes.emplace_back(mark, player + QStringLiteral("team"));
             boxes.emplace_back(name, player + QStringLiteral("name"));
             boxes.emplace_back(frame, player + QStringLiteral("frame"));
             boxes.emplace_back(score, player + QStringLiteral("score"));
@@ -200,6 +220,19 @@ TEST_F(FullScreenTest, TwelvePlayersStandInTwoRowsWhereEveryNameAndScoreIsReadab
             ASSERT_NE(name, nullptr);
             EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(name->text()),
                       name->contentsRect().width());
+            EXPECT_GE(QFontInfo(name->font()).pixelSize(), minimumNamePixels) << t;
+            // Each swatch stands right beside its own team's name.
+            auto* swatch = widgetNamed<QLabel>(form, team + QStringLiteral(" colour"));
+            ASSERT_NE(swatch, nullptr);
+            const int gap = name->geometry().left() - swatch->geometry().right();
+            EXPECT_GE(gap, 0) << t;
+            EXPECT_LE(gap + QFontMetrics(name->font()).horizontalAdvance(QLatin1Char(' ')),
+                      name->height())
+                << t;
+            EXPECT_TRUE(name->text() == model->teamStandings().at(t - 1).name ||
+                        name->text().endsWith(QChar(0x2026)))
+                << name->text().toStdString();
+            boxes.emplace_back(swatch, team + QStringLiteral(" colour"));
             boxes.emplace_back(name, team);
             boxes.emplace_back(widgetNamed(form, team + QStringLiteral(" score")),
                                team + QStringLiteral(" score"));
