@@ -9,7 +9,7 @@
 #include <QMenuBar>
 #include <QSettings>
 
-MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
+MainMenus::MainMenus(QMainWindow& window) : QObject(&window), m_window(window) {
     QMenuBar* bar = window.menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     m_pause = file->addAction(QStringLiteral("Pause"));
@@ -95,6 +95,18 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
 
     QAction* wizard = bar->addAction(QStringLiteral("Wizard"));
 
+    // Full screen shows the game alone: the same menus open from F10, as one pop-up.
+    m_fullScreenMenus = new QMenu(&window);
+    m_fullScreenMenus->setObjectName(QStringLiteral("fullScreenMenus"));
+    m_fullScreenMenus->addActions(bar->actions());
+    m_menuKey = new QAction(QStringLiteral("Menus"), &window);
+    m_menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    m_menuKey->setShortcutContext(Qt::WindowShortcut);
+    m_menuKey->setEnabled(false);
+    window.addAction(m_menuKey);
+    connect(m_menuKey, &QAction::triggered, this,
+            [this] { m_fullScreenMenus->popup(m_window.mapToGlobal(QPoint(0, 0))); });
+
     // QAction flips its own tick before this runs; the model decides the tick.
     connect(m_pause, &QAction::triggered, this, &MainMenus::pauseChosen);
     connect(info, &QAction::triggered, this, &MainMenus::infoChosen);
@@ -119,6 +131,8 @@ void MainMenus::showIntelligence(const std::array<bool, 4>& servable, AnswerChoi
 void MainMenus::setFullScreenTicked(bool on) {
     m_fullScreen->setChecked(on);
     m_leaveFullScreen->setEnabled(on);
+    m_menuKey->setEnabled(on);
+    m_window.menuBar()->setVisible(!on);
 }
 
 bool MainMenus::noSongTwice() const {

@@ -22,7 +22,9 @@ public:
     void showPause(bool enabled, bool paused);
     // Offers the choices the loaded songs can serve; chosen is ticked.
     void showIntelligence(const std::array<bool, 4>& servable, AnswerChoice chosen);
+    // In full screen the menu bar goes; F10 opens every menu in one pop-up instead.
     void setFullScreenTicked(bool on);
+    QMenu* fullScreenMenus() const { return m_fullScreenMenus; }
     bool noSongTwice() const;
     bool startSomewhere() const;
     bool evenLoudness() const;
@@ -46,6 +48,9 @@ signals:
     void songOptionsChanged();
 
 private:
+    QMainWindow& m_window;
+    QMenu* m_fullScreenMenus = nullptr;
+    QAction* m_menuKey = nullptr;
     QAction* m_pause = nullptr;
     std::array<QAction*, 4> m_intelligence{}; // in the order of choices
     QAction* m_noSongTwice = nullptr;

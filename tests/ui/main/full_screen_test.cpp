@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -289,10 +290,21 @@ TEST_F(FullScreenTest, TheMenuItemComesAfterTheSongOptionsTicksWithF11AndIsRemem
     EXPECT_TRUE(form->isFullScreenMode());
     EXPECT_TRUE(fullScreenItem->isChecked());
     EXPECT_TRUE(QSettings().value(QStringLiteral("fullScreen")).toBool());
+    // The game alone on the screen: no menu bar, the menus one F10 away.
+    EXPECT_TRUE(form->menuBar()->isHidden());
+    auto* menus = form->findChild<QMenu*>(QStringLiteral("fullScreenMenus"));
+    ASSERT_NE(menus, nullptr);
+    EXPECT_EQ(menus->actions(), form->menuBar()->actions());
+    QTest::keyClick(keyCatcher(), Qt::Key_F10);
+    ASSERT_TRUE(waitUntil([&] { return menus->isVisible(); }, 2000));
+    menus->close();
     fullScreenItem->trigger();
     EXPECT_FALSE(form->isFullScreenMode());
     EXPECT_FALSE(fullScreenItem->isChecked());
     EXPECT_FALSE(QSettings().value(QStringLiteral("fullScreen")).toBool());
+    EXPECT_FALSE(form->menuBar()->isHidden());
+    QTest::keyClick(keyCatcher(), Qt::Key_F10);
+    EXPECT_FALSE(menus->isVisible()) << "in a window the menu bar is there";
     // Escape leaves full screen as well, and in a window does nothing.
     QTest::keyClick(keyCatcher(), Qt::Key_Escape);
     EXPECT_FALSE(form->isFullScreenMode()) << "Escape never enters full screen";
