@@ -338,6 +338,40 @@ TEST_F(FullScreenTest, ThePointsHaveADarkOutlineOverThePicture) {
     EXPECT_GT(green, 20) << "the letters keep their light green";
 }
 
+// The biggest results there are, on a television: every button within reach.
+TEST_F(FullScreenTest, TwelvePlayersInFourTeamsGetResultsThatFitTheScreen) {
+    form->setFullScreenMode(true);
+    form->fitTo(QSize(1920, 1080));
+    GameFixture::songList(state(), 10);
+    GameFixture::players(state(), 12, 5, 20);
+    for (int p = 1; p <= 12; ++p) {
+        state().players(p).name = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+        state().players(p).team = teams::dealtTo(p, 4);
+    }
+    state().teams = teams::offeredTeams(4);
+    model->launchGame();
+    for (int q = 1; q <= 5; ++q) {
+        for (int p = 1; p <= 12; ++p)
+            model->submitAnswer(p, p % 4 + 1);
+        finishDelay();
+    }
+    ResultsWindow* results = quiz->resultsWindow();
+    ASSERT_NE(results, nullptr);
+    const QRect room = results->screen()->availableGeometry();
+    ASSERT_GE(room.width() * results->devicePixelRatioF(), 1920) << "a television's screen";
+    EXPECT_LE(results->height(), room.height());
+    EXPECT_LE(results->width(), room.width());
+    EXPECT_TRUE(room.contains(results->frameGeometry().topLeft()));
+    for (const char* button : {"Print", "Close", "Play again"}) {
+        auto* b = widgetNamed<QPushButton>(results, QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_TRUE(results->rect().contains(b->geometry())) << button;
+    }
+    EXPECT_FALSE(widgetNamed<QLabel>(results, QStringLiteral("winner"))->text().isEmpty());
+    widgetNamed<QPushButton>(results, QStringLiteral("Close"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(FullScreenTest, TheResultsUseTheSameScaleInFullScreenOnly) {
     for (const bool fullScreen : {false, true}) {
         SCOPED_TRACE(fullScreen);
