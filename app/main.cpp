@@ -51,7 +51,21 @@ int main(int argc, char** argv) {
                        "the local network)."),
         QStringLiteral("ADDR"));
     options.addOption(phoneAddress);
+    const QCommandLineOption phonePort(
+        QStringLiteral("phone-port"),
+        QStringLiteral("The port phones reach the quiz on (default: %1; 0: any free port).")
+            .arg(PhoneServer::preferredPort),
+        QStringLiteral("PORT"));
+    options.addOption(phonePort);
     options.process(application);
+    bool portIsNumber = true;
+    const uint port = options.isSet(phonePort) ? options.value(phonePort).toUInt(&portIsNumber)
+                                               : PhoneServer::preferredPort;
+    if (!portIsNumber || port > 65535) {
+        std::fprintf(stderr, "velkora: --phone-port needs a port number, not \"%s\"\n",
+                     qPrintable(options.value(phonePort)));
+        return 2;
+    }
     QHostAddress phoneHost;
     if (options.isSet(phoneAddress) && !phoneHost.setAddress(options.value(phoneAddress))) {
         std::fprintf(stderr, "velkora: --phone-address needs an IP address, not \"%s\"\n",
@@ -64,6 +78,7 @@ int main(int argc, char** argv) {
     Quiz quiz(player, joysticks);
     if (!phoneHost.isNull())
         quiz.phones.setAddress(phoneHost);
+    quiz.phones.setPort(static_cast<quint16>(port));
 
     // For the end-to-end tests only: whole games in seconds. Not a user's option.
     if (const int tick = qEnvironmentVariableIntValue("VELKORA_TEST_TICK_MS"); tick > 0)

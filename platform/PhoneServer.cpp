@@ -71,7 +71,7 @@ bool PhoneServer::listen() {
         return playerOfToken(token) != 0 || playerOfUsedToken(token) != 0;
     });
     const QHostAddress where = address();
-    if (!listener->listen(where, preferredPort))
+    if (!listener->listen(where, m_wantedPort))
         return false;
     connect(&listener->channels(), &QWebSocketServer::newConnection, this,
             &PhoneServer::acceptChannels);

@@ -37,6 +37,9 @@ public:
 
     // The address to listen on; without one, the machine's address on the local network.
     void setAddress(const QHostAddress& address);
+    // The port to listen on, preferredPort unless told; 0 for any free one. A busy port gives
+    // way to any free one.
+    void setPort(quint16 port) { m_wantedPort = port; }
     QHostAddress address() const;
     // Where the network interfaces are looked up; tests give a machine of their own.
     void setInterfaceLister(std::function<QList<lan::Interface>()> lister);
@@ -98,6 +101,7 @@ private:
     void keepAlive();
 
     std::function<QList<lan::Interface>()> m_interfaces;
+    quint16 m_wantedPort = preferredPort;
     QHostAddress m_address;
     quint16 m_port = 0;
     Limits m_limits;
