@@ -1,10 +1,39 @@
 #include "core/QuizSetup.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 QuizSetup::QuizSetup(QObject* parent) : QObject(parent) {}
 
+namespace {
+
+// "Q W E R" for a key-set player whose four keys are known; empty otherwise.
+QString keysOf(const Player& player) {
+    QStringList keys;
+    for (int answer = 1; answer <= 4; ++answer) {
+        if (player.button(answer).isEmpty())
+            return QString();
+        keys.append(player.button(answer).toUpper());
+    }
+    return keys.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString QuizSetup::keySetKeys(int keySet) const {
+    if (keySet < 1 || keySet > 2)
+        return QString();
+    return m_keySetKeys[static_cast<size_t>(keySet - 1)];
+}
+
 void QuizSetup::begin(const QuizSettings& last) {
+    m_keySetKeys = {QStringLiteral("Q W E R"), QStringLiteral("U I O P")};
+    for (int p = 1; p <= std::min(last.playerCount, PlayerArray::count); ++p) {
+        const Player& player = last.players(p);
+        if (const int set = keySetNumber(player.device); set != 0 && !keysOf(player).isEmpty())
+            m_keySetKeys[static_cast<size_t>(set - 1)] = keysOf(player);
+    }
     m_settings = last;
     m_settings.playerCount = 1;
     m_step = Step::Settings;
@@ -294,6 +323,8 @@ bool QuizSetup::take(const QString& input) {
     if (answer < 4)
         return true;
     m_capturing = false;
+    if (const int set = keySetNumber(current().device); set != 0)
+        m_keySetKeys[static_cast<size_t>(set - 1)] = keysOf(current());
     emit captureFinished();
     if (isLastPlayer()) {
         moveTo(Step::Loading);

@@ -27,6 +27,10 @@ public:
     // offered again. The players start afresh: player 1 of one, on key set 1, nobody else owning
     // anything.
     void begin(const QuizSettings& last);
+    // The keys a key set (1 or 2) answers with, as its option shows them: "Q W E R". Those its
+    // player pressed last, in this setup or the quiz last played; before any, the keys suggested
+    // for it: Q W E R on the left of the keyboard, U I O P on the right.
+    QString keySetKeys(int keySet) const;
     const QuizSettings& settings() const { return m_settings; }
 
     // The settings step.
@@ -134,6 +138,7 @@ private:
     void moveTo(Step step);
     void makeCurrent(int player);
 
+    std::array<QString, 2> m_keySetKeys;
     QuizSettings m_settings;
     std::array<bool, 3> m_joystickMissing{};
     Step m_step = Step::Settings;

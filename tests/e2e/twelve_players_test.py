@@ -82,7 +82,7 @@ def twelve_players(program, home):
         demo = os.path.join(os.path.dirname(e2e.PROGRAM), "demo", "demo.m3u")
         setup = wizard.settings_step(demo, "50")
         count_twelve(setup)
-        wizard.set_up_players(setup, [(NAMES[p], "keyboard(%d)" % p if p in KEYS else "phone", KEYS.get(p))
+        wizard.set_up_players(setup, [(NAMES[p], "keyboard %d" % p if p in KEYS else "phone", KEYS.get(p))
                                       for p in range(1, PLAYERS + 1)], phones)
         e2e.log("twelve players set up")
         main = wizard.start(wizard.wait_for_loaded())

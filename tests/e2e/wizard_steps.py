@@ -74,15 +74,24 @@ def player_step(setup, count_caption, players):
     set_up_players(setup, [(name, None, keys) for name, keys in players])
 
 
+def device_option(setup, device):
+    """The enabled option of a device by its caption; a key set by its number alone, as its
+    caption goes on with its keys: "keyboard 2" finds "keyboard 2 (U I O P)"."""
+    for button in e2e.find_all(setup, role="radio button"):
+        if button.name == device or button.name.startswith(device + " ("):
+            return button if enabled(button) else None
+    return None
+
+
 def set_up_players(setup, players, phones=None):
     """Each player in turn, the count chosen: players is a list of (name, device, keys). device is
-    the caption of the device option to choose ("keyboard(2)", "phone"), or None for the one
+    the caption of the device option to choose ("keyboard 2", "phone"), or None for the one
     offered; keys are the four answer keys of a key set. A phone player opens the link of the
     Controls window on the phone driver and presses 1 to 4 there."""
     for number, (name, device, keys) in enumerate(players, start=1):
         name_box = e2e.wait_for("the name box", lambda: e2e.find(setup, role="text", name="Your name"))
         if device is not None:
-            e2e.press(e2e.wait_for(device, lambda: enabled(e2e.find(setup, role="radio button", name=device))))
+            e2e.press(e2e.wait_for(device, lambda: device_option(setup, device)))
         e2e.give_keyboard("Player setup")
         e2e.focus(name_box)
         e2e.type_text(name)

@@ -185,9 +185,11 @@ void PlayerSetupStep::buildPlayerFrame() {
         int top;
         int width;
     };
-    const Design designs[] = {{"keyboard(1)", 1440, 1440, 1455}, {"keyboard(2)", 2880, 1440, 1455},
-                              {"joystick 1", 4440, 1440, 1320},  {"joystick 2", 5760, 1440, 1320},
-                              {"joystick 3", 7200, 1440, 1320},  {"phone", 1440, 1740, 1455}};
+    // The key sets are named by their keys, which take room: they and the phone stand in the
+    // first row, the joysticks in the second.
+    const Design designs[] = {{"keySet1", 1440, 1440, 2400},    {"keySet2", 3960, 1440, 2400},
+                              {"joystick 1", 1440, 1740, 1320}, {"joystick 2", 2880, 1740, 1320},
+                              {"joystick 3", 4320, 1740, 1320}, {"phone", 6480, 1440, 1455}};
     // Explicit groups: the gender options sit inside the player frame too.
     auto* genders = new QButtonGroup(this);
     genders->addButton(m_maleOption);
@@ -197,6 +199,8 @@ void PlayerSetupStep::buildPlayerFrame() {
         const Design& design = designs[i];
         QRadioButton* button = radio(m_playerFrame, QString::fromLatin1(design.caption),
                                      design.left, design.top, design.width);
+        if (keySetNumber(allInputDevices[i]) != 0)
+            button->setObjectName(QString::fromLatin1(design.caption));
         m_deviceOptions[i] = button;
         devices->addButton(button);
         const InputDevice device = allInputDevices[i];
@@ -245,6 +249,11 @@ void PlayerSetupStep::showSetup() {
     m_playerFrame->setEnabled(!m_setup.capturing());
     for (const InputDevice device : allInputDevices)
         option(device)->setEnabled(m_setup.isFree(device));
+    for (const int set : {1, 2}) {
+        QString keys = m_setup.keySetKeys(set);
+        keys.replace(QLatin1Char('&'), QStringLiteral("&&")); // a key, not a mnemonic
+        option(keySet(set))->setText(QStringLiteral("keyboard %1 (%2)").arg(set).arg(keys));
+    }
     if (QRadioButton* chosen = option(m_setup.current().device))
         chosen->setChecked(true);
     m_nextButton->setEnabled(m_setup.canHandOver());

@@ -116,9 +116,29 @@ TEST_F(PlayerSetupTest, TwoPlayersOnTheKeySetsFromCountToLoadingWindow) {
     state.playerCount = 4;
     state.players(4).device = InputDevice::Joystick2;
     state.players(3).device = InputDevice::KeySet2;
+    state.players(3).buttons = {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+                                QStringLiteral("&")};
     open();
     EXPECT_EQ(settings().joystickOwner(2), 0);
     EXPECT_EQ(settings().keySetOwner(2), 0);
+    // The key sets are named by their keys: those pressed last time, or the suggested ones.
+    option("Two players")->click();
+    EXPECT_EQ(option("keySet1")->text(), QStringLiteral("keyboard 1 (Q W E R)"));
+    EXPECT_EQ(option("keySet2")->text(), QStringLiteral("keyboard 2 (7 8 9 &&)"))
+        << "a key, not a mnemonic";
+    const QList<QRadioButton*> devices = {option("keySet1"),    option("keySet2"),
+                                          option("joystick 1"), option("joystick 2"),
+                                          option("joystick 3"), option("phone")};
+    for (qsizetype a = 0; a < devices.size(); ++a) {
+        const QRect where = devices[a]->geometry();
+        EXPECT_GE(where.width(), devices[a]->sizeHint().width())
+            << devices[a]->text().toStdString();
+        EXPECT_TRUE(playerFrame()->rect().contains(where));
+        EXPECT_FALSE(where.intersects(nextButton()->geometry()));
+        for (qsizetype b = a + 1; b < devices.size(); ++b)
+            EXPECT_FALSE(where.intersects(devices[b]->geometry()))
+                << devices[a]->text().toStdString() << " and " << devices[b]->text().toStdString();
+    }
 
     EXPECT_TRUE(frame(QStringLiteral("Teams"))->isHidden()) << "no teams unless chosen";
     option("Two players")->click();
@@ -145,8 +165,8 @@ TEST_F(PlayerSetupTest, TwoPlayersOnTheKeySetsFromCountToLoadingWindow) {
     keys(QStringLiteral("qwer"));
     EXPECT_EQ(setup().currentPlayer(), 2);
     EXPECT_NE(frame(QStringLiteral("Player 2:")), nullptr);
-    EXPECT_FALSE(option("keyboard(1)")->isEnabled());
-    EXPECT_TRUE(option("keyboard(2)")->isChecked());
+    EXPECT_FALSE(option("keySet1")->isEnabled());
+    EXPECT_TRUE(option("keySet2")->isChecked());
     EXPECT_EQ(settings().keySetOwner(2), 2);
     EXPECT_EQ(settings().keySetOwner(1), 1);
     EXPECT_TRUE(option("Male")->isChecked())
@@ -174,7 +194,7 @@ TEST_F(PlayerSetupTest, PlayerOnAJoystickOwnsOnlyThatDevice) {
     option("joystick 1")->click();
     EXPECT_EQ(settings().joystickOwner(1), 1);
     EXPECT_EQ(settings().keySetOwner(1), 0) << "player 1 left key set 1 for the joystick";
-    EXPECT_FALSE(option("keyboard(1)")->isChecked());
+    EXPECT_FALSE(option("keySet1")->isChecked());
     EXPECT_TRUE(option("Male")->isChecked()) << "the gender choice is a group of its own";
     name(QStringLiteral("Jo"));
     nextButton()->click();
@@ -189,7 +209,7 @@ TEST_F(PlayerSetupTest, PlayerOnAJoystickOwnsOnlyThatDevice) {
     ASSERT_TRUE(waitUntil([&] { return settings().players(1).button(4) == QStringLiteral("3"); }))
         << "the fourth button was taken as " << settings().players(1).button(4).toStdString();
     EXPECT_FALSE(joysticks.isWatched(1));
-    EXPECT_TRUE(option("keyboard(1)")->isChecked()) << "player 2 is offered key set 1";
+    EXPECT_TRUE(option("keySet1")->isChecked()) << "player 2 is offered key set 1";
     EXPECT_EQ(settings().keySetOwner(1), 2);
     EXPECT_FALSE(option("joystick 1")->isEnabled());
     delete step;
@@ -208,7 +228,7 @@ TEST_F(PlayerSetupTest, ClosingTheControlsEarlyReturnsToTheSamePlayer) {
     EXPECT_EQ(controls(), nullptr);
     EXPECT_EQ(setup().currentPlayer(), 1);
     EXPECT_FALSE(setup().capturing());
-    EXPECT_TRUE(option("keyboard(1)")->isEnabled());
+    EXPECT_TRUE(option("keySet1")->isEnabled());
     EXPECT_TRUE(nextButton()->isEnabled());
     nextButton()->click();
     EXPECT_TRUE(capturing(InputDevice::KeySet1));
@@ -241,15 +261,15 @@ TEST_F(PlayerSetupTest, TheDeviceHandedOverStaysThePlayersWhileRecordingAndAfter
     name(QStringLiteral("Anna"));
     nextButton()->click();
     EXPECT_FALSE(playerFrame()->isEnabled()) << "the player part is locked while recording";
-    option("keyboard(2)")->click(); // a careless click on another device
-    EXPECT_TRUE(option("keyboard(1)")->isChecked());
+    option("keySet2")->click(); // a careless click on another device
+    EXPECT_TRUE(option("keySet1")->isChecked());
     EXPECT_EQ(settings().keySetOwner(1), 1);
     EXPECT_EQ(settings().keySetOwner(2), 0);
 
     windowManagerClose(controls());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(playerFrame()->isEnabled());
-    EXPECT_TRUE(option("keyboard(1)")->isChecked());
+    EXPECT_TRUE(option("keySet1")->isChecked());
     EXPECT_EQ(settings().keySetOwner(1), 1);
     EXPECT_FALSE(setup().capturing());
 
@@ -377,7 +397,7 @@ TEST_F(PlayerSetupTest, AJoystickUnpluggedWhileChosenGivesWayToAFreeDevice) {
     // The step notices within a few looks.
     ASSERT_TRUE(waitUntil([&] { return !option("joystick 1")->isEnabled(); }))
         << "the unplugged joystick is still offered";
-    EXPECT_TRUE(option("keyboard(1)")->isChecked());
+    EXPECT_TRUE(option("keySet1")->isChecked());
     EXPECT_EQ(settings().keySetOwner(1), 1);
     EXPECT_EQ(settings().joystickOwner(1), 0);
     EXPECT_TRUE(nextButton()->isEnabled());
@@ -487,11 +507,11 @@ TEST_F(PlayerSetupTest, BackAndCancelLeadOutOfEveryStepWhenPhonesCannotReachTheQ
     EXPECT_EQ(setup().currentPlayer(), 2);
     EXPECT_EQ(qobject_cast<QGroupBox*>(playerFrame())->title(), QStringLiteral("Player 2:"));
     EXPECT_EQ(nameBox()->text(), QStringLiteral("Ben"));
-    EXPECT_TRUE(option("keyboard(2)")->isChecked());
+    EXPECT_TRUE(option("keySet2")->isChecked());
     QPushButton* back = widgetNamed<QPushButton>(step, QStringLiteral("Back"));
     back->click();
     EXPECT_EQ(nameBox()->text(), QStringLiteral("Anna"));
-    EXPECT_TRUE(option("keyboard(1)")->isChecked());
+    EXPECT_TRUE(option("keySet1")->isChecked());
     back->click();
     EXPECT_FALSE(settingsStep->isHidden()) << "back to the settings step";
     EXPECT_TRUE(step->isHidden());
