@@ -1,5 +1,7 @@
 #include "core/FinalStandings.h"
 
+#include "core/Player.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -92,11 +94,31 @@ QString winnerLine(const QList<QString>& names, const QList<int>& scores,
     return winners(first, best);
 }
 
+QString winnerLine(const GameResults& results) {
+    const QList<QString> names = results.names.mid(0, PlayerArray::count);
+    return winnerLine(names, results.scores.mid(0, names.size()), results.teamStandings());
+}
+
+QList<QList<Place>> podium(const QList<int>& scores) {
+    constexpr int steps = 3;
+    QList<QList<Place>> result;
+    for (const Place& p : places(scores)) {
+        if (p.place > steps)
+            break;
+        if (result.isEmpty() || result.last().first().place != p.place)
+            result.append(QList<Place>());
+        result.last().append(p);
+    }
+    return result;
+}
+
 QString placeLine(const QList<QString>& names, const QList<int>& scores, int player) {
     const QList<Place> table = places(scores);
-    const int place = placeOf(scores, player);
-    if (place == 0)
+    const auto mine = std::find_if(table.begin(), table.end(),
+                                   [player](const Place& p) { return p.player == player; });
+    if (mine == table.end())
         return QString();
+    const int place = mine->place;
     QList<QString> tiedWith;
     for (const Place& p : table) {
         if (p.place == place && p.player != player)

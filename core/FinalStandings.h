@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GameResults.h"
 #include "core/Teams.h"
 
 #include <QList>
@@ -31,6 +32,13 @@ QString joinedNames(const QList<QString>& names);
 // shared, and in teams the winning team. Empty without players.
 QString winnerLine(const QList<QString>& names, const QList<int>& scores,
                    const QList<teams::Standing>& teamStandings = {});
+
+// The same for a game that ended, its teams included.
+QString winnerLine(const GameResults& results);
+
+// The steps of the podium: the players of each of the first three places there are, the winners
+// first; tied players share a step, and a place skipped after a tie has none.
+QList<QList<Place>> podium(const QList<int>& scores);
 
 // What a player's phone says of their place: "You finished 3rd of 12." or "You finished 1st of
 // 12, with Bo." when the place is shared.

@@ -81,3 +81,27 @@ TEST(FinalStandings, EachPhoneIsToldItsPlaceAndWhoItSharesItWith) {
               QStringLiteral("You finished 1st of 3, tied with Anna and Bo."));
     EXPECT_EQ(standings::placeLine(names, scores, 5), QString());
 }
+
+TEST(FinalStandings, ThePodiumHoldsTheFirstThreePlacesTiedPlayersOnOneStep) {
+    const struct {
+        QList<int> scores;
+        QList<QList<int>> steps; // the players on each step, the winners first
+    } cases[] = {
+        {{90, 240, 180, 30}, {{2}, {3}, {1}}},
+        {{180, 240, 180, 90}, {{2}, {1, 3}}}, // 90 is 4th: off the podium
+        {{50, 50, 50, 20}, {{1, 2, 3}}},
+        {{10, 20}, {{2}, {1}}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>(c.scores.begin(), c.scores.end())));
+        const QList<QList<standings::Place>> steps = standings::podium(c.scores);
+        ASSERT_EQ(steps.size(), c.steps.size());
+        for (qsizetype s = 0; s < steps.size(); ++s) {
+            QList<int> players;
+            for (const standings::Place& p : steps.at(s))
+                players.append(p.player);
+            EXPECT_EQ(players, c.steps.at(s)) << s;
+        }
+    }
+}

@@ -67,11 +67,7 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window), m_window(window) {
     // QAction flips its own tick; the window's mode decides it.
     connect(m_fullScreen, &QAction::triggered, this, &MainMenus::fullScreenChosen);
     // Escape leaves full screen too, as in any player; in a window it does nothing.
-    m_leaveFullScreen = new QAction(QStringLiteral("Leave full screen"), &window);
-    m_leaveFullScreen->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_leaveFullScreen->setShortcutContext(Qt::WindowShortcut);
-    m_leaveFullScreen->setEnabled(false);
-    window.addAction(m_leaveFullScreen);
+    m_leaveFullScreen = fullScreenKey(QStringLiteral("Leave full screen"), Qt::Key_Escape);
     connect(m_leaveFullScreen, &QAction::triggered, this, &MainMenus::fullScreenChosen);
 
     m_evenLoudness = options->addAction(QStringLiteral("Even loudness"));
@@ -99,11 +95,7 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window), m_window(window) {
     m_fullScreenMenus = new QMenu(&window);
     m_fullScreenMenus->setObjectName(QStringLiteral("fullScreenMenus"));
     m_fullScreenMenus->addActions(bar->actions());
-    m_menuKey = new QAction(QStringLiteral("Menus"), &window);
-    m_menuKey->setShortcut(QKeySequence(Qt::Key_F10));
-    m_menuKey->setShortcutContext(Qt::WindowShortcut);
-    m_menuKey->setEnabled(false);
-    window.addAction(m_menuKey);
+    m_menuKey = fullScreenKey(QStringLiteral("Menus"), Qt::Key_F10);
     connect(m_menuKey, &QAction::triggered, this,
             [this] { m_fullScreenMenus->popup(m_window.mapToGlobal(QPoint(0, 0))); });
 
@@ -126,6 +118,16 @@ void MainMenus::showIntelligence(const std::array<bool, 4>& servable, AnswerChoi
         m_intelligence[i]->setEnabled(servable[i]);
         m_intelligence[i]->setChecked(choices[i] == chosen);
     }
+}
+
+QAction* MainMenus::fullScreenKey(const QString& text, Qt::Key key) {
+    // A key of the window's own, wherever its focus is; on only in full screen.
+    auto* action = new QAction(text, &m_window);
+    action->setShortcut(QKeySequence(key));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(false);
+    m_window.addAction(action);
+    return action;
 }
 
 void MainMenus::setFullScreenTicked(bool on) {

@@ -48,6 +48,8 @@ signals:
     void songOptionsChanged();
 
 private:
+    QAction* fullScreenKey(const QString& text, Qt::Key key);
+
     QMainWindow& m_window;
     QMenu* m_fullScreenMenus = nullptr;
     QAction* m_menuKey = nullptr;

@@ -2,6 +2,7 @@
 
 #include "resources/Artwork.h"
 #include "ui/common/Colours.h"
+#include "ui/common/FittedFont.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"
@@ -10,7 +11,6 @@
 #include "ui/main/OutlinedTextBox.h"
 
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -197,22 +197,12 @@ QFont PlayerStrip::nameFont(const QString& name, int width) const {
     return fitted(m_nameFont, name, width);
 }
 
-QFont PlayerStrip::fitted(QFont font, const QString& text, int width) {
-    // A little room is kept: text does not grow quite in step with the scale.
-    const qreal room = twips(width) * 0.96;
+QFont PlayerStrip::fitted(const QFont& font, const QString& text, int width) {
+    // A little room is kept: text does not grow quite in step with the scale. Points are 4/3 of
+    // a pixel on the design's 96 dots per inch.
     const bool inPoints = font.pointSizeF() > 0;
-    // Points are 4/3 of a pixel on the design's 96 dots per inch.
-    const qreal smallest = inPoints ? smallestLetters * 0.75 : smallestLetters;
-    for (qreal size = inPoints ? font.pointSizeF() : font.pixelSize(); size >= smallest;
-         size -= 0.5) {
-        if (inPoints)
-            font.setPointSizeF(size);
-        else
-            font.setPixelSize(static_cast<int>(size));
-        if (QFontMetricsF(font).horizontalAdvance(text) <= room)
-            break;
-    }
-    return font;
+    return fittedFont(font, text, twips(width) * 0.96,
+                      inPoints ? smallestLetters * 0.75 : smallestLetters);
 }
 
 void PlayerStrip::showWhole(QLineEdit* box, const QString& text) {

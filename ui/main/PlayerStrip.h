@@ -54,7 +54,7 @@ private:
     // The name's font: the design's, smaller where a long name would not fit its box.
     QFont nameFont(const QString& name, int width) const;
     // The font, smaller where the text would not fit the width (in twips), down to a floor.
-    static QFont fitted(QFont font, const QString& text, int width);
+    static QFont fitted(const QFont& font, const QString& text, int width);
     // The text in the box, shortened with an ellipsis where even the smallest letters do not fit;
     // then whole in its tooltip and for screen readers.
     static void showWhole(QLineEdit* box, const QString& text);

@@ -65,17 +65,9 @@ PodiumPanel::PodiumPanel(QWidget* panel) : QFrame(panel) {
 
 void PodiumPanel::showStandings(const GameResults& results) {
     const QList<QString> names = results.names.mid(0, PlayerArray::count);
-    const QList<int> scores = results.scores.mid(0, names.size());
-    m_winner->setText(standings::winnerLine(names, scores, results.teamStandings()));
-    // Tied players share a step; the steps go to the first three places there are.
-    QList<QList<standings::Place>> groups;
-    for (const standings::Place& p : standings::places(scores)) {
-        if (p.place > steps)
-            break;
-        if (groups.isEmpty() || groups.last().first().place != p.place)
-            groups.append(QList<standings::Place>());
-        groups.last().append(p);
-    }
+    m_winner->setText(standings::winnerLine(results));
+    const QList<QList<standings::Place>> groups =
+        standings::podium(results.scores.mid(0, names.size()));
     for (int s = 0; s < steps; ++s) {
         const auto k = static_cast<size_t>(s);
         const bool used = s < groups.size();

@@ -318,8 +318,7 @@ QList<PrintLine> ResultsWindow::page() const {
 }
 
 QString ResultsWindow::winnerLine() const {
-    return standings::winnerLine(m_results.names.mid(0, PlayerArray::count), m_results.scores,
-                                 m_results.teamStandings());
+    return standings::winnerLine(m_results);
 }
 
 void ResultsWindow::print() {

@@ -7,11 +7,11 @@
 #include "platform/QrCode.h"
 #include "ui/common/Colours.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/FittedFont.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,17 +21,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-// The font, smaller where the text would not fit its width.
-QFont fitted(QFont font, const QString& text, int width) {
-    while (font.pointSizeF() > 7 && QFontMetrics(font).horizontalAdvance(text) > width)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    return font;
-}
-
-} // namespace
 
 ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, PhoneServer* phones,
                                QWidget* parent)
@@ -55,7 +44,8 @@ ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, Phon
                                       .arg(QLatin1String(colours::nameForAnswer(i + 1))),
                                   this);
         m_prompts[k]->setGeometry(twipsRect(120, top, 3435, 495));
-        m_prompts[k]->setFont(fitted(promptFont, m_prompts[k]->text(), m_prompts[k]->width()));
+        m_prompts[k]->setFont(
+            fittedFont(promptFont, m_prompts[k]->text(), m_prompts[k]->width(), 7));
         m_prompts[k]->setVisible(i == 0);
         m_inputBoxes[k] = new QLineEdit(this);
         m_inputBoxes[k]->setGeometry(twipsRect(3600, top, 615, 495));
@@ -200,8 +190,11 @@ void ControlsWindow::keyPressEvent(QKeyEvent* event) {
     for (const QChar c : event->text()) {
         if (!c.isPrint() || m_finished)
             continue;
+        if (m_setup.takeKey(QString(c)))
+            continue;
+        // Refused without a change: the setup can still say why.
         const QString why = m_setup.whyKeyIsTaken(QString(c));
-        if (m_setup.takeKey(QString(c)) || why.isEmpty())
+        if (why.isEmpty())
             continue;
         m_message->setText(why);
         m_message->setStyleSheet(QStringLiteral("color: #b00000;"));
