@@ -53,6 +53,11 @@ Quiz::Quiz(SongPlayer& player, JoystickReader& joysticks)
     connect(&wizard, &Wizard::songsLoaded, &loudness, &LoudnessLevelling::measureLoadedSongs);
 }
 
+Quiz::~Quiz() {
+    // The phones are let go while the windows that follow their channels are still there.
+    phones.stop();
+}
+
 void Quiz::showRejoinLinks() {
     QList<RejoinPanel::Link> links;
     if (model.running()) {

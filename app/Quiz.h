@@ -27,6 +27,7 @@ class Quiz final : public QObject {
     Q_OBJECT
 public:
     Quiz(SongPlayer& player, JoystickReader& joysticks);
+    ~Quiz() override;
 
     // The results window of the last game that ended, while it is open.
     ResultsWindow* resultsWindow() const { return m_results; }

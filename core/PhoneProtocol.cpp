@@ -31,6 +31,83 @@ int parsePress(const QByteArray& message) {
     return 0;
 }
 
+namespace {
+
+// Control characters and line breaks out, runs of spaces as one: a name is one plain line.
+QString cleanName(const QString& raw) {
+    QString name;
+    name.reserve(raw.size());
+    for (const QChar c : raw) {
+        const QChar::Category category = c.category();
+        const bool breaking = category == QChar::Other_Control ||
+                              category == QChar::Separator_Line ||
+                              category == QChar::Separator_Paragraph;
+        name.append(breaking ? QLatin1Char(' ') : c);
+    }
+    return name.simplified();
+}
+
+} // namespace
+
+std::optional<JoinRequest> parseJoin(const QByteArray& message) {
+    if (message.isEmpty() || message.size() > maximumMessageBytes)
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(message, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject() ||
+        document.object().size() != 1)
+        return std::nullopt;
+    const QJsonValue join = document.object().value(QLatin1String("join"));
+    if (!join.isObject())
+        return std::nullopt;
+    const QJsonObject fields = join.toObject();
+    const QJsonValue name = fields.value(QLatin1String("name"));
+    const QJsonValue picture = fields.value(QLatin1String("picture"));
+    const QJsonValue team = fields.value(QLatin1String("team"));
+    if (fields.size() != 3 || !name.isString() || !picture.isString() || !team.isDouble())
+        return std::nullopt;
+    JoinRequest request;
+    request.name = cleanName(name.toString());
+    if (request.name.size() > maximumNameLength)
+        return std::nullopt;
+    if (picture.toString() == QLatin1String("woman"))
+        request.gender = Gender::Female;
+    else if (picture.toString() != QLatin1String("man"))
+        return std::nullopt;
+    const double n = team.toDouble();
+    if (n < 0 || n > teams::most || n != static_cast<int>(n))
+        return std::nullopt;
+    request.team = static_cast<int>(n);
+    return request;
+}
+
+QByteArray lobbyMessage(const QList<Team>& teams, int seatsLeft) {
+    QJsonArray offered;
+    for (const Team& team : teams) {
+        offered.append(QJsonObject{
+            {QStringLiteral("name"), team.name},
+            {QStringLiteral("colour"),
+             QStringLiteral("#%1").arg(team.colour & 0xffffffu, 6, 16, QLatin1Char('0'))}});
+    }
+    const QJsonObject lobby{{QStringLiteral("teams"), offered},
+                            {QStringLiteral("seatsLeft"), seatsLeft}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("lobby"), lobby}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray joinRefusalMessage(JoinRefusal why) {
+    static const char* const reasons[] = {"full", "noName", "nameTaken", "noSuchTeam", "closed"};
+    return QByteArray(R"({"phase":"joinRefused","why":")") + reasons[static_cast<int>(why)] + "\"}";
+}
+
+QByteArray lobbyClosedMessage() {
+    return QByteArrayLiteral(R"({"phase":"lobbyClosed"})");
+}
+
+QByteArray removedMessage() {
+    return QByteArrayLiteral(R"({"phase":"removed"})");
+}
+
 QString newToken() {
     std::array<quint32, 4> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
@@ -76,8 +153,8 @@ QByteArray refusalMessage(Refusal refusal) {
 }
 
 QByteArray stateMessage(const PadView& view) {
-    static const char* const phases[] = {"setup",    "waiting",  "open",
-                                         "answered", "revealed", "over"};
+    static const char* const phases[] = {"setup",    "waiting", "open",  "answered",
+                                         "revealed", "over",    "joined"};
     QJsonObject object{
         {QStringLiteral("phase"), QLatin1String(phases[static_cast<int>(view.phase)])},
         {QStringLiteral("name"), view.name},
@@ -104,6 +181,8 @@ QByteArray stateMessage(const PadView& view) {
         object.insert(QStringLiteral("rightAnswer"), view.rightAnswer);
     if (view.phase == PadView::Phase::Over)
         object.insert(QStringLiteral("place"), view.place);
+    if (view.phase == PadView::Phase::Joined)
+        object.insert(QStringLiteral("team"), view.team);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 

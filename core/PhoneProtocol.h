@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/Player.h"
+#include "core/Teams.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <array>
+#include <optional>
 
 // What a phone's answer pad and the quiz say to each other over the live channel. The phone
 // sends presses only, {"press":n} with n 1 to 4; the quiz sends the pad's whole view each time it
@@ -34,9 +39,31 @@ QByteArray tokenMessage(const QString& token);
 enum class Refusal { SeatInUse, LinkUsed };
 QByteArray refusalMessage(Refusal refusal);
 
+// A guest's wish to join from the lobby's page:
+// {"join":{"name":"Anna","picture":"woman","team":2}}, team 0 for any. The name comes cleaned:
+// no control characters, spaces collapsed.
+struct JoinRequest {
+    QString name;
+    Gender gender = Gender::Male;
+    int team = 0;
+};
+inline constexpr int maximumNameLength = 20;
+// Nothing when the message is not exactly a join, or its name is longer than the page allows.
+std::optional<JoinRequest> parseJoin(const QByteArray& message);
+// What the joining page offers: {"lobby":{"teams":[{"name":..,"colour":"#rrggbb"}],"seatsLeft":n}}.
+QByteArray lobbyMessage(const QList<Team>& teams, int seatsLeft);
+// Why a join was refused; the page asks again. Closed: the game is being started.
+enum class JoinRefusal { Full, NoName, NameTaken, NoSuchTeam, Closed };
+QByteArray joinRefusalMessage(JoinRefusal why);
+// The game started: the lobby's page stops waiting.
+QByteArray lobbyClosedMessage();
+// The quiz master took the guest out of the lobby.
+QByteArray removedMessage();
+
 // What a player's pad shows.
 struct PadView {
-    enum class Phase { Setup, Waiting, Open, Answered, Revealed, Over };
+    // Joined: a guest seated in the lobby, waiting for the game to start.
+    enum class Phase { Setup, Waiting, Open, Answered, Revealed, Over, Joined };
     Phase phase = Phase::Waiting;
     QString name;
     int score = 0;
@@ -57,6 +84,8 @@ struct PadView {
     int secondsLeft = 0;
     // Revealed: the right answer's button (1 to 4), its text among the answers.
     int rightAnswer = 0;
+    // Joined, with teams: the guest's team.
+    QString team;
 };
 QByteArray stateMessage(const PadView& view);
 

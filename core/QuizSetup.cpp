@@ -1,5 +1,6 @@
 #include "core/QuizSetup.h"
 
+#include <QSettings>
 #include <QStringList>
 
 #include <algorithm>
@@ -41,6 +42,10 @@ void QuizSetup::begin(const QuizSettings& last) {
     m_furthest = 1;
     m_countChosen = m_countLocked = m_capturing = false;
     m_captured = 0;
+    m_phonesJoin = false;
+    m_localCount = 0;
+    m_guests.clear();
+    m_nextGuestSeat = firstGuestSeat;
     // Each player's picture follows their own choice: every one starts at the default.
     for (int p = 2; p <= PlayerArray::count; ++p) {
         m_settings.players(p).device = InputDevice::None;
@@ -60,6 +65,8 @@ void QuizSetup::playInTeams(bool on) {
     m_settings.teams = on ? teams::offeredTeams(teams::fewest) : QList<Team>{};
     for (int p = 1; p <= PlayerArray::count; ++p)
         m_settings.players(p).team = teams::dealtTo(p, teamCount());
+    for (qsizetype g = 0; g < m_guests.size(); ++g)
+        m_guests[g].team = teams::dealtTo(static_cast<int>(g) + 1, teamCount());
     emit changed();
 }
 
@@ -71,6 +78,10 @@ bool QuizSetup::setTeamCount(int count) {
         Player& player = m_settings.players(p);
         if (player.team > count)
             player.team = teams::dealtTo(p, count);
+    }
+    for (qsizetype g = 0; g < m_guests.size(); ++g) {
+        if (m_guests[g].team > count)
+            m_guests[g].team = teams::dealtTo(static_cast<int>(g) + 1, count);
     }
     emit changed();
     return true;
@@ -117,6 +128,16 @@ bool QuizSetup::goBack() {
     case Step::Settings:
         return false;
     case Step::Loading:
+        if (m_phonesJoin) {
+            m_settings.playerCount = m_localCount;
+            moveTo(Step::Lobby);
+            return true;
+        }
+        m_countLocked = false;
+        moveTo(Step::Players);
+        return true;
+    case Step::Lobby:
+        m_settings.playerCount = m_localCount;
         m_countLocked = false;
         moveTo(Step::Players);
         return true;
@@ -140,6 +161,8 @@ bool QuizSetup::goBack() {
 bool QuizSetup::returnToSettings() {
     if (m_step == Step::Settings || m_capturing)
         return false;
+    if (m_step == Step::Loading || m_step == Step::Lobby)
+        m_settings.playerCount = m_phonesJoin ? m_localCount : m_settings.playerCount;
     m_countLocked = false;
     moveTo(Step::Settings);
     return true;
@@ -208,19 +231,166 @@ bool QuizSetup::isFree(InputDevice device) const {
 }
 
 int QuizSetup::maxPlayerCount() const {
-    // One player per key set and joystick, and any number on their phones.
-    return maxPlayers;
+    // One player per key set and joystick, and any number on their phones; guests in the lobby
+    // hold their seats.
+    return maxPlayers - static_cast<int>(m_guests.size());
 }
 
 bool QuizSetup::setPlayerCount(int count) {
-    if (m_countLocked || m_capturing || count < 1 || count > maxPlayerCount())
+    if (m_countLocked || m_capturing || count < minPlayerCount() || count > maxPlayerCount())
         return false;
     m_settings.playerCount = count;
     m_countChosen = true;
-    if (m_current > count)
+    if (count >= 1 && m_current > count)
         makeCurrent(count);
     emit changed();
     return true;
+}
+
+bool QuizSetup::phonesJoinChosen() {
+    return QSettings().value(QStringLiteral("phonesJoin"), false).toBool();
+}
+
+void QuizSetup::choosePhonesJoin(bool on) {
+    QSettings().setValue(QStringLiteral("phonesJoin"), on);
+}
+
+bool QuizSetup::setPhonesJoin(bool on) {
+    if (on == m_phonesJoin)
+        return true;
+    // Guests seated in the lobby keep it.
+    if (m_countLocked || m_capturing || m_step == Step::Lobby || m_step == Step::Loading ||
+        (!on && !m_guests.isEmpty()))
+        return false;
+    m_phonesJoin = on;
+    // Nobody here is no game without the lobby.
+    if (!on && m_settings.playerCount == 0)
+        m_settings.playerCount = 1;
+    emit changed();
+    return true;
+}
+
+bool QuizSetup::canOpenLobby() const {
+    return m_step == Step::Players && m_phonesJoin && m_countChosen && !m_capturing &&
+           m_settings.playerCount == 0;
+}
+
+bool QuizSetup::openLobby() {
+    if (!canOpenLobby())
+        return false;
+    m_localCount = 0;
+    moveTo(Step::Lobby);
+    return true;
+}
+
+int QuizSetup::seatsLeft() const {
+    const int here = m_step == Step::Loading ? m_localCount : m_settings.playerCount;
+    return std::max(0, maxPlayers - here - static_cast<int>(m_guests.size()));
+}
+
+namespace {
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QuizSetup::JoinRefusal QuizSetup::whyNotJoin(const QString& name, int team) const {
+    if (!m_phonesJoin || (m_step != Step::Players && m_step != Step::Lobby))
+        return JoinRefusal::Closed;
+    if (seatsLeft() == 0)
+        return JoinRefusal::Full;
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return JoinRefusal::NoName;
+    for (int p = 1; p <= m_settings.playerCount; ++p) {
+        if (sameName(m_settings.players(p).name.trimmed(), trimmed))
+            return JoinRefusal::NameTaken;
+    }
+    for (const Guest& guest : m_guests) {
+        if (sameName(guest.name, trimmed))
+            return JoinRefusal::NameTaken;
+    }
+    if (inTeams() && (team < 0 || team > teamCount()))
+        return JoinRefusal::NoSuchTeam;
+    return JoinRefusal::None;
+}
+
+int QuizSetup::join(const QString& name, Gender gender, int team) {
+    if (whyNotJoin(name, team) != JoinRefusal::None)
+        return 0;
+    Guest guest;
+    guest.seat = m_nextGuestSeat++;
+    guest.name = name.trimmed().left(nameLength);
+    guest.gender = gender;
+    if (inTeams()) {
+        // Left to the quiz: the smallest team, the first of equals.
+        if (team == 0) {
+            std::vector<int> members(static_cast<size_t>(teamCount()), 0);
+            for (int p = 1; p <= m_settings.playerCount; ++p) {
+                if (const int t = m_settings.players(p).team; t >= 1 && t <= teamCount())
+                    ++members[static_cast<size_t>(t - 1)];
+            }
+            for (const Guest& other : m_guests)
+                ++members[static_cast<size_t>(other.team - 1)];
+            team = static_cast<int>(std::min_element(members.begin(), members.end()) -
+                                    members.begin()) +
+                   1;
+        }
+        guest.team = team;
+    }
+    m_guests.append(guest);
+    emit changed();
+    return guest.seat;
+}
+
+bool QuizSetup::removeGuest(int seat) {
+    if (m_step != Step::Players && m_step != Step::Lobby)
+        return false;
+    const auto guest = std::find_if(m_guests.begin(), m_guests.end(),
+                                    [seat](const Guest& g) { return g.seat == seat; });
+    if (guest == m_guests.end())
+        return false;
+    m_guests.erase(guest);
+    emit guestRemoved(seat);
+    emit changed();
+    return true;
+}
+
+bool QuizSetup::canStartFromLobby() const {
+    return m_step == Step::Lobby && m_localCount + m_guests.size() >= 1;
+}
+
+bool QuizSetup::startFromLobby() {
+    if (!canStartFromLobby())
+        return false;
+    int number = m_localCount;
+    for (const Guest& guest : m_guests) {
+        Player& player = m_settings.players(++number);
+        player.name = guest.name;
+        player.number = number;
+        player.gender = guest.gender;
+        player.device = InputDevice::Phone;
+        // A joined phone's buttons are known: answer n is button n.
+        for (int answer = 1; answer <= 4; ++answer)
+            player.button(answer) = QString::number(answer);
+        player.team = guest.team;
+    }
+    m_settings.playerCount = number;
+    moveTo(Step::Loading);
+    emit playersComplete();
+    return true;
+}
+
+int QuizSetup::playerOfSeat(int seat) const {
+    if (m_step != Step::Loading)
+        return 0;
+    for (qsizetype g = 0; g < m_guests.size(); ++g) {
+        if (m_guests.at(g).seat == seat)
+            return m_localCount + static_cast<int>(g) + 1;
+    }
+    return 0;
 }
 
 void QuizSetup::setName(const QString& name) {
@@ -253,7 +423,8 @@ void QuizSetup::keepDeviceFree() {
 }
 
 bool QuizSetup::canHandOver() const {
-    return m_step != Step::Loading && m_countChosen && !m_capturing && !current().name.isEmpty() &&
+    return m_step != Step::Loading && m_step != Step::Lobby && m_countChosen && !m_capturing &&
+           m_current <= m_settings.playerCount && !current().name.isEmpty() &&
            isFree(current().device);
 }
 
@@ -326,6 +497,11 @@ bool QuizSetup::take(const QString& input) {
     if (const int set = keySetNumber(current().device); set != 0)
         m_keySetKeys[static_cast<size_t>(set - 1)] = keysOf(current());
     emit captureFinished();
+    if (isLastPlayer() && m_phonesJoin) {
+        m_localCount = m_current;
+        moveTo(Step::Lobby);
+        return true;
+    }
     if (isLastPlayer()) {
         moveTo(Step::Loading);
         emit playersComplete();

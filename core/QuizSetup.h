@@ -18,9 +18,9 @@ class QuizSetup final : public QObject {
 public:
     explicit QuizSetup(QObject* parent = nullptr);
 
-    // Where the setup stands: the settings step, the players (with their captures), or the
-    // loading of the songs once every player is set up.
-    enum class Step { Settings, Players, Loading };
+    // Where the setup stands: the settings step, the players (with their captures), the lobby
+    // where phones join by themselves, or the loading of the songs once every player is set up.
+    enum class Step { Settings, Players, Lobby, Loading };
     Step step() const { return m_step; }
 
     // A new setup, starting from the quiz last played: its playlist, length and time to answer are
@@ -80,6 +80,45 @@ public:
     // The current player's team.
     bool joinTeam(int team);
 
+    // Phones join by themselves: after the players set up here (none, if the count is 0), the
+    // setup opens a lobby that guests join from their phones, up to maxPlayers in all. Chosen
+    // with the player count; kept while guests are seated.
+    bool setPhonesJoin(bool on);
+    bool phonesJoin() const { return m_phonesJoin; }
+    // Options, remembered between runs: whether the next setup lets phones join by themselves.
+    static bool phonesJoinChosen();
+    static void choosePhonesJoin(bool on);
+    // The fewest players set up here: none when phones join by themselves.
+    int minPlayerCount() const { return m_phonesJoin ? 0 : 1; }
+    // With phones joining and no player here, the lobby opens at once.
+    bool canOpenLobby() const;
+    bool openLobby();
+
+    // A guest in the lobby, known by the seat their phone holds until the game starts.
+    struct Guest {
+        int seat = 0;
+        QString name;
+        Gender gender = Gender::Male;
+        int team = 0;
+    };
+    static constexpr int firstGuestSeat = 101;
+    static constexpr int nameLength = 20;
+    const QList<Guest>& guests() const { return m_guests; }
+    // Seats the lobby can still fill.
+    int seatsLeft() const;
+    enum class JoinRefusal { None, Closed, Full, NoName, NameTaken, NoSuchTeam };
+    // Whether a guest of this name and team (0: any, with teams dealt to the smallest) can join.
+    JoinRefusal whyNotJoin(const QString& name, int team) const;
+    // A guest joins: their seat, or 0 when refused.
+    int join(const QString& name, Gender gender, int team);
+    bool removeGuest(int seat);
+    // Start, from the lobby: the guests become players after those set up here, in the order
+    // they joined, and the songs are loaded.
+    bool canStartFromLobby() const;
+    bool startFromLobby();
+    // Once the guests are players: the player a guest's seat belongs to; 0 for none.
+    int playerOfSeat(int seat) const;
+
     // The player being set up.
     int currentPlayer() const { return m_current; }
     const Player& current() const { return m_settings.players(m_current); }
@@ -131,6 +170,8 @@ signals:
     // The settings, the players or the loading: another step is to be shown.
     void stepChanged();
     void cancelled();
+    // A guest left the lobby, removed by the quiz master.
+    void guestRemoved(int seat);
 
 private:
     bool take(const QString& input);
@@ -149,4 +190,9 @@ private:
     bool m_countLocked = false;
     bool m_capturing = false;
     int m_captured = 0;
+    bool m_phonesJoin = false;
+    // The players set up here, before the guests; the count again after going back.
+    int m_localCount = 0;
+    QList<Guest> m_guests;
+    int m_nextGuestSeat = firstGuestSeat;
 };

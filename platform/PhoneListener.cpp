@@ -131,7 +131,10 @@ PadRoute PhoneListener::route(const http::RequestHead& request, const QByteArray
     const qsizetype query = request.path.indexOf('?');
     const QString path = QString::fromLatin1(query < 0 ? request.path : request.path.left(query));
     const QStringView prefix = request.webSocketUpgrade ? u"/ws/" : u"/p/";
-    const QStringView token = tokenInPath(path, prefix);
+    QStringView token = tokenInPath(path, prefix);
+    // The lobby's link serves the same page, which joins first.
+    if (!request.webSocketUpgrade && token.isEmpty())
+        token = tokenInPath(path, u"/j/");
     if (request.method == "GET" && !token.isEmpty() && m_knowsToken(token)) {
         if (!request.webSocketUpgrade)
             return PadRoute::Page;

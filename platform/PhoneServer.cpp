@@ -18,6 +18,8 @@ constexpr qint64 maximumBacklogBytes = 64 * 1024;
 constexpr int keepAliveMs = 10000;
 // The tokens a seat remembers having had; older ones are simply unknown.
 constexpr int usedTokensKept = 8;
+// Pages choosing a name in the lobby; past this, the one that has waited longest goes.
+constexpr int lobbyPagesKept = 48;
 
 } // namespace
 
@@ -68,7 +70,8 @@ bool PhoneServer::listen() {
     if (m_listener)
         return true;
     auto listener = std::make_unique<PhoneListener>(m_limits, [this](QStringView token) {
-        return playerOfToken(token) != 0 || playerOfUsedToken(token) != 0;
+        return playerOfToken(token) != 0 || playerOfUsedToken(token) != 0 ||
+               (lobbyOpen() && phone::sameToken(m_lobbyToken, token));
     });
     const QHostAddress where = address();
     if (!listener->listen(where, m_wantedPort))
@@ -122,7 +125,7 @@ void PhoneServer::release(int player) {
     m_seats.erase(seat);
     if (socket)
         dropChannel(socket);
-    if (m_seats.isEmpty())
+    if (m_seats.isEmpty() && !lobbyOpen())
         stop();
 }
 
@@ -133,6 +136,10 @@ void PhoneServer::stop() {
             dropChannel(socket);
     }
     m_seats.clear();
+    m_lobbyToken.clear();
+    m_joinHandler = nullptr;
+    while (!m_lobbyPages.isEmpty())
+        dropLobbyPage(m_lobbyPages.constFirst().socket);
     m_keepAlive.stop();
     if (m_listener) {
         qCInfo(phoneLog) << "phones stop answering";
@@ -192,6 +199,10 @@ void PhoneServer::takeChannel(QWebSocket* socket) {
                         : QUrlQuery(decoded.mid(queryAt + 1)).queryItemValue(QStringLiteral("pad"));
     if (!phone::isPadIdShaped(padId))
         padId.clear();
+    if (lobbyOpen() && phone::isTokenShaped(token) && phone::sameToken(m_lobbyToken, token)) {
+        takeLobbyPage(socket, padId);
+        return;
+    }
     int player = playerOfToken(token);
     const bool usedToken = player == 0;
     if (usedToken)
@@ -224,6 +235,15 @@ void PhoneServer::takeChannel(QWebSocket* socket) {
     if (seat.usedTokens.size() > usedTokensKept)
         seat.usedTokens.removeLast();
     seat.token = phone::newToken();
+    attachChannel(player, socket);
+    if (moved) {
+        qCInfo(phoneLog) << "player" << player << "now plays on another phone";
+        emit seatMoved(player);
+    }
+}
+
+void PhoneServer::attachChannel(int player, QWebSocket* socket) {
+    Seat& seat = m_seats[player];
     seat.socket = socket;
     seat.allowance = phone::MessageAllowance{};
     connect(socket, &QWebSocket::textMessageReceived, this,
@@ -235,10 +255,112 @@ void PhoneServer::takeChannel(QWebSocket* socket) {
     if (!seat.lastMessage.isEmpty())
         socket->sendTextMessage(QString::fromUtf8(seat.lastMessage));
     emit connectionChanged(player, true);
-    if (moved) {
-        qCInfo(phoneLog) << "player" << player << "now plays on another phone";
-        emit seatMoved(player);
+}
+
+QUrl PhoneServer::openLobby(JoinHandler handler) {
+    if (!listen())
+        return {};
+    m_joinHandler = std::move(handler);
+    if (m_lobbyToken.isEmpty())
+        m_lobbyToken = phone::newToken();
+    return lobbyLink();
+}
+
+QUrl PhoneServer::lobbyLink() const {
+    if (!lobbyOpen() || !m_listener)
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(address().toString());
+    url.setPort(m_port);
+    url.setPath(QStringLiteral("/j/") + m_lobbyToken);
+    return url;
+}
+
+void PhoneServer::closeLobby() {
+    if (!lobbyOpen())
+        return;
+    m_lobbyToken.clear();
+    m_joinHandler = nullptr;
+    while (!m_lobbyPages.isEmpty()) {
+        QWebSocket* socket = m_lobbyPages.constFirst().socket;
+        socket->sendTextMessage(QString::fromLatin1(phone::lobbyClosedMessage()));
+        dropLobbyPage(socket);
     }
+    if (m_seats.isEmpty())
+        stop();
+}
+
+void PhoneServer::setLobbyMessage(const QByteArray& message) {
+    if (message == m_lobbyMessage)
+        return;
+    m_lobbyMessage = message;
+    for (const LobbyPage& page : std::as_const(m_lobbyPages))
+        page.socket->sendTextMessage(QString::fromUtf8(message));
+}
+
+bool PhoneServer::moveSeat(int from, int to) {
+    if (from == to)
+        return m_seats.contains(from);
+    if (!m_seats.contains(from) || m_seats.contains(to))
+        return false;
+    m_seats.insert(to, m_seats.take(from));
+    return true;
+}
+
+void PhoneServer::takeLobbyPage(QWebSocket* socket, const QString& padId) {
+    if (m_lobbyPages.size() >= lobbyPagesKept) {
+        qCInfo(phoneLog) << "too many pages in the lobby; the one waiting longest goes";
+        dropLobbyPage(m_lobbyPages.constFirst().socket);
+    }
+    m_lobbyPages.append(LobbyPage{socket, padId, {}});
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, socket](const QString& message) { lobbyPageSpoke(socket, message); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this,
+            [this, socket] { dropLobbyPage(socket); });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] { dropLobbyPage(socket); });
+    if (!m_lobbyMessage.isEmpty())
+        socket->sendTextMessage(QString::fromUtf8(m_lobbyMessage));
+}
+
+void PhoneServer::lobbyPageSpoke(QWebSocket* socket, const QString& message) {
+    const auto page = std::find_if(m_lobbyPages.begin(), m_lobbyPages.end(),
+                                   [socket](const LobbyPage& p) { return p.socket == socket; });
+    if (page == m_lobbyPages.end())
+        return;
+    const std::optional<phone::JoinRequest> request = phone::parseJoin(message.toUtf8());
+    if (!request || !page->allowance.take(steadyMs()) || !m_joinHandler) {
+        qCDebug(phoneLog) << "a lobby page sent something else than a join; closed";
+        dropLobbyPage(socket);
+        return;
+    }
+    phone::JoinRefusal why = phone::JoinRefusal::Closed;
+    const int seatNumber = m_joinHandler(*request, &why);
+    if (seatNumber == 0 || m_seats.contains(seatNumber)) {
+        socket->sendTextMessage(QString::fromLatin1(phone::joinRefusalMessage(why)));
+        return;
+    }
+    const QString padId = page->padId;
+    m_lobbyPages.erase(page);
+    socket->disconnect(this);
+    Seat seat;
+    seat.token = phone::newToken();
+    seat.padId = padId;
+    m_seats.insert(seatNumber, seat);
+    attachChannel(seatNumber, socket);
+    emit guestSeated(seatNumber);
+}
+
+void PhoneServer::dropLobbyPage(QWebSocket* socket) {
+    m_lobbyPages.removeIf([socket](const LobbyPage& page) { return page.socket == socket; });
+    socket->disconnect(this);
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    socket->close();
+    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(2000, socket, &QObject::deleteLater);
 }
 
 void PhoneServer::refuseChannel(QWebSocket* socket, phone::Refusal why) {
@@ -299,6 +421,10 @@ void PhoneServer::publish(int player, const QByteArray& message) {
 }
 
 void PhoneServer::keepAlive() {
+    for (const LobbyPage& page : std::as_const(m_lobbyPages)) {
+        if (!m_lobbyMessage.isEmpty())
+            page.socket->sendTextMessage(QString::fromUtf8(m_lobbyMessage));
+    }
     for (auto seat = m_seats.begin(); seat != m_seats.end(); ++seat) {
         if (seat->socket && !seat->lastMessage.isEmpty())
             publish(seat.key(), seat->lastMessage);

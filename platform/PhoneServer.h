@@ -72,12 +72,34 @@ public:
     // What the player's pad shows now; sent at once and again whenever the phone reconnects.
     void publish(int player, const QByteArray& message);
 
+    // The lobby: one link that every guest's phone opens to join. The handler decides each
+    // join: the seat the guest gets (a number no player has), or 0 with the reason.
+    using JoinHandler =
+        std::function<int(const phone::JoinRequest& request, phone::JoinRefusal* why)>;
+    // Opens the lobby, listening first if need be; the same link while it is open. Empty when
+    // no port could be opened.
+    QUrl openLobby(JoinHandler handler);
+    QUrl lobbyLink() const;
+    bool lobbyOpen() const { return !m_lobbyToken.isEmpty(); }
+    // Pages still choosing are told the game has started; the seated guests stay.
+    void closeLobby();
+    // What the joining pages offer (the teams, the seats left): sent now and to every page that
+    // comes.
+    void setLobbyMessage(const QByteArray& message);
+    // Pages waiting in the lobby to join.
+    int lobbyPages() const { return static_cast<int>(m_lobbyPages.size()); }
+    // The seat with its channel and token now belongs to another number: a guest becomes a
+    // player. False when there is no such seat or the new number has one.
+    bool moveSeat(int from, int to);
+
 signals:
     // The player's phone pressed answer n (1 to 4).
     void pressed(int player, int answer);
     void connectionChanged(int player, bool connected);
     // The seat is now played on another phone than before.
     void seatMoved(int player);
+    // A guest joined from the lobby and holds this seat now.
+    void guestSeated(int seat);
 
 private:
     struct Seat {
@@ -90,7 +112,16 @@ private:
         QWebSocket* socket = nullptr;
         phone::MessageAllowance allowance;
     };
+    struct LobbyPage {
+        QWebSocket* socket = nullptr;
+        QString padId;
+        phone::MessageAllowance allowance;
+    };
     bool listen();
+    void attachChannel(int player, QWebSocket* socket);
+    void takeLobbyPage(QWebSocket* socket, const QString& padId);
+    void lobbyPageSpoke(QWebSocket* socket, const QString& message);
+    void dropLobbyPage(QWebSocket* socket);
     int playerOfToken(QStringView token) const;
     int playerOfUsedToken(QStringView token) const;
     void acceptChannels();
@@ -107,5 +138,9 @@ private:
     Limits m_limits;
     std::unique_ptr<PhoneListener> m_listener;
     QHash<int, Seat> m_seats;
+    QString m_lobbyToken;
+    JoinHandler m_joinHandler;
+    QByteArray m_lobbyMessage;
+    QList<LobbyPage> m_lobbyPages;
     QTimer m_keepAlive;
 };

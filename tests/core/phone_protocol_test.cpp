@@ -158,3 +158,63 @@ TEST(ClientFrameCheckTest, EveryClientFrameMustBeMasked) {
         }
     }
 }
+
+TEST(PhoneProtocolTest, AJoinIsANameAPictureAndATeamAndNothingElse) {
+    const struct {
+        const char* message;
+        bool taken;
+        const char* name;
+        Gender gender;
+        int team;
+    } cases[] = {
+        {R"({"join":{"name":"Anna","picture":"woman","team":2}})", true, "Anna", Gender::Female, 2},
+        {R"({"join":{"name":"  Bo   Li ","picture":"man","team":0}})", true, "Bo Li", Gender::Male,
+         0},
+        // A name is one plain line: breaks and control characters are spaces.
+        {R"({"join":{"name":"Al\n\u0000ex\u2028","picture":"man","team":0}})", true, "Al ex",
+         Gender::Male, 0},
+        {R"({"join":{"name":"","picture":"man","team":0}})", true, "", Gender::Male, 0},
+        {R"({"join":{"name":"Twenty characters ok","picture":"man","team":0}})", true,
+         "Twenty characters ok", Gender::Male, 0},
+        {R"({"join":{"name":"Twenty-one characters","picture":"man","team":0}})", false, "",
+         Gender::Male, 0},
+        {R"({"join":{"name":"A","picture":"cat","team":0}})", false, "", Gender::Male, 0},
+        {R"({"join":{"name":"A","picture":"man","team":5}})", false, "", Gender::Male, 0},
+        {R"({"join":{"name":"A","picture":"man","team":-1}})", false, "", Gender::Male, 0},
+        {R"({"join":{"name":"A","picture":"man","team":1.5}})", false, "", Gender::Male, 0},
+        {R"({"join":{"name":"A","picture":"man"}})", false, "", Gender::Male, 0},
+        {R"({"join":{"name":"A","picture":"man","team":1,"x":1}})", false, "", Gender::Male, 0},
+        {R"({"join":{"name":7,"picture":"man","team":1}})", false, "", Gender::Male, 0},
+        {R"({"join":{"name":"A","picture":"man","team":1},"press":1})", false, "", Gender::Male, 0},
+        {R"({"press":1})", false, "", Gender::Male, 0},
+        {R"({"join":"Anna"})", false, "", Gender::Male, 0},
+        {"", false, "", Gender::Male, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<phone::JoinRequest> join = phone::parseJoin(QByteArray(c.message));
+        ASSERT_EQ(join.has_value(), c.taken) << c.message;
+        if (!join)
+            continue;
+        EXPECT_EQ(join->name, QString::fromUtf8(c.name)) << c.message;
+        EXPECT_EQ(join->gender, c.gender) << c.message;
+        EXPECT_EQ(join->team, c.team) << c.message;
+    }
+    // The lobby offers the teams as the page draws them, and says when no seat is left.
+    const QJsonObject lobby =
+        QJsonDocument::fromJson(phone::lobbyMessage(teams::offeredTeams(2), 3))
+            .object()
+            .value(QLatin1String("lobby"))
+            .toObject();
+    EXPECT_EQ(lobby.value(QLatin1String("seatsLeft")).toInt(), 3);
+    const QJsonArray teams = lobby.value(QLatin1String("teams")).toArray();
+    ASSERT_EQ(teams.size(), 2);
+    EXPECT_EQ(teams.at(0).toObject().value(QLatin1String("name")).toString(),
+              teams::offeredTeam(1).name);
+    EXPECT_EQ(teams.at(1).toObject().value(QLatin1String("colour")).toString(),
+              QStringLiteral("#%1").arg(teams::offeredTeam(2).colour, 6, 16, QLatin1Char('0')));
+    EXPECT_EQ(QJsonDocument::fromJson(phone::joinRefusalMessage(phone::JoinRefusal::NameTaken))
+                  .object()
+                  .value(QLatin1String("why"))
+                  .toString(),
+              QStringLiteral("nameTaken"));
+}

@@ -387,3 +387,122 @@ TEST_F(QuizSetupTest, BackLeadsThroughEveryStepKeepingWhatWasEnteredAndFreesTheC
     EXPECT_FALSE(setup.capturing());
     EXPECT_EQ(captureCancelled.count(), 0) << "no player comes back to a cancelled setup";
 }
+
+TEST_F(QuizSetupTest, PhonesJoinAfterThePlayersHereUpToTwelveAndBecomePlayersAtTheStart) {
+    setup.setPlaylist(QStringLiteral("/lists/party.m3u"));
+    ASSERT_TRUE(setup.finishSettings());
+    EXPECT_FALSE(setup.setPlayerCount(0)) << "nobody here only when phones join";
+    EXPECT_EQ(setup.whyNotJoin(QStringLiteral("Zoe"), 0), QuizSetup::JoinRefusal::Closed)
+        << "no lobby without the choice";
+    ASSERT_TRUE(setup.setPhonesJoin(true));
+    setup.setPlayerCount(2);
+    handOver(InputDevice::KeySet1, QStringLiteral("Anna"));
+    type(QStringLiteral("abcd"));
+    handOver(InputDevice::KeySet2, QStringLiteral("Ben"));
+    type(QStringLiteral("efgh"));
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Lobby) << "the last player here opens the lobby";
+    EXPECT_EQ(setup.seatsLeft(), 10);
+
+    // Names: trimmed, never blank, never one already playing (whatever its case).
+    const struct {
+        const char* name;
+        QuizSetup::JoinRefusal why;
+    } refusals[] = {{"", QuizSetup::JoinRefusal::NoName},
+                    {"   ", QuizSetup::JoinRefusal::NoName},
+                    {"anna", QuizSetup::JoinRefusal::NameTaken},
+                    {" BEN ", QuizSetup::JoinRefusal::NameTaken}};
+    for (const auto& r : refusals) {
+        EXPECT_EQ(setup.whyNotJoin(QString::fromUtf8(r.name), 0), r.why) << r.name;
+        EXPECT_EQ(setup.join(QString::fromUtf8(r.name), Gender::Male, 0), 0) << r.name;
+    }
+    const int cleo = setup.join(QStringLiteral(" Cleo "), Gender::Female, 0);
+    ASSERT_NE(cleo, 0);
+    EXPECT_GE(cleo, QuizSetup::firstGuestSeat) << "a guest's seat is no player's number";
+    EXPECT_EQ(setup.guests().at(0).name, QStringLiteral("Cleo"));
+    EXPECT_EQ(setup.join(QStringLiteral("CLEO"), Gender::Male, 0), 0);
+    QStringList names;
+    for (int g = 2; g <= 10; ++g) {
+        names.append(QStringLiteral("Guest %1").arg(g));
+        ASSERT_NE(setup.join(names.constLast(), Gender::Male, 0), 0) << g;
+    }
+    EXPECT_EQ(setup.seatsLeft(), 0);
+    EXPECT_EQ(setup.whyNotJoin(QStringLiteral("Late"), 0), QuizSetup::JoinRefusal::Full);
+
+    // A removal frees the seat; the guests keep the order they came in.
+    QSignalSpy removed(&setup, &QuizSetup::guestRemoved);
+    const int second = setup.guests().at(1).seat;
+    ASSERT_TRUE(setup.removeGuest(second));
+    EXPECT_FALSE(setup.removeGuest(second));
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(0).toInt(), second);
+    EXPECT_NE(setup.join(QStringLiteral("Late"), Gender::Female, 0), 0);
+
+    ASSERT_TRUE(setup.startFromLobby());
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Loading);
+    EXPECT_EQ(setup.playerCount(), 12);
+    EXPECT_EQ(player(1).name, QStringLiteral("Anna"));
+    EXPECT_EQ(player(3).name, QStringLiteral("Cleo"));
+    EXPECT_EQ(player(3).gender, Gender::Female);
+    EXPECT_EQ(player(12).name, QStringLiteral("Late"));
+    for (int p = 3; p <= 12; ++p) {
+        EXPECT_EQ(player(p).device, InputDevice::Phone) << p;
+        EXPECT_EQ(player(p).number, p);
+        for (int answer = 1; answer <= 4; ++answer)
+            EXPECT_EQ(player(p).button(answer), QString::number(answer)) << "buttons known";
+    }
+    EXPECT_EQ(setup.playerOfSeat(cleo), 3);
+    EXPECT_EQ(setup.playerOfSeat(second), 0) << "removed";
+    EXPECT_EQ(setup.whyNotJoin(QStringLiteral("Later"), 0), QuizSetup::JoinRefusal::Closed);
+
+    // Back from the loading: the lobby again, with its guests as guests.
+    ASSERT_TRUE(setup.goBack());
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Lobby);
+    EXPECT_EQ(setup.playerCount(), 2);
+    EXPECT_EQ(setup.guests().size(), 10);
+    EXPECT_EQ(setup.playerOfSeat(cleo), 0);
+    // Back to the players: the guests keep their seats, so the count may not take them.
+    ASSERT_TRUE(setup.goBack());
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Players);
+    EXPECT_EQ(setup.maxPlayerCount(), 2);
+    EXPECT_FALSE(setup.setPlayerCount(3));
+    EXPECT_FALSE(setup.setPhonesJoin(false)) << "the guests keep their lobby";
+}
+
+TEST_F(QuizSetupTest, OnlyPhonesOpensTheLobbyAtOnceAndGuestsFillTheSmallestTeams) {
+    setup.playInTeams(true);
+    ASSERT_TRUE(setup.setTeamCount(3));
+    setup.setPlaylist(QStringLiteral("/lists/party.m3u"));
+    ASSERT_TRUE(setup.finishSettings());
+    ASSERT_TRUE(setup.setPhonesJoin(true));
+    EXPECT_FALSE(setup.canOpenLobby()) << "no count chosen yet";
+    ASSERT_TRUE(setup.setPlayerCount(0));
+    EXPECT_FALSE(setup.canHandOver()) << "nobody here to hand over";
+    EXPECT_FALSE(setup.canStartFromLobby());
+    ASSERT_TRUE(setup.openLobby());
+    EXPECT_EQ(setup.step(), QuizSetup::Step::Lobby);
+    EXPECT_FALSE(setup.canStartFromLobby()) << "nobody has joined";
+
+    EXPECT_EQ(setup.whyNotJoin(QStringLiteral("Ann"), 4), QuizSetup::JoinRefusal::NoSuchTeam);
+    ASSERT_NE(setup.join(QStringLiteral("Ann"), Gender::Female, 2), 0);
+    ASSERT_NE(setup.join(QStringLiteral("Bo"), Gender::Male, 0), 0);
+    ASSERT_NE(setup.join(QStringLiteral("Cy"), Gender::Male, 0), 0);
+    ASSERT_NE(setup.join(QStringLiteral("Di"), Gender::Male, 0), 0);
+    // Chosen, then the smallest team, the first of equals: 2, 1, 3, then 1 again.
+    const int expected[] = {2, 1, 3, 1};
+    for (int g = 0; g < 4; ++g)
+        EXPECT_EQ(setup.guests().at(g).team, expected[g]) << g;
+    EXPECT_TRUE(setup.canStartFromLobby());
+
+    // Back to the players, fewer teams: a guest of a team that is gone is dealt again.
+    ASSERT_TRUE(setup.goBack());
+    EXPECT_TRUE(setup.playerCountChosen());
+    EXPECT_EQ(setup.playerCount(), 0);
+    ASSERT_TRUE(setup.setTeamCount(2));
+    for (const QuizSetup::Guest& guest : setup.guests())
+        EXPECT_LE(guest.team, 2) << guest.name.toStdString();
+    ASSERT_TRUE(setup.openLobby());
+    ASSERT_TRUE(setup.startFromLobby());
+    EXPECT_EQ(setup.playerCount(), 4);
+    EXPECT_EQ(player(1).name, QStringLiteral("Ann"));
+    EXPECT_EQ(player(1).team, 2);
+}

@@ -59,6 +59,9 @@ void spinEventsFor(int milliseconds) {
 QUrl channelOf(const QUrl& link) {
     QUrl channel = link;
     channel.setScheme(QStringLiteral("ws"));
-    channel.setPath(link.path().replace(QStringLiteral("/p/"), QStringLiteral("/ws/")));
+    QString path = link.path();
+    path.replace(QStringLiteral("/p/"), QStringLiteral("/ws/"));
+    path.replace(QStringLiteral("/j/"), QStringLiteral("/ws/"));
+    channel.setPath(path);
     return channel;
 }

@@ -53,5 +53,5 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
 }
 
 // The live channel of a phone's page link: ws://host:port/ws/<token> for
-// http://host:port/p/<token>.
+// http://host:port/p/<token> (a seat) or http://host:port/j/<token> (the lobby).
 QUrl channelOf(const QUrl& link);

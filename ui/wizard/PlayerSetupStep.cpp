@@ -9,6 +9,7 @@
 #include "ui/common/Twips.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -42,6 +43,9 @@ QLabel* label(QWidget* parent, const QString& text, QRect geometry) {
     return l;
 }
 
+// The count frame's height, its third row holding the lobby's choice.
+constexpr int countHeight = 1215;
+
 QString frameTitle(int player) {
     return QStringLiteral("Player ") + QString::number(player) + QLatin1Char(':');
 }
@@ -63,6 +67,8 @@ PlayerSetupStep::PlayerSetupStep(QuizSetup& setup, JoystickReader& joysticks, QW
     // Outside the player frame: Back and Cancel are there before a count is chosen.
     m_backButton = new QPushButton(QStringLiteral("&Back"), this);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_lobbyButton = new QPushButton(QStringLiteral("Open the &lobby"), this);
+    connect(m_lobbyButton, &QPushButton::clicked, &m_setup, &QuizSetup::openLobby);
     connect(m_backButton, &QPushButton::clicked, this, [this] { m_setup.goBack(); });
     connect(m_cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
     placeFrames();
@@ -86,7 +92,7 @@ PlayerSetupStep::PlayerSetupStep(QuizSetup& setup, JoystickReader& joysticks, QW
 
 void PlayerSetupStep::buildCountFrame() {
     m_countFrame =
-        redFrame(this, QStringLiteral("Number of players"), twipsRect(360, 240, 8775, 915));
+        redFrame(this, QStringLiteral("Number of players"), twipsRect(360, 240, 8775, countHeight));
     const QString counts[] = {QStringLiteral("One player"), QStringLiteral("Two players"),
                               QStringLiteral("Three players"), QStringLiteral("Four players"),
                               QStringLiteral("Five players")};
@@ -118,6 +124,24 @@ void PlayerSetupStep::buildCountFrame() {
             chooseMore();
     });
     connect(m_moreCount, &QSpinBox::valueChanged, this, chooseMore);
+    // Guests join from their phones after the players set up here, who may be nobody.
+    m_phonesJoin = new QCheckBox(QStringLiteral("Phones join by themselves"), m_countFrame);
+    m_phonesJoin->setGeometry(twipsRect(240, 880, 3255, 255));
+    m_phonesJoin->setAccessibleDescription(
+        QStringLiteral("After the players set up here, guests join from their phones in a lobby"));
+    connect(m_phonesJoin, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_setup.setPhonesJoin(on)) {
+            showSetup();
+            return;
+        }
+        QuizSetup::choosePhonesJoin(on);
+    });
+    m_onlyPhones = radio(m_countFrame, QStringLiteral("Only phones"), 3600, 880, 2400);
+    m_onlyPhones->setAccessibleDescription(QStringLiteral("Nobody plays at this computer"));
+    connect(m_onlyPhones, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !m_setup.setPlayerCount(0))
+            showSetup();
+    });
 }
 
 void PlayerSetupStep::buildTeamFrame() {
@@ -146,9 +170,11 @@ void PlayerSetupStep::buildTeamFrame() {
 void PlayerSetupStep::placeFrames() {
     const int teamHeight = m_setup.inTeams() ? 1155 : 0;
     m_teamFrame->setVisible(m_setup.inTeams());
-    m_teamFrame->setGeometry(twipsRect(360, 1140, 8775, 1095));
-    const int top = 1140 + teamHeight;
+    const int below = 240 + countHeight - 15;
+    m_teamFrame->setGeometry(twipsRect(360, below, 8775, 1095));
+    const int top = below + teamHeight;
     m_playerFrame->setGeometry(twipsRect(360, top, 8775, 2415));
+    m_lobbyButton->setGeometry(twipsRect(4920, top + 2520, 1695, 375));
     m_backButton->setGeometry(twipsRect(6720, top + 2520, 1095, 375));
     m_cancelButton->setGeometry(twipsRect(7920, top + 2520, 1095, 375));
     setFixedSize(twipsSize(9165, top + 2970));
@@ -225,9 +251,14 @@ QRadioButton* PlayerSetupStep::option(InputDevice device) const {
 
 void PlayerSetupStep::showSetup() {
     m_countFrame->setEnabled(!m_setup.playerCountLocked());
-    if (const int count = m_setup.playerCount(); m_setup.playerCountChosen() && count >= 1) {
+    if (m_phonesJoin->isChecked() != m_setup.phonesJoin())
+        m_phonesJoin->setChecked(m_setup.phonesJoin());
+    m_onlyPhones->setEnabled(m_setup.phonesJoin());
+    if (const int count = m_setup.playerCount(); m_setup.playerCountChosen()) {
         const bool more = count > int(m_countOptions.size());
-        QRadioButton* option = more ? m_moreOption : m_countOptions[static_cast<size_t>(count - 1)];
+        QRadioButton* option = count == 0 ? m_onlyPhones
+                               : more     ? m_moreOption
+                                          : m_countOptions[static_cast<size_t>(count - 1)];
         if (more && m_moreCount->value() != count)
             m_moreCount->setValue(count);
         if (!option->isChecked())
@@ -244,8 +275,13 @@ void PlayerSetupStep::showSetup() {
     for (int count = 1; count <= int(m_countOptions.size()); ++count)
         m_countOptions[static_cast<size_t>(count - 1)]->setEnabled(count <=
                                                                    m_setup.maxPlayerCount());
-    m_moreCount->setMaximum(m_setup.maxPlayerCount());
-    m_playerFrame->setVisible(m_setup.playerCountChosen());
+    // Guests in the lobby hold their seats: past five may no longer be possible.
+    m_moreOption->setEnabled(m_setup.maxPlayerCount() >= m_moreCount->minimum());
+    m_moreCount->setMaximum(std::max(m_moreCount->minimum(), m_setup.maxPlayerCount()));
+    const bool nobodyHere = m_setup.playerCountChosen() && m_setup.playerCount() == 0;
+    m_playerFrame->setVisible(m_setup.playerCountChosen() && !nobodyHere);
+    m_lobbyButton->setVisible(nobodyHere);
+    m_lobbyButton->setEnabled(m_setup.canOpenLobby());
     m_playerFrame->setEnabled(!m_setup.capturing());
     for (const InputDevice device : allInputDevices)
         option(device)->setEnabled(m_setup.isFree(device));

@@ -9,6 +9,7 @@
 
 class JoystickReader;
 class QuizSetup;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,8 +19,9 @@ class QRadioButton;
 class QSpinBox;
 class QTimer;
 
-// Setup step 2: the number of players (one to five, or More... up to twelve), the teams when the
-// quiz is played in teams, then each player's name, gender, input device and team. A view of the
+// Setup step 2: the number of players (one to five, or More... up to twelve) and whether phones
+// join by themselves in a lobby after them, the teams when the quiz is played in teams, then each
+// player's name, gender, input device and team. A view of the
 // quiz setup: what it shows and allows comes from there.
 class PlayerSetupStep final : public QWidget {
     Q_OBJECT
@@ -52,6 +54,9 @@ private:
     std::array<QRadioButton*, 5> m_countOptions{};
     QRadioButton* m_moreOption = nullptr;
     QSpinBox* m_moreCount = nullptr;
+    QCheckBox* m_phonesJoin = nullptr;
+    QRadioButton* m_onlyPhones = nullptr;
+    QPushButton* m_lobbyButton = nullptr;
     QGroupBox* m_teamFrame = nullptr;
     QSpinBox* m_teamCount = nullptr;
     std::array<QLineEdit*, 4> m_teamNames{};

@@ -5,12 +5,16 @@
 #include "core/SongList.h"
 #include "core/Teams.h"
 #include "platform/MessageBoxes.h"
+#include "platform/PhoneLobby.h"
 #include "platform/PhoneServer.h"
 #include "ui/common/WindowPlacement.h"
 #include "ui/wizard/ControlsWindow.h"
 #include "ui/wizard/LoadingWindow.h"
+#include "ui/wizard/LobbyPanel.h"
 #include "ui/wizard/PlayerSetupStep.h"
 #include "ui/wizard/SettingsStep.h"
+
+#include <QMainWindow>
 
 namespace {
 
@@ -34,10 +38,12 @@ Wizard::Wizard(QWidget& mainWindow, GameModel& model, JoystickReader& joysticks,
     connect(&m_setup, &QuizSetup::cancelled, this, &Wizard::closeEverything);
 }
 
+Wizard::~Wizard() = default;
+
 QWidget* Wizard::frontStep() const {
     // The later steps lie over the earlier ones; the player setup waits hidden behind the last
     // player's Controls window.
-    const std::initializer_list<QWidget*> steps{m_loadingWindow, m_controlsWindow,
+    const std::initializer_list<QWidget*> steps{m_loadingWindow, m_controlsWindow, m_lobbyPanel,
                                                 m_playerSetupStep, m_settingsStep};
     for (QWidget* step : steps) {
         if (step && !step->isHidden())
@@ -51,18 +57,22 @@ QWidget* Wizard::frontStep() const {
 }
 
 bool Wizard::isOpen() const {
-    return m_settingsStep || m_playerSetupStep || m_controlsWindow || m_loadingWindow;
+    return m_settingsStep || m_playerSetupStep || m_controlsWindow || m_loadingWindow ||
+           m_lobbyPanel;
 }
 
 void Wizard::start() {
     if (isOpen()) {
-        if (QWidget* step = frontStep())
+        if (QWidget* step = frontStep(); step && step == m_lobbyPanel)
+            showLobby();
+        else if (step)
             bringToFront(step, m_mainWindow);
         return;
     }
     // A new setup starts from the quiz last played (or the defaults of the run).
     m_setup.begin(m_model.state());
     m_setup.playInTeams(teams::chosen());
+    m_setup.setPhonesJoin(QuizSetup::phonesJoinChosen());
     // Links of an earlier game must not answer in this one.
     if (m_phones)
         m_phones->stop();
@@ -73,14 +83,23 @@ void Wizard::showStep() {
     switch (m_setup.step()) {
     case QuizSetup::Step::Settings:
         showSettingsStep();
+        hideLobby();
         if (m_playerSetupStep)
             m_playerSetupStep->hide();
         closeStep(m_loadingWindow);
         break;
     case QuizSetup::Step::Players:
         showPlayerSetup();
+        hideLobby();
         if (m_settingsStep)
             m_settingsStep->hide();
+        closeStep(m_loadingWindow);
+        break;
+    case QuizSetup::Step::Lobby:
+        showLobby();
+        closeControls();
+        if (m_playerSetupStep)
+            m_playerSetupStep->hide();
         closeStep(m_loadingWindow);
         break;
     case QuizSetup::Step::Loading:
@@ -88,8 +107,41 @@ void Wizard::showStep() {
         closeControls();
         if (m_playerSetupStep)
             m_playerSetupStep->hide();
+        hideLobby();
         break;
     }
+}
+
+void Wizard::showLobby() {
+    if (!m_lobbyPanel) {
+        auto* window = qobject_cast<QMainWindow*>(&m_mainWindow);
+        QWidget& stage =
+            window && window->centralWidget() ? *window->centralWidget() : m_mainWindow;
+        m_lobbyPanel = new LobbyPanel(m_setup, stage);
+        m_lobbyPanel->setAttribute(Qt::WA_DeleteOnClose);
+        watchStep(m_lobbyPanel);
+    }
+    if (!m_lobby && m_phones) {
+        m_lobby = std::make_unique<PhoneLobby>(m_setup, *m_phones);
+        // Kept open until the game starts: guests may join while the quiz master goes back.
+        const bool reachable = !m_phones->reachesOnlyThisComputer();
+        const QUrl link = reachable ? m_lobby->open() : QUrl();
+        m_lobbyPanel->showLink(
+            link, reachable ? QStringLiteral("The phone server could not start on this machine.")
+                            : QStringLiteral("Phones can't reach this computer: it is not "
+                                             "connected to a network"));
+    } else if (m_lobby) {
+        m_lobbyPanel->showLink(m_lobby->link());
+    }
+    m_lobbyPanel->show();
+    m_lobbyPanel->raise();
+    m_mainWindow.raise();
+    m_mainWindow.activateWindow();
+}
+
+void Wizard::hideLobby() {
+    if (m_lobbyPanel)
+        m_lobbyPanel->hide();
 }
 
 void Wizard::watchStep(QWidget* step) {
@@ -155,10 +207,12 @@ void Wizard::showLoadingWindow() {
 }
 
 void Wizard::closeEverything() {
-    for (QWidget* step : std::initializer_list<QWidget*>{m_settingsStep, m_playerSetupStep,
-                                                         m_controlsWindow, m_loadingWindow}) {
+    for (QWidget* step : std::initializer_list<QWidget*>{
+             m_settingsStep, m_playerSetupStep, m_controlsWindow, m_loadingWindow, m_lobbyPanel}) {
         closeStep(step); // each deletes itself on close
     }
+    m_lobby.reset();
+    m_lobbyPanel = nullptr;
     m_settingsStep = nullptr;
     m_playerSetupStep = nullptr;
     m_controlsWindow = nullptr;
@@ -169,10 +223,15 @@ void Wizard::closeEverything() {
 void Wizard::startGame(const SongList& songs) {
     const SongList chosen = songs;
     // The setup is over: no step of it may linger, even one waiting to be deleted.
-    for (QWidget* step : std::initializer_list<QWidget*>{m_settingsStep, m_playerSetupStep,
-                                                         m_controlsWindow, m_loadingWindow}) {
+    for (QWidget* step : std::initializer_list<QWidget*>{
+             m_settingsStep, m_playerSetupStep, m_controlsWindow, m_loadingWindow, m_lobbyPanel}) {
         closeStep(step);
     }
+    // The guests' seats become their players' before the phones follow the game.
+    if (m_lobby)
+        m_lobby->seatPlayers();
+    m_lobby.reset();
+    m_lobbyPanel = nullptr;
     m_settingsStep = nullptr;
     m_playerSetupStep = nullptr;
     m_controlsWindow = nullptr;

@@ -5,10 +5,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class ControlsWindow;
 class GameModel;
 class JoystickReader;
 class LoadingWindow;
+class LobbyPanel;
+class PhoneLobby;
 class PhoneServer;
 class PlayerSetupStep;
 class SettingsStep;
@@ -16,7 +20,8 @@ struct SongList;
 class QWidget;
 
 // The setup of a quiz, from the Wizard menu to Start!: the settings step, the player setup, each
-// player's Controls window and the loading window, all views of one quiz setup. The wizard shows
+// player's Controls window, the lobby where phones join by themselves and the loading window, all
+// views of one quiz setup. The wizard shows
 // and closes them as the setup moves on or back, always showing the next window before the last
 // one goes, and starts the game through the model. One setup at a time.
 class SongFileCache;
@@ -26,6 +31,7 @@ class Wizard final : public QObject {
 public:
     Wizard(QWidget& mainWindow, GameModel& model, JoystickReader& joysticks,
            QObject* parent = nullptr);
+    ~Wizard() override;
 
     // Phones answer through this server; each setup gives its phone players fresh links.
     void setPhoneServer(PhoneServer* server) { m_phones = server; }
@@ -54,6 +60,9 @@ private:
     void showNextPlayer();
     void closeControls();
     void showLoadingWindow();
+    // The lobby covers the main window's stage while phones join by themselves.
+    void showLobby();
+    void hideLobby();
     static void closeStep(QWidget* step);
     void closeEverything();
     void startGame(const SongList& songs);
@@ -68,6 +77,8 @@ private:
     QPointer<PlayerSetupStep> m_playerSetupStep;
     QPointer<ControlsWindow> m_controlsWindow;
     QPointer<LoadingWindow> m_loadingWindow;
+    QPointer<LobbyPanel> m_lobbyPanel;
+    std::unique_ptr<PhoneLobby> m_lobby;
     PhoneServer* m_phones = nullptr;
     bool m_starting = false;
 };
