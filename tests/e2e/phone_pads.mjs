@@ -1,6 +1,10 @@
 // Phones for the end-to-end tests: headless Chromium pages of the answer pad, driven by lines on
 // standard input, one JSON answer per line on standard output.
 //   open <i> <url>    opens pad i on the link
+//   join <i> <team> <picture> <url> <name ...>
+//                     opens pad i on the lobby's link, types the name, picks the picture (man or
+//                     woman) and the team (its number; 0 where no team is offered), and joins;
+//                     answers once the page says it is in, or with the page's refusal
 //   press <i> <n>     presses the button named "Answer n" on pad i, once it is live
 //   status <i>        the pad's name, score, status text, answer texts and button sizes
 //   contrast <i>      each button's contrast as drawn, inside its rounded corners
@@ -44,22 +48,42 @@ async function status(i) {
   };
 }
 
+async function newPad(index, address) {
+  const url = new URL(address);
+  if (url.hostname !== "127.0.0.1" && url.hostname !== "[::1]") throw new Error("not loopback: " + address);
+  const page = await browser.newPage();
+  // What goes wrong in a page is told with the test's own log.
+  page.on("pageerror", (error) => process.stderr.write("pad " + index + ": " + error + "\n"));
+  page.on("console", (message) => {
+    if (message.type() === "error") process.stderr.write("pad " + index + ": " + message.text() + "\n");
+  });
+  await page.goto(address);
+  pages.set(index, page);
+  return page;
+}
+
 const lines = readline.createInterface({ input: process.stdin });
 for await (const line of lines) {
   const [command, index, argument] = line.trim().split(/\s+/);
   try {
     if (command === "open") {
-      const url = new URL(argument);
-      if (url.hostname !== "127.0.0.1" && url.hostname !== "[::1]") throw new Error("not loopback: " + argument);
-      const page = await browser.newPage();
-      // What goes wrong in a page is told with the test's own log.
-      page.on("pageerror", (error) => process.stderr.write("pad " + index + ": " + error + "\n"));
-      page.on("console", (message) => {
-        if (message.type() === "error") process.stderr.write("pad " + index + ": " + message.text() + "\n");
-      });
-      await page.goto(argument);
-      pages.set(index, page);
+      await newPad(index, argument);
       reply({ ok: true });
+    } else if (command === "join") {
+      const words = line.trim().split(/\s+/);
+      const [team, picture, address] = words.slice(2, 5);
+      const name = words.slice(5).join(" ");
+      const page = await newPad(index, address);
+      // As a guest does: by the labels the form shows.
+      await page.getByLabel("Your name").fill(name);
+      await page.getByLabel(picture === "woman" ? "Woman" : "Man", { exact: true }).check();
+      if (team !== "0") await page.locator("#teams input[value='" + Number(team) + "']").check();
+      await page.getByRole("button", { name: "Join" }).click({ timeout: 10000 });
+      await until(page, () => document.getElementById("status").textContent.startsWith("You're in") ||
+                              document.getElementById("joinProblem").textContent !== "",
+                  10000, "the seat or a refusal");
+      const problem = await page.locator("#joinProblem").textContent();
+      reply(problem ? { ok: false, error: problem } : { ok: true });
     } else if (command === "press") {
       const button = pages.get(index).getByRole("button", { name: "Answer " + argument });
       await button.click({ timeout: 10000 });

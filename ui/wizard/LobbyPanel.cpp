@@ -56,7 +56,6 @@ LobbyPanel::LobbyPanel(QuizSetup& setup, QWidget& stage)
     m_instruction->setWordWrap(true);
     m_instruction->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_count = plainLabel(this);
-    m_count->setAccessibleName(QStringLiteral("Players so far"));
     m_list = new QWidget(this);
     m_list->setObjectName(QStringLiteral("lobbyPlayers"));
     m_list->setAccessibleName(QStringLiteral("Players who have joined"));
@@ -84,7 +83,7 @@ void LobbyPanel::showLink(const QUrl& link, const QString& problem) {
     m_problem = problem;
     m_link->setText(link.isEmpty() ? problem : link.toString());
     m_link->setCursorPosition(0);
-    drawCode();
+    layOut();
 }
 
 int LobbyPanel::codeSide() const {
@@ -183,35 +182,41 @@ void LobbyPanel::layOut() {
     const int w = width();
     const int h = height();
     const int margin = h / 30;
-    // The code and what to do on the left, the players on the right.
-    const int left = std::min(w / 2, h * 3 / 5);
     m_title->setFont(pixelFont(*this, h / 13, true));
     m_title->setGeometry(margin, margin / 2, w - 2 * margin, h / 10);
     const int top = margin / 2 + h / 10;
+    // Along the bottom, the buttons on the right and the link above them across the whole width:
+    // long enough to type, large enough to read.
+    const QFont buttonFont = pixelFont(*this, h / 34);
+    const int buttonHeight = QFontMetrics(buttonFont).height() + 12;
+    const int buttonTop = h - margin - buttonHeight;
+    const int buttonWidth = std::max(60, w / 6);
+    int x = w - margin - buttonWidth;
+    for (QPushButton* button : {m_cancel, m_back, m_start}) {
+        button->setFont(buttonFont);
+        button->setGeometry(x, buttonTop, buttonWidth, buttonHeight);
+        x -= buttonWidth + margin / 2;
+    }
     const QFont linkFont = pixelFont(*this, h / 30);
     const int linkLine = QFontMetrics(linkFont).height() + 4;
-    m_codeSide = std::min(left - margin, h - top - 4 * linkLine - 2 * margin);
-    m_code->setGeometry(margin, top, left - margin, m_codeSide);
-    m_link->setFont(fittedFont(linkFont, m_link->text(), left - margin - 8, 9));
-    m_link->setGeometry(margin, top + m_codeSide + margin / 3, left - margin, linkLine);
+    const int linkTop = buttonTop - margin / 3 - linkLine;
+    m_link->setFont(fittedFont(linkFont, m_link->text(), w - 2 * margin - 8, 9));
+    m_link->setGeometry(margin, linkTop, w - 2 * margin, linkLine);
+    // The code and what to do on the left, the players on the right.
+    const int left = std::min(w / 2, h * 3 / 5);
     m_instruction->setFont(linkFont);
-    m_instruction->setGeometry(margin, top + m_codeSide + margin / 3 + linkLine, left - margin,
-                               h - (top + m_codeSide + margin / 3 + linkLine) - margin / 2);
+    const int instructionHeight =
+        m_instruction->heightForWidth(left - margin) + QFontMetrics(linkFont).descent();
+    m_codeSide = std::max(0, std::min(left - margin, linkTop - top - instructionHeight - margin));
+    m_code->setGeometry(margin, top, left - margin, m_codeSide);
+    m_instruction->setGeometry(margin, top + m_codeSide + margin / 3, left - margin,
+                               instructionHeight);
     const int right = left + 2 * margin;
     const int rightWidth = w - right - margin;
     m_count->setFont(pixelFont(*this, h / 22, true));
     m_count->setGeometry(right, top, rightWidth, h / 14);
-    const QFont buttonFont = pixelFont(*this, h / 34);
-    const int buttonHeight = QFontMetrics(buttonFont).height() + 12;
-    const int buttonWidth = std::max(60, rightWidth / 4);
-    int x = w - margin - buttonWidth;
-    for (QPushButton* button : {m_cancel, m_back, m_start}) {
-        button->setFont(buttonFont);
-        button->setGeometry(x, h - margin - buttonHeight, buttonWidth, buttonHeight);
-        x -= buttonWidth + margin / 2;
-    }
     const int listTop = top + h / 14 + margin / 3;
-    m_list->setGeometry(right, listTop, rightWidth, h - margin - buttonHeight - listTop - margin);
+    m_list->setGeometry(right, listTop, rightWidth, linkTop - margin / 3 - listTop);
     drawCode();
     // Fonts follow the height: the rows are made again at the new size.
     m_shown.clear();

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 
 #include <memory>
@@ -86,7 +87,17 @@ TEST_F(LobbyTest, TwelvePlayersFillTheLobbyReadableInFullScreenOneIsRemovedAndTh
     auto* link = widgetNamed<QLineEdit>(panel, QStringLiteral("Join link"));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), quiz->phones.lobbyLink().toString());
-    EXPECT_FALSE(widgetNamed<QLabel>(panel, QStringLiteral("Join QR code"))->pixmap().isNull());
+    // As a phone's camera sees the code: read by a barcode reader, it is the link.
+    const QPixmap code = widgetNamed<QLabel>(panel, QStringLiteral("Join QR code"))->pixmap();
+    ASSERT_FALSE(code.isNull());
+    ScratchFolder scratch;
+    const QString picture = scratch.path(QStringLiteral("code.png"));
+    ASSERT_TRUE(code.save(picture));
+    QProcess reader;
+    reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                                             QStringLiteral("-Sqrcode.enable"), picture});
+    ASSERT_TRUE(reader.waitForFinished(20000)) << "zbarimg (Debian's zbar-tools) is needed";
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), link->text());
     EXPECT_EQ(namesShown(), QStringList{QStringLiteral("Host")});
 
     // Eleven guests with names of twenty characters.
@@ -97,8 +108,7 @@ TEST_F(LobbyTest, TwelvePlayersFillTheLobbyReadableInFullScreenOneIsRemovedAndTh
     joinGuests(guests);
     ASSERT_TRUE(waitUntil([&] { return namesShown().size() == 12; }));
     EXPECT_EQ(namesShown().mid(1), guests);
-    EXPECT_EQ(widgetNamed<QLabel>(panel, QStringLiteral("Players so far"))->text(),
-              QStringLiteral("Players: 12 of 12"));
+    EXPECT_NE(widgetNamed<QLabel>(panel, QStringLiteral("Players: 12 of 12")), nullptr);
 
     // From the sofa: a code of a quarter of the screen's height or more, every name whole at
     // 16 px or more, every row and button on the screen.
