@@ -1,5 +1,5 @@
 // Feeds arbitrary frames, at arbitrary moments, to what the phone channel does with a message: the
-// press reader and the message allowance.
+// press reader, the lobby's join reader and the message allowance.
 #include "core/PhoneProtocol.h"
 
 #include <QJsonDocument>
@@ -32,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const QJsonObject object = QJsonDocument::fromJson(frame).object();
             if (object.size() != 1 || object.value(QLatin1String("press")).toInt() != answer)
                 std::abort();
+        }
+        // A join is never also a press; its name is one short plain line, its team one offered.
+        if (const std::optional<phone::JoinRequest> join = phone::parseJoin(frame)) {
+            if (answer != 0 || join->name.size() > phone::maximumNameLength ||
+                join->name != join->name.simplified() || join->team < 0 || join->team > teams::most)
+                std::abort();
+            for (const QChar c : join->name) {
+                if (c.category() == QChar::Other_Control)
+                    std::abort();
+            }
         }
         if (first < 0)
             first = now;

@@ -135,10 +135,16 @@ void LobbyPanel::showSetup() {
 
 void LobbyPanel::rebuildList() {
     auto* grid = static_cast<QGridLayout*>(m_list->layout());
+    // A row's Remove button may be the one being clicked: the old rows go once it has returned.
     while (QLayoutItem* item = grid->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setObjectName(QString());
+            widget->deleteLater();
+        }
         delete item;
     }
+    QList<QWidget*> made;
     const int h = height();
     const QFont nameFont = pixelFont(*this, h / 28, true);
     const QFont buttonFont = pixelFont(*this, h / 40);
@@ -156,6 +162,7 @@ void LobbyPanel::rebuildList() {
         name->setFont(nameFont);
         grid->addWidget(mark, r, 0);
         grid->addWidget(name, r, 1);
+        made << mark << name;
         if (row.seat != 0) {
             auto* remove = new QPushButton(QStringLiteral("Remove"), m_list);
             remove->setAccessibleName(QStringLiteral("Remove %1").arg(row.name));
@@ -165,15 +172,17 @@ void LobbyPanel::rebuildList() {
             connect(remove, &QPushButton::clicked, this,
                     [this, seat] { m_setup.removeGuest(seat); });
             grid->addWidget(remove, r, 2);
+            made << remove;
         } else {
             auto* here = plainLabel(QStringLiteral("at this computer"), m_list);
             here->setFont(buttonFont);
             grid->addWidget(here, r, 2);
+            made << here;
         }
         ++r;
     }
     // Shown and placed now, not at the next turn of the event loop.
-    for (QWidget* widget : m_list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* widget : std::as_const(made))
         widget->show();
     grid->activate();
 }
