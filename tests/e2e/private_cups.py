@@ -75,14 +75,20 @@ class PrivateCups:
             self.stop()
             self.why_not = "cupsd did not answer in 10 s"
             return False
-        # The job is kept in the spool; the printer itself writes nowhere.
+        # The job is kept in the spool; the printer itself writes nowhere. A busy machine's cupsd
+        # may drop a connection while it settles: each command is tried again for a while.
         for command in (["lpadmin", "-p", "PDF", "-v", "file:///dev/null", "-P", PPD, "-E"],
                         ["lpadmin", "-d", "PDF"]):
-            result = subprocess.run(command, env=self._env(), capture_output=True, text=True)
-            if result.returncode != 0:
-                self.stop()
-                self.why_not = "the PDF queue could not be made: " + result.stderr.strip()
-                return False
+            deadline = time.time() + 10
+            while True:
+                result = subprocess.run(command, env=self._env(), capture_output=True, text=True)
+                if result.returncode == 0:
+                    break
+                if time.time() > deadline or self.process.poll() is not None:
+                    self.stop()
+                    self.why_not = "the PDF queue could not be made: " + result.stderr.strip()
+                    return False
+                time.sleep(0.2)
         return True
 
     def documents(self):
