@@ -107,7 +107,8 @@ int Quiz::keepInHallOfFame(const GameResults& results) {
         m_whyNotKept = hallOfFame.whyUnavailable();
         return -1;
     }
-    const int best = hallOfFame.bestScore(results.questions, results.secondsToAnswer);
+    const int best = hallOfFame.bestScore(results.questions, results.secondsToAnswer,
+                                          HallOfFame::formatOf(results.rounds));
     if (!hallOfFame.store(results))
         m_whyNotKept = hallOfFame.whyNotStored();
     return best;

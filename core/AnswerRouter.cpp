@@ -12,5 +12,10 @@ void AnswerRouter::addDevice(AnswerDevice& device) {
 void AnswerRouter::take(int player, int answer) {
     if (m_model.paused() || player < 1 || player > m_model.state().playerCount)
         return;
+    // High stakes: before the song, the same buttons stake one to four quarters.
+    if (m_model.staking()) {
+        m_model.submitStake(player, answer);
+        return;
+    }
     m_model.submitAnswer(player, answer);
 }

@@ -6,7 +6,7 @@ class AnswerDevice;
 class GameModel;
 
 // Takes the answers the devices report: nothing while the game is paused, one answer per player
-// and question.
+// and question; while High stakes are taken, the buttons stake instead.
 class AnswerRouter final : public QObject {
     Q_OBJECT
 public:

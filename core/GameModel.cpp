@@ -25,14 +25,17 @@ GameModel::GameModel(GameState& state, SongPlayer& player, QObject* parent)
     : QObject(parent), m_state(state), m_player(player) {
     m_clockTimer.setObjectName(QStringLiteral("clockTimer"));
     m_revealDelayTimer.setObjectName(QStringLiteral("revealDelayTimer"));
+    m_preludeTimer.setObjectName(QStringLiteral("preludeTimer"));
     setTickInterval(1000);
     connect(&m_clockTimer, &QTimer::timeout, this, &GameModel::clockTick);
+    connect(&m_preludeTimer, &QTimer::timeout, this, &GameModel::preludeTick);
     connect(&m_revealDelayTimer, &QTimer::timeout, this, &GameModel::revealDelayTick);
 }
 
 void GameModel::setTickInterval(int milliseconds) {
     setSecondLength(m_clockTimer, milliseconds);
     setSecondLength(m_revealDelayTimer, milliseconds);
+    setSecondLength(m_preludeTimer, milliseconds);
 }
 
 int GameModel::answerOf(int player) const {
@@ -55,6 +58,72 @@ void GameModel::loadDefaults() {
     setPause(true, m_paused);
 }
 
+int GameModel::round() const {
+    if (m_show.isEmpty())
+        return 0;
+    return m_show.roundOf(m_prelude != Prelude::None ? m_preludeQuestion : m_state.questionNumber);
+}
+
+QuestionKind GameModel::kindOf(int question) const {
+    if (m_show.isEmpty() || m_show.roundOf(question) == 0)
+        return QuestionKind::Song;
+    const QuestionKind kind = m_show.round(m_show.roundOf(question)).kind;
+    return canAsk(kind) ? kind : QuestionKind::Song;
+}
+
+QuestionKind GameModel::questionKind() const {
+    return kindOf(m_state.questionNumber);
+}
+
+RoundType GameModel::roundType() const {
+    const int r = round();
+    return r == 0 ? RoundType::StopTheClock : m_show.round(r).type;
+}
+
+QString GameModel::questionLine() const {
+    return QStringLiteral("%1 ~ %2")
+        .arg(m_state.questionNumber)
+        .arg(question::prompt(questionKind()));
+}
+
+int GameModel::songsFor(QuestionKind kind) const {
+    switch (kind) {
+    case QuestionKind::Song:
+        break;
+    case QuestionKind::Artist:
+        return m_artists.usableSongs();
+    case QuestionKind::Year:
+        return static_cast<int>(m_yearSongs.size());
+    }
+    return static_cast<int>(m_state.songPaths.size());
+}
+
+bool GameModel::canAsk(QuestionKind kind) const {
+    switch (kind) {
+    case QuestionKind::Song:
+        break;
+    case QuestionKind::Artist:
+        return m_artists.canServe();
+    case QuestionKind::Year:
+        return !m_yearSongs.empty();
+    }
+    return canDraw(static_cast<int>(m_state.songPaths.size()) - 1,
+                   static_cast<int>(m_state.songPaths.size()));
+}
+
+int GameModel::roundScore(int player, int round) const {
+    if (player < 1 || player > PlayerArray::count || round < 1 ||
+        static_cast<size_t>(round) > m_roundScores.size())
+        return 0;
+    return m_roundScores[static_cast<size_t>(round - 1)][static_cast<size_t>(player - 1)];
+}
+
+int GameModel::stakeOf(int player) const {
+    if (player < 1 || player > PlayerArray::count)
+        return 0;
+    return m_stakes[static_cast<size_t>(player - 1)];
+}
+
 void GameModel::setClock(int seconds, bool warning) {
     m_clock = seconds;
     m_clockWarning = warning;
@@ -72,6 +141,86 @@ void GameModel::setPause(bool enabled, bool paused) {
 void GameModel::resetAnswers() {
     m_state.answerCount = 0;
     m_playerAnswers.fill(0);
+    m_arrival.fill(0);
+    m_rightArrivals = 0;
+}
+
+bool GameModel::startPrelude(int question) {
+    if (m_show.isEmpty() || !m_running || m_show.roundOf(question) == 0)
+        return false;
+    m_preludeQuestion = question;
+    if (m_show.opensRound(question) && m_cardShownFor != question) {
+        m_cardShownFor = question;
+        m_prelude = Prelude::TitleCard;
+        m_preludeTicks = titleCardTicks;
+    } else if (m_show.round(m_show.roundOf(question)).type == RoundType::HighStakes &&
+               m_stakesTakenFor != question) {
+        m_stakesTakenFor = question;
+        m_prelude = Prelude::Stakes;
+        m_preludeTicks = stakeTicks;
+        m_stakes.fill(0);
+        m_stakeCount = 0;
+    } else {
+        return false;
+    }
+    m_answersOpen = false;
+    setPause(true, m_paused);
+    if (!m_paused)
+        m_preludeTimer.start();
+    if (m_prelude == Prelude::TitleCard)
+        emit roundAnnounced(m_show.roundOf(question));
+    else
+        emit stakesOpened();
+    return true;
+}
+
+void GameModel::preludeTick() {
+    if (m_prelude == Prelude::None)
+        return;
+    if (--m_preludeTicks <= 0)
+        endPrelude();
+}
+
+void GameModel::continueShow() {
+    if (m_prelude == Prelude::TitleCard)
+        endPrelude();
+}
+
+bool GameModel::submitStake(int player, int quarters) {
+    if (!staking() || player < 1 || player > m_state.playerCount || quarters < 1 || quarters > 4)
+        return false;
+    int& stake = m_stakes[static_cast<size_t>(player - 1)];
+    if (stake != 0)
+        return false;
+    stake = quarters;
+    ++m_stakeCount;
+    emit stakeTaken(player);
+    if (m_stakeCount == m_state.playerCount)
+        endPrelude();
+    return true;
+}
+
+void GameModel::endPrelude() {
+    m_preludeTimer.stop();
+    const Prelude ended = m_prelude;
+    m_prelude = Prelude::None;
+    if (ended == Prelude::TitleCard)
+        emit titleCardClosed();
+    if (ended == Prelude::Stakes) {
+        QList<int> stakes;
+        for (int p = 1; p <= m_state.playerCount; ++p) {
+            int& stake = m_stakes[static_cast<size_t>(p - 1)];
+            stake = std::max(stake, 1);
+            stakes.append(stake);
+        }
+        emit stakesShown(stakes);
+    }
+    if (ended == Prelude::None || startPrelude(m_preludeQuestion))
+        return;
+    if (m_preludeQuestion == 1)
+        openFirstQuestion();
+    else
+        openNextQuestion();
 }
 
 void GameModel::startGame(const QuizSettings& settings, const QStringList& paths,
@@ -84,6 +233,17 @@ void GameModel::startGame(const QuizSettings& settings, const QStringList& paths
     m_gains.resize(static_cast<size_t>(paths.size()), std::numeric_limits<float>::quiet_NaN());
     m_lengths = lengthsMs;
     m_index = SongIndex(tags);
+    m_artists = question::ArtistIndex(tags, names);
+    m_years.clear();
+    m_yearSongs.clear();
+    m_latestYear = 0;
+    for (size_t s = 0; s < tags.size(); ++s) {
+        m_years.push_back(tags[s].year);
+        if (tags[s].year > 0) {
+            m_yearSongs.push_back(static_cast<int>(s));
+            m_latestYear = std::max<int>(m_latestYear, tags[s].year);
+        }
+    }
     emit songsIndexed();
     launchGame();
 }
@@ -150,10 +310,26 @@ void GameModel::launchGame() {
         m_deck.reset(m_state.lastSong + 1);
         m_deckList = m_state.songPaths;
     }
+    m_show = Show(m_state.rounds);
+    if (!m_show.isEmpty())
+        m_state.questionCount = m_show.questionCount();
+    m_roundScores.assign(static_cast<size_t>(m_show.rounds().size()), {});
+    m_preludeTimer.stop();
+    m_prelude = Prelude::None;
+    m_cardShownFor = m_stakesTakenFor = 0;
+    m_stakes.fill(0);
+    m_askedAbout.assign(static_cast<size_t>(m_state.songPaths.size()), false);
     m_running = true;
     m_openingQuestion = 1;
     emit gameStarted();
     setPause(m_pauseEnabled, false);
+    if (startPrelude(1))
+        return;
+    openFirstQuestion();
+}
+
+void GameModel::openFirstQuestion() {
+    m_openingQuestion = 1;
     m_clockTimer.start();
     showFullClock();
     m_revealed = false;
@@ -178,7 +354,9 @@ void GameModel::advanceQuestion() {
     restartClock();
 }
 
-bool GameModel::planQuestion(PlannedQuestion& plan) {
+bool GameModel::planQuestion(PlannedQuestion& plan, int question) {
+    if (const QuestionKind kind = kindOf(question); kind != QuestionKind::Song)
+        return planAskedSong(plan, kind);
     const int listSize =
         static_cast<int>(std::min(m_state.songPaths.size(), m_state.songNames.size()));
     if (!canDraw(m_state.lastSong, listSize))
@@ -216,6 +394,68 @@ bool GameModel::planQuestion(PlannedQuestion& plan) {
     plan.gainDb = std::numeric_limits<float>::quiet_NaN();
     plan.songs = m_state.songPaths;
     plan.names = m_state.songNames;
+    plan.kind = QuestionKind::Song;
+    const std::array<int, 4> shown = songsBySlot(draw);
+    for (size_t slot = 0; slot < shown.size(); ++slot)
+        plan.texts[slot] = m_state.songNames.at(shown[slot]);
+    plan.slot = draw.slot;
+    return true;
+}
+
+bool GameModel::planAskedSong(PlannedQuestion& plan, QuestionKind kind) {
+    const int songs = static_cast<int>(m_state.songPaths.size());
+    std::vector<int> open;
+    const auto usable = [&](int s) {
+        return s < songs && (kind == QuestionKind::Artist ? m_artists.knows(s)
+                                                          : m_years.at(static_cast<size_t>(s)) > 0);
+    };
+    const auto collect = [&] {
+        open.clear();
+        const int limit = kind == QuestionKind::Artist ? songs : static_cast<int>(m_years.size());
+        for (int s = 0; s < limit; ++s) {
+            if (usable(s) && !(m_noSongTwice && m_askedAbout.at(static_cast<size_t>(s))))
+                open.push_back(s);
+        }
+    };
+    collect();
+    if (open.empty() && m_noSongTwice) {
+        // Every song this kind can ask about was asked: they may all come again.
+        for (int s = 0; s < songs; ++s) {
+            if (usable(s))
+                m_askedAbout[static_cast<size_t>(s)] = false;
+        }
+        collect();
+    }
+    if (open.empty())
+        return false;
+    const int s = open[static_cast<size_t>(
+        std::min(static_cast<int>(open.size()) - 1, static_cast<int>(rnd() * open.size())))];
+    m_askedAbout[static_cast<size_t>(s)] = true;
+    plan.draw = SongDraw{};
+    plan.draw.s = s;
+    plan.deckBefore.reset();
+    plan.startedOver = false;
+    plan.kind = kind;
+    if (kind == QuestionKind::Artist) {
+        const bool sameGenre =
+            m_choice == AnswerChoice::SameGenre || m_choice == AnswerChoice::SameYearAndGenre;
+        const auto answers = m_artists.answersFor(s, sameGenre, rnd);
+        plan.texts = answers.answers;
+        plan.slot = answers.rightSlot + 1;
+    } else {
+        const auto answers =
+            question::yearAnswers(m_years.at(static_cast<size_t>(s)), m_latestYear, rnd);
+        for (size_t i = 0; i < 4; ++i)
+            plan.texts[i] = QString::number(answers.answers[i]);
+        plan.slot = answers.rightSlot + 1;
+    }
+    const int lengthMs =
+        static_cast<size_t>(s) < m_lengths.size() ? m_lengths[static_cast<size_t>(s)] : 0;
+    plan.startSeconds =
+        m_startSomewhere ? startSecondsFor(lengthMs, m_state.secondsToAnswer, rnd()) : 0;
+    plan.gainDb = std::numeric_limits<float>::quiet_NaN();
+    plan.songs = m_state.songPaths;
+    plan.names = m_state.songNames;
     return true;
 }
 
@@ -229,9 +469,10 @@ void GameModel::dropPlannedQuestion() {
 bool GameModel::playNextSong() {
     PlannedQuestion plan;
     // A plan drawn from another list is no plan (one drawn before the options changed is gone).
-    if (m_next && m_next->songs == m_state.songPaths && m_next->names == m_state.songNames)
+    if (m_next && m_next->songs == m_state.songPaths && m_next->names == m_state.songNames &&
+        m_next->kind == kindOf(m_openingQuestion))
         plan = std::move(*m_next);
-    else if (!planQuestion(plan))
+    else if (!planQuestion(plan, m_openingQuestion))
         return false;
     m_next.reset();
     const SongDraw& draw = plan.draw;
@@ -252,10 +493,8 @@ bool GameModel::playNextSong() {
             gain = songGainDb;
     }
     m_player.playFile(m_state.currentSong, plan.startSeconds, gain);
-    const std::array<int, 4> shown = songsBySlot(draw);
-    for (size_t slot = 0; slot < shown.size(); ++slot)
-        m_answers[slot] = m_state.songNames.at(shown[slot]);
-    m_state.rightAnswer = draw.slot;
+    m_answers = plan.texts;
+    m_state.rightAnswer = plan.slot;
     planNextQuestion();
     return true;
 }
@@ -264,7 +503,7 @@ void GameModel::planNextQuestion() {
     if (!m_running || m_openingQuestion >= m_state.questionCount)
         return;
     PlannedQuestion plan;
-    if (!planQuestion(plan))
+    if (!planQuestion(plan, m_openingQuestion + 1))
         return;
     m_next = std::move(plan);
     if (m_evenLoudness)
@@ -307,6 +546,8 @@ bool GameModel::openNextSong() {
 
 void GameModel::openNextQuestion() {
     clearReveal();
+    if (startPrelude(m_state.questionNumber + 1))
+        return;
     m_openingQuestion = m_state.questionNumber + 1;
     if (openNextSong()) {
         resetAnswers();
@@ -389,6 +630,9 @@ bool GameModel::submitAnswer(int player, int answer) {
         return false;
     m_playerAnswers[p] = answer;
     m_secondsLeft[p] = m_clock;
+    // Fastest finger: the order in which right answers were taken, first come first counted.
+    if (answer == m_state.rightAnswer)
+        m_arrival[p] = m_rightArrivals++;
     ++m_state.answerCount;
     emit answerTaken(player, answer);
     // The last answer need not wait for the watcher's next tick to be revealed.
@@ -414,18 +658,25 @@ void GameModel::awardPoints() {
     Reveal reveal;
     reveal.rightSlot =
         m_state.rightAnswer >= 1 && m_state.rightAnswer <= 3 ? m_state.rightAnswer : 4;
+    const RoundType type = roundType();
+    const int r = round();
     for (int p = 1; p <= m_state.playerCount; ++p) {
-        int points = 0;
         const auto k = static_cast<size_t>(p - 1);
-        if (answerOf(p) != 0) {
+        const bool given = answerOf(p) != 0;
+        const bool right = given && answerOf(p) == m_state.rightAnswer;
+        if (given) {
             ++m_answersGiven[k];
             m_secondsTaken[k] += std::max(0, m_state.secondsToAnswer - secondsLeftOf(p));
         }
-        if (answerOf(p) == m_state.rightAnswer) {
-            points = secondsLeftOf(p);
-            m_scores[k] += points;
+        if (right)
             ++m_rightAnswers[k];
-        }
+        const rounds::Answer answer{given, right, secondsLeftOf(p), m_arrival[k], m_stakes[k]};
+        const int before = m_scores[k];
+        m_scores[k] =
+            rounds::scoreAfter(before, rounds::points(type, m_state.secondsToAnswer, answer));
+        const int points = m_scores[k] - before;
+        if (r >= 1 && static_cast<size_t>(r) <= m_roundScores.size())
+            m_roundScores[static_cast<size_t>(r - 1)][k] += points;
         reveal.answers.append(answerOf(p));
         reveal.points.append(points);
         reveal.scores.append(score(p));
@@ -439,6 +690,8 @@ void GameModel::clearReveal() {
 }
 
 void GameModel::gameEnd() {
+    m_preludeTimer.stop();
+    m_prelude = Prelude::None;
     m_answersOpen = false;
     m_running = false;
     clearReveal();
@@ -452,6 +705,15 @@ void GameModel::gameEnd() {
 void GameModel::togglePause() {
     if (!m_running || !m_pauseEnabled)
         return;
+    // A title card or the stakes wait with the game; no song plays meanwhile.
+    if (m_prelude != Prelude::None) {
+        setPause(true, !m_paused);
+        if (m_paused)
+            m_preludeTimer.stop();
+        else
+            m_preludeTimer.start();
+        return;
+    }
     if (!m_paused) {
         setPause(true, true);
         m_clockTimer.stop();
@@ -464,6 +726,8 @@ void GameModel::togglePause() {
 }
 
 void GameModel::abandon() {
+    m_preludeTimer.stop();
+    m_prelude = Prelude::None;
     m_clockTimer.stop();
     m_revealDelayTimer.stop();
     m_player.pause();
@@ -524,5 +788,13 @@ GameResults GameModel::results() const {
             results.playerTeams.append(m_state.players(p).team);
     }
     results.teams = m_state.teams;
+    results.rounds = m_show.rounds();
+    for (int p = 1; p <= m_state.playerCount && p <= PlayerArray::count; ++p) {
+        QList<int> perRound;
+        for (int r = 1; r <= static_cast<int>(m_roundScores.size()); ++r)
+            perRound.append(roundScore(p, r));
+        if (!m_show.isEmpty())
+            results.roundScores.append(perRound);
+    }
     return results;
 }

@@ -4,6 +4,8 @@
 #include "core/GameResults.h"
 #include "core/GameState.h"
 #include "core/Id3v1Tag.h"
+#include "core/QuestionKind.h"
+#include "core/Show.h"
 #include "core/SongDraw.h"
 
 #include <QList>
@@ -31,8 +33,11 @@ public:
     struct Reveal {
         int rightSlot = 0;  // 1 to 4
         QList<int> answers; // 0 for no answer
-        QList<int> points;  // seconds scored by this question, 0 when not right
-        QList<int> scores;  // totals after it
+        // What this question added to each score: the seconds left for a right answer in the
+        // classic game; in a show, what its round's rule gives (below 0 for a stake lost, never
+        // more than the score had).
+        QList<int> points;
+        QList<int> scores; // totals after it
         // Played in teams: every team's total after it, the highest first.
         QList<teams::Standing> teams;
     };
@@ -153,6 +158,39 @@ public:
     bool pauseEnabled() const { return m_pauseEnabled; }
     GameResults results() const;
 
+    // A show: the round (1 up) of the running question, or of the one its title card or stakes
+    // lead to; 0 in the classic game.
+    int round() const;
+    const Show& show() const { return m_show; }
+    // What the running question asks, and by which rule it scores (the classic game: the song,
+    // the seconds left).
+    QuestionKind questionKind() const;
+    RoundType roundType() const;
+    // "3 ~ Who sings it?"
+    QString questionLine() const;
+    // Songs of the list that each kind can ask about; a kind needs four different answers.
+    int songsFor(QuestionKind kind) const;
+    bool canAsk(QuestionKind kind) const;
+    // Each player's score in a round so far (player 1 up, round 1 up).
+    int roundScore(int player, int round) const;
+
+    // Before a round's first question its title card stands for titleCardTicks seconds, or until
+    // the quiz master goes on.
+    static constexpr int titleCardTicks = 5;
+    bool titleCardShown() const { return m_prelude == Prelude::TitleCard; }
+    void continueShow();
+    // High stakes: before each question's song the players have stakeTicks seconds to stake 1 to
+    // 4 quarters of the time to answer with their answer buttons. Secret until all have staked or
+    // the time is up; nothing staked is one quarter.
+    static constexpr int stakeTicks = 5;
+    bool staking() const { return m_prelude == Prelude::Stakes; }
+    bool submitStake(int player, int quarters);
+    // The player's stake in quarters (0 while none is known).
+    int stakeOf(int player) const;
+    // One second of a title card or of the stakes; they count down unless paused.
+    void preludeTick();
+    bool preludeRunning() const { return m_preludeTimer.isActive(); }
+
 signals:
     // A game began: players, names and genders are in the state; every score is 0.
     void gameStarted();
@@ -181,6 +219,13 @@ signals:
     void gameEnded(const GameResults& results);
     // The quiz master left the game for a new setup.
     void gameAbandoned();
+    // A show's round begins: its title card shows until titleCardClosed.
+    void roundAnnounced(int round);
+    void titleCardClosed();
+    // High stakes: the players stake now; each stake taken stays secret until stakesShown.
+    void stakesOpened();
+    void stakeTaken(int player);
+    void stakesShown(const QList<int>& stakes);
 
 private:
     // A question drawn ahead of its time.
@@ -194,8 +239,21 @@ private:
         // The list it was drawn from.
         QStringList songs;
         QStringList names;
+        // What it asks, its four answers and the right one's slot (1 to 4).
+        QuestionKind kind = QuestionKind::Song;
+        std::array<QString, 4> texts;
+        int slot = 0;
     };
-    bool planQuestion(PlannedQuestion& plan);
+    // The question of that number asks this kind (the classic game: the song); a kind the songs
+    // cannot serve asks for the song instead.
+    QuestionKind kindOf(int question) const;
+    bool planQuestion(PlannedQuestion& plan, int question);
+    bool planAskedSong(PlannedQuestion& plan, QuestionKind kind);
+    // Before a question: its round's title card, then in High stakes the stakes. True when one
+    // starts; the question opens when it ends.
+    bool startPrelude(int question);
+    void endPrelude();
+    void openFirstQuestion();
     void dropPlannedQuestion();
     void planNextQuestion();
     bool openNextSong();
@@ -208,6 +266,7 @@ private:
     SongPlayer& m_player;
     QTimer m_clockTimer;
     QTimer m_revealDelayTimer;
+    QTimer m_preludeTimer;
     int m_clock = 0;
     bool m_clockWarning = false;
     std::array<int, PlayerArray::count> m_scores{};
@@ -238,4 +297,26 @@ private:
     // The number of the question whose song is being drawn.
     int m_openingQuestion = 0;
     ExcerptLeveller m_leveller;
+
+    // The show.
+    enum class Prelude { None, TitleCard, Stakes };
+    Show m_show;
+    Prelude m_prelude = Prelude::None;
+    int m_preludeTicks = 0;
+    // The question the prelude leads to; the questions whose card and stakes have been.
+    int m_preludeQuestion = 0;
+    int m_cardShownFor = 0;
+    int m_stakesTakenFor = 0;
+    std::array<int, PlayerArray::count> m_stakes{};
+    int m_stakeCount = 0;
+    // Among the running question's right answers, each one's place in the order they came.
+    std::array<int, PlayerArray::count> m_arrival{};
+    int m_rightArrivals = 0;
+    std::vector<std::array<int, PlayerArray::count>> m_roundScores;
+    question::ArtistIndex m_artists;
+    std::vector<int> m_yearSongs;
+    int m_latestYear = 0;
+    std::vector<int16_t> m_years;
+    // Songs an artist or year question has asked about in this game.
+    std::vector<bool> m_askedAbout;
 };

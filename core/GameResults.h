@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InputDevice.h"
+#include "core/Show.h"
 #include "core/Teams.h"
 
 #include <QDateTime>
@@ -19,6 +20,10 @@ struct GameResults {
     // Played in teams: the teams and each player's team (1 to teams.size()); else both empty.
     QList<Team> teams;
     QList<int> playerTeams;
+    // A show: its rounds, and per player (at index 0 upwards) the score of each round; both empty
+    // for the classic game.
+    QList<Round> rounds;
+    QList<QList<int>> roundScores;
 
     QList<teams::Standing> teamStandings() const {
         return teams::standings(teams, playerTeams, scores);

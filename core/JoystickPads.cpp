@@ -17,12 +17,16 @@ JoystickPads::JoystickPads(GameModel& model, JoystickReader& joysticks, QObject*
         if (!m_model.paused())
             readHeldButtons();
     });
-    connect(&model, &GameModel::answerTaken, this, [this](int player) {
+    const auto taken = [this](int player) {
         for (int j = 1; j <= 3; ++j) {
             if (m_model.state().joystickOwner(j) == player)
                 setMayAnswer(j, false);
         }
-    });
+    };
+    connect(&model, &GameModel::answerTaken, this, taken);
+    // Stakes: a fresh press, not a button still held from the last answer.
+    connect(&model, &GameModel::stakesOpened, this, &JoystickPads::openForOwners);
+    connect(&model, &GameModel::stakeTaken, this, taken);
     connect(&model, &GameModel::gameEnded, this, &JoystickPads::closeAll);
     connect(&model, &GameModel::gameAbandoned, this, &JoystickPads::closeAll);
 }

@@ -153,8 +153,8 @@ QByteArray refusalMessage(Refusal refusal) {
 }
 
 QByteArray stateMessage(const PadView& view) {
-    static const char* const phases[] = {"setup",    "waiting", "open",  "answered",
-                                         "revealed", "over",    "joined"};
+    static const char* const phases[] = {"setup", "waiting", "open",  "answered", "revealed",
+                                         "over",  "joined",  "round", "stake"};
     QJsonObject object{
         {QStringLiteral("phase"), QLatin1String(phases[static_cast<int>(view.phase)])},
         {QStringLiteral("name"), view.name},
@@ -183,6 +183,19 @@ QByteArray stateMessage(const PadView& view) {
         object.insert(QStringLiteral("place"), view.place);
     if (view.phase == PadView::Phase::Joined)
         object.insert(QStringLiteral("team"), view.team);
+    if (view.phase == PadView::Phase::Round) {
+        object.insert(QStringLiteral("title"), view.title);
+        object.insert(QStringLiteral("rule"), view.rule);
+    }
+    if (view.phase == PadView::Phase::Stake) {
+        object.insert(QStringLiteral("staked"), view.staked);
+        QJsonArray answers;
+        for (const QString& answer : view.answers)
+            answers.append(answer);
+        object.insert(QStringLiteral("answers"), answers);
+    }
+    if (view.stake > 0)
+        object.insert(QStringLiteral("stake"), view.stake);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 

@@ -62,8 +62,9 @@ QByteArray removedMessage();
 
 // What a player's pad shows.
 struct PadView {
-    // Joined: a guest seated in the lobby, waiting for the game to start.
-    enum class Phase { Setup, Waiting, Open, Answered, Revealed, Over, Joined };
+    // Joined: a guest seated in the lobby, waiting for the game to start. Round: a show's round
+    // begins (its title card). Stake: High stakes are taken with the buttons.
+    enum class Phase { Setup, Waiting, Open, Answered, Revealed, Over, Joined, Round, Stake };
     Phase phase = Phase::Waiting;
     QString name;
     int score = 0;
@@ -86,6 +87,13 @@ struct PadView {
     int rightAnswer = 0;
     // Joined, with teams: the guest's team.
     QString team;
+    // Round: "Round 2: Name the artist" and its rule in one line.
+    QString title;
+    QString rule;
+    // Stake: whether this player's stake is taken. In High stakes, from the question on: the
+    // points at stake (0 otherwise).
+    bool staked = false;
+    int stake = 0;
 };
 QByteArray stateMessage(const PadView& view);
 

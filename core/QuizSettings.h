@@ -2,6 +2,7 @@
 
 #include "core/InputDevice.h"
 #include "core/Player.h"
+#include "core/Show.h"
 #include "core/Teams.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ struct QuizSettings {
     PlayerArray players;
     // Empty unless the quiz is played in teams; each player's team is Player::team.
     QList<Team> teams;
+    // The rounds of a show; empty for the classic game. In a show the quiz length is their sum.
+    QList<Round> rounds;
 
     // The player (1 to playerCount) answering with the device, 0 for nobody. Phones are
     // everybody's: ask usesPhone.

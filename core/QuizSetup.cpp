@@ -110,6 +110,21 @@ void QuizSetup::setPlaylist(const QString& path) {
     emit changed();
 }
 
+void QuizSetup::setRounds(const QList<Round>& rounds) {
+    m_settings.rounds = rounds;
+    if (!rounds.isEmpty())
+        m_settings.questionCount = Show(rounds).questionCount();
+    emit changed();
+}
+
+bool QuizSetup::showChosen() {
+    return QSettings().value(QStringLiteral("show/chosen"), false).toBool();
+}
+
+void QuizSetup::chooseShow(bool on) {
+    QSettings().setValue(QStringLiteral("show/chosen"), on);
+}
+
 bool QuizSetup::finishSettings() {
     if (m_step != Step::Settings || !hasPlaylist())
         return false;

@@ -38,6 +38,12 @@ public:
     void setQuestionCount(int questions);
     void setSecondsToAnswer(int seconds);
     bool hasPlaylist() const { return !m_settings.playlistPath.isEmpty(); }
+    // The game: a show of these rounds (the quiz length is their sum), or with none the classic
+    // game of the length chosen.
+    void setRounds(const QList<Round>& rounds);
+    // Options remembered between runs: whether the next setup plays a show.
+    static bool showChosen();
+    static void chooseShow(bool on);
     // Next of the settings step: on to the players.
     bool finishSettings();
 

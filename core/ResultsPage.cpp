@@ -1,5 +1,7 @@
 #include "core/ResultsPage.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 QString blanks(qsizetype count) {
@@ -22,6 +24,14 @@ QList<PrintLine> resultsPage(const ResultsFacts& facts) {
     page.append(
         {blanks(10) + QStringLiteral("number of questions: ") + facts.questions, false, 10});
     page.append({QString(), false, 10});
+    if (!facts.rounds.isEmpty()) {
+        QStringList numbered;
+        for (qsizetype r = 0; r < facts.rounds.size(); ++r)
+            numbered.append(QStringLiteral("%1 %2").arg(r + 1).arg(facts.rounds.at(r)));
+        page.append({blanks(10) + QStringLiteral("rounds: ") + numbered.join(QStringLiteral(", ")),
+                     false, 10});
+        page.append({QString(), false, 10});
+    }
     if (!facts.winner.isEmpty()) {
         page.append({blanks(10) + facts.winner, true, 10});
         page.append({QString(), false, 10});
@@ -37,8 +47,12 @@ QList<PrintLine> resultsPage(const ResultsFacts& facts) {
                              QStringLiteral("SCORE: ") + score,
                          false, 10};
     };
-    for (qsizetype i = 0; i < facts.names.size(); ++i)
-        page.append(scoreLine(facts.names.at(i), facts.scores.value(i)));
+    for (qsizetype i = 0; i < facts.names.size(); ++i) {
+        PrintLine line = scoreLine(facts.names.at(i), facts.scores.value(i));
+        if (i < facts.roundScores.size())
+            line.text += QStringLiteral("  (") + facts.roundScores.at(i) + QLatin1Char(')');
+        page.append(line);
+    }
     if (!facts.teamNames.isEmpty()) {
         page.append({QString(), false, 10});
         page.append({blanks(10) + QStringLiteral("TEAMS"), true, 10});

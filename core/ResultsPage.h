@@ -24,6 +24,9 @@ struct ResultsFacts {
     QList<QString> teamScores;
     // The line that names the winner, above the scores; none when empty.
     QString winner;
+    // A show: its rounds' names, and per player the round scores ("20 + 15 + 0"); else empty.
+    QList<QString> rounds;
+    QList<QString> roundScores;
 };
 
 QString blanks(qsizetype count);

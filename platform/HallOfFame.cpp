@@ -203,18 +203,30 @@ bool HallOfFame::prepare() {
         return true;
     if (!db.transaction())
         return fail(QStringLiteral("The hall of fame cannot be set up."));
-    const QString schema[] = {
-        QStringLiteral("CREATE TABLE games (id INTEGER PRIMARY KEY, ended_at TEXT NOT NULL, "
-                       "source TEXT NOT NULL, questions INTEGER NOT NULL, seconds INTEGER NOT "
-                       "NULL, options TEXT NOT NULL)"),
-        QStringLiteral("CREATE TABLE players (game INTEGER NOT NULL REFERENCES games(id), seat "
-                       "INTEGER NOT NULL, name TEXT NOT NULL, device TEXT NOT NULL, score INTEGER "
-                       "NOT NULL, right_answers INTEGER NOT NULL, answers INTEGER NOT NULL, "
-                       "seconds_taken INTEGER NOT NULL, PRIMARY KEY (game, seat))"),
-        QStringLiteral("CREATE INDEX games_by_quiz ON games (questions, seconds)"),
+    // Games kept before shows were played are classic games.
+    const QStringList toVersion2{
+        QStringLiteral("ALTER TABLE games ADD COLUMN format TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("CREATE TABLE round_scores (game INTEGER NOT NULL REFERENCES games(id), "
+                       "seat INTEGER NOT NULL, round INTEGER NOT NULL, score INTEGER NOT NULL, "
+                       "PRIMARY KEY (game, seat, round))"),
         QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion),
     };
-    for (const QString& statement : schema) {
+    QStringList schema;
+    if (version == 0) {
+        schema = {
+            QStringLiteral("CREATE TABLE games (id INTEGER PRIMARY KEY, ended_at TEXT NOT NULL, "
+                           "source TEXT NOT NULL, questions INTEGER NOT NULL, seconds INTEGER NOT "
+                           "NULL, options TEXT NOT NULL)"),
+            QStringLiteral(
+                "CREATE TABLE players (game INTEGER NOT NULL REFERENCES games(id), seat "
+                "INTEGER NOT NULL, name TEXT NOT NULL, device TEXT NOT NULL, score INTEGER "
+                "NOT NULL, right_answers INTEGER NOT NULL, answers INTEGER NOT NULL, "
+                "seconds_taken INTEGER NOT NULL, PRIMARY KEY (game, seat))"),
+            QStringLiteral("CREATE INDEX games_by_quiz ON games (questions, seconds)"),
+        };
+    }
+    schema += toVersion2;
+    for (const QString& statement : std::as_const(schema)) {
         if (!query.exec(statement)) {
             const QString why = query.lastError().text();
             db.rollback();
@@ -252,13 +264,14 @@ bool HallOfFame::store(const GameResults& game) {
         return notStored(db.lastError());
     QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT INTO games (ended_at, source, questions, seconds, "
-                                 "options) VALUES (?, ?, ?, ?, ?)"));
+                                 "options, format) VALUES (?, ?, ?, ?, ?, ?)"));
     query.addBindValue((game.endedAt.isValid() ? game.endedAt : QDateTime::currentDateTime())
                            .toString(timeFormat));
     query.addBindValue(text(game.playlist));
     query.addBindValue(game.questions);
     query.addBindValue(game.secondsToAnswer);
     query.addBindValue(text(game.options.join(QStringLiteral(", "))));
+    query.addBindValue(text(formatOf(game.rounds)));
     bool ok = query.exec();
     const qint64 id = query.lastInsertId().toLongLong();
     query.prepare(QStringLiteral("INSERT INTO players (game, seat, name, device, score, "
@@ -274,6 +287,18 @@ bool HallOfFame::store(const GameResults& game) {
         query.addBindValue(game.answersGiven.value(i));
         query.addBindValue(game.secondsTaken.value(i));
         ok = query.exec();
+    }
+    query.prepare(QStringLiteral("INSERT INTO round_scores (game, seat, round, score) VALUES "
+                                 "(?, ?, ?, ?)"));
+    for (qsizetype i = 0; ok && i < game.roundScores.size(); ++i) {
+        const QList<int>& scores = game.roundScores.at(i);
+        for (qsizetype r = 0; ok && r < scores.size(); ++r) {
+            query.addBindValue(id);
+            query.addBindValue(static_cast<int>(i + 1));
+            query.addBindValue(static_cast<int>(r + 1));
+            query.addBindValue(scores.at(r));
+            ok = query.exec();
+        }
     }
     if (ok && m_insideStore)
         m_insideStore();
@@ -355,26 +380,58 @@ QList<HallOfFame::Best> HallOfFame::bestScores() const {
     // The earliest game wins a tie: it was first to the score.
     QSqlQuery query(databaseOf(m_connection));
     if (!query.exec(QStringLiteral(
-            "SELECT questions, seconds, name, score, ended_at FROM (SELECT g.questions, g.seconds, "
-            "p.name, p.score, g.ended_at, ROW_NUMBER() OVER (PARTITION BY g.questions, g.seconds "
-            "ORDER BY p.score DESC, g.id ASC, p.seat ASC) AS place FROM players p JOIN games g ON "
-            "g.id = p.game) WHERE place = 1 ORDER BY questions DESC, seconds ASC")))
+            "SELECT questions, seconds, format, name, score, ended_at FROM (SELECT g.questions, "
+            "g.seconds, g.format, p.name, p.score, g.ended_at, ROW_NUMBER() OVER (PARTITION BY "
+            "g.questions, g.seconds, g.format ORDER BY p.score DESC, g.id ASC, p.seat ASC) AS "
+            "place FROM players p JOIN games g ON g.id = p.game) WHERE place = 1 ORDER BY "
+            "questions DESC, seconds ASC, format ASC")))
         return best;
     while (query.next())
         best.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(),
-                     query.value(3).toInt(),
-                     QDateTime::fromString(query.value(4).toString(), timeFormat)});
+                     query.value(3).toString(), query.value(4).toInt(),
+                     QDateTime::fromString(query.value(5).toString(), timeFormat)});
     return best;
 }
 
-int HallOfFame::bestScore(int questions, int secondsToAnswer) const {
+QString HallOfFame::formatOf(const QList<Round>& rounds) {
+    QStringList parts;
+    for (const Round& round : rounds)
+        parts.append(
+            QStringLiteral("%1: %2, %3, %4")
+                .arg(round.name, rounds::typeName(round.type), question::kindName(round.kind))
+                .arg(round.questions));
+    return parts.join(QStringLiteral("; "));
+}
+
+QList<QList<int>> HallOfFame::roundScoresOf(qint64 game) const {
+    QList<QList<int>> scores;
+    if (!isAvailable())
+        return scores;
+    QSqlQuery query(databaseOf(m_connection));
+    query.prepare(QStringLiteral("SELECT seat, score FROM round_scores WHERE game = ? ORDER BY "
+                                 "seat, round"));
+    query.addBindValue(game);
+    if (!query.exec())
+        return scores;
+    while (query.next()) {
+        const int seat = query.value(0).toInt();
+        while (scores.size() < seat)
+            scores.append(QList<int>());
+        scores[seat - 1].append(query.value(1).toInt());
+    }
+    return scores;
+}
+
+int HallOfFame::bestScore(int questions, int secondsToAnswer, const QString& format) const {
     if (!isAvailable())
         return -1;
     QSqlQuery query(databaseOf(m_connection));
-    query.prepare(QStringLiteral("SELECT MAX(p.score) FROM players p JOIN games g ON g.id = "
-                                 "p.game WHERE g.questions = ? AND g.seconds = ?"));
+    query.prepare(
+        QStringLiteral("SELECT MAX(p.score) FROM players p JOIN games g ON g.id = "
+                       "p.game WHERE g.questions = ? AND g.seconds = ? AND g.format = ?"));
     query.addBindValue(questions);
     query.addBindValue(secondsToAnswer);
+    query.addBindValue(text(format));
     if (!query.exec() || !query.next() || query.value(0).isNull())
         return -1;
     return query.value(0).toInt();

@@ -18,7 +18,8 @@ class QLockFile;
 // then unavailable, and says why.
 class HallOfFame {
 public:
-    static constexpr int schemaVersion = 1;
+    // 2: a show's format per game and each player's round scores.
+    static constexpr int schemaVersion = 2;
 
     // The database file; by default hall-of-fame.sqlite in the user's data folder.
     explicit HallOfFame(QString file = defaultFile());
@@ -58,6 +59,8 @@ public:
     struct Best {
         int questions = 0;
         int secondsToAnswer = 0;
+        // A show's rounds in words; empty for the classic game.
+        QString format;
         QString name;
         int score = 0;
         QDateTime endedAt;
@@ -66,10 +69,15 @@ public:
     int gameCount() const;
     // The last games, newest first, with their players.
     QList<Game> lastGames(int count) const;
-    // The best score of every quiz length and time to answer played, longest quizzes first.
+    // The best score of every quiz length, time to answer and show format played, longest
+    // quizzes first; the classic game keeps its own.
     QList<Best> bestScores() const;
-    // The best score stored for this length and time, -1 for none.
-    int bestScore(int questions, int secondsToAnswer) const;
+    // The best score stored for this length, time and format (empty: classic), -1 for none.
+    int bestScore(int questions, int secondsToAnswer, const QString& format = QString()) const;
+    // A show's format in words, "Warm-up: Point builder, Song, 5; ..."; empty for classic.
+    static QString formatOf(const QList<Round>& rounds);
+    // A stored game's round scores, per player in seat order; empty for a classic game.
+    QList<QList<int>> roundScoresOf(qint64 game) const;
     // Every game, one row per player, as RFC 4180 CSV in UTF-8 (CR LF line ends, a header row).
     QByteArray csv() const;
     // One game, in the same columns, for a game the hall of fame could not keep.

@@ -15,6 +15,57 @@ PhonePads::PhonePads(GameModel& model, PhoneServer& server, QObject* parent)
     connect(&model, &GameModel::gameEnded, this, &PhonePads::gameEnded);
     connect(&model, &GameModel::pauseChanged, this, &PhonePads::pauseChanged);
     connect(&model, &GameModel::clockChanged, this, &PhonePads::clockChanged);
+    connect(&model, &GameModel::roundAnnounced, this, &PhonePads::roundAnnounced);
+    connect(&model, &GameModel::stakesOpened, this, &PhonePads::stakesOpened);
+    connect(&model, &GameModel::stakeTaken, this, &PhonePads::stakeTaken);
+    connect(&model, &GameModel::stakesShown, this, &PhonePads::stakesShown);
+}
+
+void PhonePads::roundAnnounced(int round) {
+    const Round& r = m_model.show().round(round);
+    for (int p = 1; p <= m_model.state().playerCount; ++p) {
+        if (!isPhonePlayer(p))
+            continue;
+        PadView& v = m_views[static_cast<size_t>(p - 1)];
+        v.phase = PadView::Phase::Round;
+        v.title = QStringLiteral("Round %1: %2").arg(round).arg(r.name);
+        v.rule = rounds::ruleLine(r.type, m_model.state().secondsToAnswer);
+        v.stake = 0;
+        publish(p);
+    }
+}
+
+void PhonePads::stakesOpened() {
+    const int seconds = m_model.state().secondsToAnswer;
+    for (int p = 1; p <= m_model.state().playerCount; ++p) {
+        if (!isPhonePlayer(p))
+            continue;
+        PadView& v = m_views[static_cast<size_t>(p - 1)];
+        v.phase = PadView::Phase::Stake;
+        v.staked = false;
+        v.stake = 0;
+        // Each button stakes its number of quarters.
+        for (int q = 1; q <= 4; ++q)
+            v.answers[static_cast<size_t>(q - 1)] =
+                QStringLiteral("%1 points").arg(rounds::quarters(q, seconds));
+        publish(p);
+    }
+}
+
+void PhonePads::stakeTaken(int player) {
+    if (!isPhonePlayer(player))
+        return;
+    PadView& v = m_views[static_cast<size_t>(player - 1)];
+    v.staked = true;
+    publish(player);
+}
+
+void PhonePads::stakesShown(const QList<int>& stakes) {
+    const int seconds = m_model.state().secondsToAnswer;
+    for (int p = 1; p <= stakes.size(); ++p) {
+        if (isPhonePlayer(p))
+            m_views[static_cast<size_t>(p - 1)].stake = rounds::quarters(stakes.at(p - 1), seconds);
+    }
 }
 
 void PhonePads::clockChanged(int seconds) {
@@ -92,6 +143,8 @@ void PhonePads::questionOpened(int number) {
         v.right = false;
         v.points = 0;
         v.score = m_model.score(p);
+        if (m_model.roundType() != RoundType::HighStakes)
+            v.stake = 0;
         publish(p);
     }
 }

@@ -27,6 +27,10 @@ private:
     void gameEnded();
     void pauseChanged();
     void clockChanged(int seconds);
+    void roundAnnounced(int round);
+    void stakesOpened();
+    void stakeTaken(int player);
+    void stakesShown(const QList<int>& stakes);
     void publish(int player);
     bool isPhonePlayer(int player) const;
 

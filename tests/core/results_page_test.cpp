@@ -13,7 +13,9 @@ TEST(ResultsPage, LinesFollowTheLayout) {
                        QStringLiteral("https://velkora.example.org/"),
                        {},
                        {},
-                       QStringLiteral("Fifteen chars!! wins with 312 points.")};
+                       QStringLiteral("Fifteen chars!! wins with 312 points."),
+                       {},
+                       {}};
     const QList<PrintLine> page = resultsPage(facts);
     ASSERT_EQ(page.size(), 18);
     EXPECT_EQ(page[0].text, QString(30, QLatin1Char(' ')));

@@ -243,3 +243,54 @@ TEST(HallOfFameTest, TheCsvExportReadsBackInPythonsCsvModuleWithNamesAsTyped) {
     EXPECT_EQ(rows[1].toArray()[8].toString(), QStringLiteral("keyboard(1)"));
     EXPECT_EQ(rows[1].toArray()[5].toString(), QStringLiteral("same year, no song twice"));
 }
+
+TEST(HallOfFameTest, AShowKeepsItsRoundScoresAndItsOwnBestBesideTheClassicGamesOfAnOlderFile) {
+    ScratchFolder scratch;
+    const QString file = scratch.path(QStringLiteral("hall.sqlite"));
+    // A file as the version before shows wrote it, with one classic game.
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* statement :
+             {"CREATE TABLE games (id INTEGER PRIMARY KEY, ended_at TEXT NOT NULL, source TEXT NOT "
+              "NULL, questions INTEGER NOT NULL, seconds INTEGER NOT NULL, options TEXT NOT NULL)",
+              "CREATE TABLE players (game INTEGER NOT NULL REFERENCES games(id), seat INTEGER NOT "
+              "NULL, name TEXT NOT NULL, device TEXT NOT NULL, score INTEGER NOT NULL, "
+              "right_answers INTEGER NOT NULL, answers INTEGER NOT NULL, seconds_taken INTEGER NOT "
+              "NULL, PRIMARY KEY (game, seat))",
+              "CREATE INDEX games_by_quiz ON games (questions, seconds)",
+              "INSERT INTO games VALUES (1, '2026-12-01T20:00:00', '/old.m3u', 20, 20, '')",
+              "INSERT INTO players VALUES (1, 1, 'Old', 'key set 1', 90, 5, 6, 30)",
+              "PRAGMA user_version = 1"})
+            ASSERT_TRUE(query.exec(QString::fromLatin1(statement))) << statement;
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+
+    HallOfFame hall(file);
+    ASSERT_TRUE(hall.open()) << hall.whyUnavailable().toStdString();
+    EXPECT_EQ(hall.bestScore(20, 20), 90) << "the classic game read as before";
+    GameResults show = game(20, 20, {"Ann", "Bo"}, {60, 75});
+    show.rounds = Show::offered();
+    show.roundScores = {{10, 20, 30, 0}, {40, 5, 0, 30}};
+    ASSERT_TRUE(hall.store(show)) << hall.whyNotStored().toStdString();
+    const QString format = HallOfFame::formatOf(Show::offered());
+    EXPECT_TRUE(format.startsWith(QStringLiteral("Warm-up: Point builder, Song, 5; ")))
+        << format.toStdString();
+    EXPECT_EQ(hall.bestScore(20, 20), 90) << "a show's score is no classic best";
+    EXPECT_EQ(hall.bestScore(20, 20, format), 75);
+    const QList<HallOfFame::Best> best = hall.bestScores();
+    ASSERT_EQ(best.size(), 2);
+    EXPECT_EQ(best.at(0).format, QString());
+    EXPECT_EQ(best.at(0).score, 90);
+    EXPECT_EQ(best.at(1).format, format);
+    EXPECT_EQ(best.at(1).name, QStringLiteral("Bo"));
+    const QList<HallOfFame::Game> games = hall.lastGames(2);
+    ASSERT_EQ(games.size(), 2);
+    EXPECT_EQ(hall.roundScoresOf(games.at(0).id), show.roundScores);
+    EXPECT_TRUE(hall.roundScoresOf(games.at(1).id).isEmpty());
+}

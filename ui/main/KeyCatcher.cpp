@@ -6,6 +6,8 @@
 KeyCatcher::KeyCatcher(QWidget* parent) : QLineEdit(parent) {}
 
 void KeyCatcher::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        emit enterPressed();
     for (const QChar c : event->text()) {
         if (c.isPrint())
             emit characterTyped(QString(c));

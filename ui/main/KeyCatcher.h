@@ -10,6 +10,8 @@ public:
 
 signals:
     void characterTyped(const QString& character);
+    // Enter: the quiz master goes on (past a round's title card).
+    void enterPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,5 +1,6 @@
 #include "ui/main/MainWindow.h"
 
+#include "core/FinalStandings.h"
 #include "core/WebAddress.h"
 #include "platform/CloseButton.h"
 #include "platform/MessageBoxes.h"
@@ -16,6 +17,7 @@
 #include "ui/main/PlayerStrip.h"
 #include "ui/main/PodiumPanel.h"
 #include "ui/main/QuestionPanel.h"
+#include "ui/main/TitleCardPanel.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -55,6 +57,7 @@ MainWindow::MainWindow(GameModel& model, QWidget* parent) : QMainWindow(parent),
     m_keyCatcher->setGeometry(twipsRect(3600, 7560, 1215, 375));
     m_keyCatcher->setFocusPolicy(Qt::ClickFocus);
     connect(m_keyCatcher, &KeyCatcher::characterTyped, this, &MainWindow::characterTyped);
+    connect(m_keyCatcher, &KeyCatcher::enterPressed, &m_model, &GameModel::continueShow);
     buildGamePanel();
     m_menus = new MainMenus(*this);
 
@@ -116,6 +119,7 @@ void MainWindow::buildGamePanel() {
     m_notice->setFont(sansSerif(8, true));
     m_notice->hide();
     m_podium = new PodiumPanel(m_gamePanel);
+    m_titleCard = new TitleCardPanel(m_gamePanel);
 
     // Seen from the sofa: the game waits for the quiz master.
     m_pausedSign = plainLabel(QStringLiteral("Paused"), m_gamePanel);
@@ -247,6 +251,16 @@ void MainWindow::connectModel() {
     connect(&m_model, &GameModel::revealed, this, &MainWindow::showReveal);
     connect(&m_model, &GameModel::revealCleared, this, &MainWindow::clearReveal);
     connect(&m_model, &GameModel::pauseChanged, this, &MainWindow::showPause);
+    connect(&m_model, &GameModel::roundAnnounced, this, &MainWindow::showTitleCard);
+    connect(&m_model, &GameModel::titleCardClosed, m_titleCard, &QWidget::hide);
+    connect(&m_model, &GameModel::stakesOpened, this, &MainWindow::showStakesOpened);
+    connect(&m_model, &GameModel::stakeTaken, m_players, &PlayerStrip::showStakeTaken);
+    connect(&m_model, &GameModel::stakesShown, this, [this](const QList<int>& stakes) {
+        QList<int> points;
+        for (const int quarters : stakes)
+            points.append(rounds::quarters(quarters, m_model.state().secondsToAnswer));
+        m_players->showStakes(points);
+    });
     connect(&m_model, &GameModel::questionFailed, this,
             [this](const QString& message) { messagebox::error(this, QString(), message); });
 }
@@ -272,7 +286,45 @@ void MainWindow::showIntelligence() {
     m_menus->showIntelligence(servable, chosen);
 }
 
+void MainWindow::showTitleCard(int round) {
+    const Round& r = m_model.show().round(round);
+    TitleCardPanel::Card card;
+    card.round = round;
+    card.rounds = static_cast<int>(m_model.show().rounds().size());
+    card.name = r.name;
+    card.rule = rounds::ruleLine(r.type, m_model.state().secondsToAnswer);
+    // After the first round, who leads: the teams' totals, or every player's score.
+    if (round > 1) {
+        const QList<teams::Standing> teamLine = m_model.teamStandings();
+        if (!teamLine.isEmpty()) {
+            for (const teams::Standing& team : teamLine)
+                card.standings.append(QStringLiteral("%1 %2").arg(team.name).arg(team.score));
+        } else {
+            QList<int> scores;
+            for (int p = 1; p <= m_model.state().playerCount; ++p)
+                scores.append(m_model.score(p));
+            for (const standings::Place& place : standings::places(scores))
+                card.standings.append(QStringLiteral("%1 %2 %3")
+                                          .arg(standings::ordinal(place.place))
+                                          .arg(m_model.state().players(place.player).name)
+                                          .arg(place.score));
+        }
+    }
+    m_titleCard->showCard(card);
+}
+
+void MainWindow::showStakesOpened() {
+    std::array<QString, 4> stakes;
+    for (int q = 1; q <= 4; ++q)
+        stakes[static_cast<size_t>(q - 1)] =
+            QStringLiteral("Stake %1 points")
+                .arg(rounds::quarters(q, m_model.state().secondsToAnswer));
+    m_players->clearReveal();
+    m_question->showQuestion(QStringLiteral("High stakes: stake with your answer buttons"), stakes);
+}
+
 void MainWindow::showGameStart() {
+    m_titleCard->hide();
     m_podium->hide();
     // Two rows of players take the panel's whole width, the small logo's place included.
     m_players->arrange(m_model.state(), *m_layout);
@@ -292,8 +344,7 @@ void MainWindow::showGameStart() {
 }
 
 void MainWindow::showQuestion() {
-    m_question->showQuestion(m_model.state().questionNumber, m_model.answers(),
-                             m_model.drawStartedOver());
+    m_question->showQuestion(m_model.questionLine(), m_model.answers(), m_model.drawStartedOver());
 }
 
 void MainWindow::showReveal(const GameModel::Reveal& reveal) {
@@ -367,6 +418,7 @@ void MainWindow::openWizard() {
 }
 
 void MainWindow::showIdleLook() {
+    m_titleCard->hide();
     m_podium->hide();
     m_gamePanel->hide();
     m_idleLook->setVisible(true);

@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QTimer;
 class QuestionPanel;
+class TitleCardPanel;
 class ScaledLayout;
 
 // The main window: the idle look between games, and during a game the question panel and the
@@ -93,6 +94,8 @@ private:
     void showReveal(const GameModel::Reveal& reveal);
     void clearReveal();
     void showPause();
+    void showTitleCard(int round);
+    void showStakesOpened();
     void showWindowed();
     void renderPictures();
     void volumeFocusTick();
@@ -106,6 +109,7 @@ private:
     QLabel* m_notice = nullptr;
     QLabel* m_pausedSign = nullptr;
     PodiumPanel* m_podium = nullptr;
+    TitleCardPanel* m_titleCard = nullptr;
     QTimer* m_noticeTimer = nullptr;
     KeyCatcher* m_keyCatcher = nullptr;
     IdleLook* m_idleLook = nullptr;

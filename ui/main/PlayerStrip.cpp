@@ -280,6 +280,19 @@ void PlayerStrip::showAnswerTaken(int player, int answer) {
     m_answeredMarks[static_cast<size_t>(player - 1)]->show();
 }
 
+void PlayerStrip::showStakeTaken(int player) {
+    m_answeredMarks[static_cast<size_t>(player - 1)]->show();
+}
+
+void PlayerStrip::showStakes(const QList<int>& points) {
+    for (qsizetype i = 0; i < points.size() && i < columns; ++i) {
+        const auto k = static_cast<size_t>(i);
+        m_answeredMarks[k]->hide();
+        m_points[k]->setText(QStringLiteral("Stake %1").arg(points.at(i)));
+        m_points[k]->show();
+    }
+}
+
 void PlayerStrip::showAnswers(const QList<int>& answers) {
     for (qsizetype i = 0; i < answers.size() && i < columns; ++i) {
         const auto k = static_cast<size_t>(i);
@@ -293,11 +306,16 @@ void PlayerStrip::showAnswers(const QList<int>& answers) {
 
 void PlayerStrip::showPoints(const GameModel::Reveal& reveal) {
     for (qsizetype i = 0; i < reveal.answers.size() && i < columns; ++i) {
-        if (reveal.answers.at(i) != reveal.rightSlot)
-            continue;
         const auto k = static_cast<size_t>(i);
         m_scores[k]->setText(QString::number(reveal.scores.at(i)));
-        m_points[k]->setText(QStringLiteral("+") + QString::number(reveal.points.at(i)));
+        // A right answer shows what it scored; in High stakes a lost stake shows too.
+        const int points = reveal.points.at(i);
+        if (reveal.answers.at(i) != reveal.rightSlot && points == 0) {
+            m_points[k]->hide(); // a stake shown until now
+            continue;
+        }
+        m_points[k]->setText(points < 0 ? QStringLiteral("\u2212") + QString::number(-points)
+                                        : QStringLiteral("+") + QString::number(points));
         m_points[k]->show();
     }
 }

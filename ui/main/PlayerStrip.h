@@ -37,6 +37,10 @@ public:
     // A player's secret answer colours the (still hidden) frame, and a mark on the tile says
     // that the player has answered, not what.
     void showAnswerTaken(int player, int answer);
+    // High stakes: a tick once the player has staked; then everybody's stake (in points) until
+    // the reveal.
+    void showStakeTaken(int player);
+    void showStakes(const QList<int>& points);
     void showAnswers(const QList<int>& answers);
     void showPoints(const GameModel::Reveal& reveal);
     void showTeams(const QList<teams::Standing>& standings);

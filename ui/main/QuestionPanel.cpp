@@ -78,12 +78,12 @@ QuestionPanel::QuestionPanel(QWidget* panel, QObject* clickFilter) : QObject(pan
     volumeLabel->setBuddy(m_volume);
 }
 
-void QuestionPanel::showQuestion(int number, const std::array<QString, 4>& answers,
+void QuestionPanel::showQuestion(const QString& line, const std::array<QString, 4>& answers,
                                  bool songsStartOver) {
-    m_question->setText(QString::number(number) + QStringLiteral(" ~ ") + question +
-                        (songsStartOver ? QStringLiteral(" (every song has played: all may come "
-                                                         "again)")
-                                        : QString()));
+    m_question->setText(line + (songsStartOver
+                                    ? QStringLiteral(" (every song has played: all may come "
+                                                     "again)")
+                                    : QString()));
     for (size_t slot = 0; slot < m_answerBoxes.size(); ++slot)
         m_answerBoxes[slot]->setText(answers[slot]);
 }

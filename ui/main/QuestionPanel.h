@@ -16,8 +16,9 @@ public:
     // Clicks on its boxes are passed to clickFilter, which gives the keyboard back to the game.
     QuestionPanel(QWidget* panel, QObject* clickFilter);
 
-    // songsStartOver: said once, with the first question after every song has played.
-    void showQuestion(int number, const std::array<QString, 4>& answers,
+    // The question's line ("3 ~ Who sings it?") and answers; songsStartOver: said once, with the
+    // first question after every song has played.
+    void showQuestion(const QString& line, const std::array<QString, 4>& answers,
                       bool songsStartOver = false);
     void showClock(int seconds, bool warning);
     void showRightAnswer(int slot);

@@ -69,10 +69,16 @@ HallOfFameWindow::HallOfFameWindow(const HallOfFame& hall, QWidget* parent)
     m_best = table(this, QStringLiteral("Best scores"),
                    {QStringLiteral("Questions"), QStringLiteral("Seconds to answer"),
                     QStringLiteral("Name"), QStringLiteral("Score"), QStringLiteral("Played")});
-    for (const HallOfFame::Best& best : hall.bestScores())
-        new QTreeWidgetItem(m_best,
-                            {QString::number(best.questions), QString::number(best.secondsToAnswer),
-                             best.name, QString::number(best.score), when(best.endedAt)});
+    for (const HallOfFame::Best& best : hall.bestScores()) {
+        // A show's best stands apart from the classic game's, its rounds told on hovering.
+        auto* item = new QTreeWidgetItem(
+            m_best, {best.format.isEmpty() ? QString::number(best.questions)
+                                           : QStringLiteral("%1, show").arg(best.questions),
+                     QString::number(best.secondsToAnswer), best.name, QString::number(best.score),
+                     when(best.endedAt)});
+        if (!best.format.isEmpty())
+            item->setToolTip(0, plainToolTip(best.format));
+    }
     layout->addWidget(m_best);
 
     layout->addWidget(plainLabel(QStringLiteral("Last games (Enter or a double click shows the "

@@ -101,6 +101,8 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     m_winnerLabel->setFont(winnerFont);
     label(this, QStringLiteral("Name"), twipsRect(840, 1800 + winnerBand, 1500, 300), 12);
     label(this, QStringLiteral("Score"), twipsRect(5040, 1800 + winnerBand, 1500, 300), 12);
+    if (!m_results.rounds.isEmpty())
+        label(this, QStringLiteral("Rounds"), twipsRect(3240, 1800 + winnerBand, 1740, 300), 12);
 
     const int bottom = buildRows();
     // What stands below the rows moves down with them.
@@ -170,8 +172,15 @@ int ResultsWindow::buildRows() {
             else
                 label(this, QString::number(i + 1), twipsRect(120, top - 120, 600, 495), 18);
         }
-        m_nameLabels[k] = label(this, QString(), twipsRect(840, top, 3615, compact ? 300 : 375),
-                                compact ? 10 : 12);
+        // A show's round scores stand between the name and the total.
+        const bool show = !m_results.rounds.isEmpty();
+        m_nameLabels[k] =
+            label(this, QString(), twipsRect(840, top, show ? 2295 : 3615, compact ? 300 : 375),
+                  compact ? 10 : 12);
+        m_roundLabels[k] = label(this, QString(), twipsRect(3240, top, 1740, compact ? 300 : 375),
+                                 compact ? 9 : 10);
+        m_roundLabels[k]->setObjectName(QStringLiteral("rounds%1").arg(i + 1));
+        m_roundLabels[k]->setVisible(show && i == 0);
         m_scoreLabels[k] = label(this, QString(), twipsRect(5040, top, 1335, compact ? 300 : 375),
                                  compact ? 10 : 12);
         m_nameLabels[k]->setObjectName(QStringLiteral("name%1").arg(i + 1));
@@ -294,7 +303,18 @@ void ResultsWindow::showResults() {
         m_scoreLabels[k]->show();
         m_nameLabels[k]->setText(m_results.names.at(i));
         m_scoreLabels[k]->setText(QString::number(m_results.scores.value(i)));
+        if (!m_results.rounds.isEmpty()) {
+            m_roundLabels[k]->show();
+            m_roundLabels[k]->setText(roundScoresOf(i));
+        }
     }
+}
+
+QString ResultsWindow::roundScoresOf(qsizetype player) const {
+    QStringList scores;
+    for (const int score : m_results.roundScores.value(player))
+        scores.append(QString::number(score));
+    return scores.join(QStringLiteral(" + "));
 }
 
 QList<PrintLine> ResultsWindow::page() const {
@@ -307,7 +327,11 @@ QList<PrintLine> ResultsWindow::page() const {
     for (qsizetype i = 0; i < m_results.names.size(); ++i) {
         facts.names.append(m_results.names.at(i));
         facts.scores.append(QString::number(m_results.scores.value(i)));
+        if (!m_results.rounds.isEmpty())
+            facts.roundScores.append(roundScoresOf(i));
     }
+    for (const Round& round : m_results.rounds)
+        facts.rounds.append(round.name);
     for (const teams::Standing& standing : m_results.teamStandings()) {
         facts.teamNames.append(standing.name);
         facts.teamScores.append(QString::number(standing.score));

@@ -73,6 +73,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // "20 + 15 + 0": the player's (index 0 up) score in each round of a show.
+    QString roundScoresOf(qsizetype player) const;
     // A row per player and, in teams, the teams below them; where the last row ends, in twips.
     int buildRows();
     void showResults();
@@ -89,6 +91,8 @@ private:
     QLabel* m_playlistLabel = nullptr;
     std::array<QLabel*, PlayerArray::count> m_nameLabels{};
     std::array<QLabel*, PlayerArray::count> m_scoreLabels{};
+    // A show: each player's round scores, beside the total.
+    std::array<QLabel*, PlayerArray::count> m_roundLabels{};
     QSize m_designSize;
     // The scale asked for; the window may stand smaller to fit its screen.
     double m_requestedScale = 1.0;

@@ -2,6 +2,7 @@
 
 #include "core/FolderSongs.h"
 #include "core/PlaylistLoading.h"
+#include "core/QuestionKind.h"
 #include "core/QuizSetup.h"
 #include "core/SongLibrary.h"
 #include "core/SourceCheck.h"
@@ -83,6 +84,12 @@ LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
     m_reportButton->setAutoDefault(false);
     m_reportButton->hide();
     connect(m_reportButton, &QPushButton::clicked, this, &LoadingWindow::showReport);
+
+    m_kindsLabel = plainLabel(this);
+    m_kindsLabel->setObjectName(QStringLiteral("kindsLine"));
+    m_kindsLabel->setGeometry(twipsRect(120, 960, 6450, 240));
+    m_kindsLabel->setAlignment(Qt::AlignCenter);
+    m_kindsLabel->hide();
 
     m_loadTimer = new QTimer(this);
     m_loadTimer->setInterval(1000);
@@ -252,10 +259,36 @@ void LoadingWindow::tagsRead() {
         return;
     }
     m_statusLabel->setText(QStringLiteral("songs loaded"));
+    showKinds();
     showLoading(false);
     m_startButton->setEnabled(true);
     m_startButton->setFocus();
     emit songsLoaded(m_songs);
+}
+
+void LoadingWindow::showKinds() {
+    const QList<Round>& rounds = m_setup.settings().rounds;
+    m_kindsLabel->setVisible(!rounds.isEmpty());
+    if (rounds.isEmpty())
+        return;
+    int artists = 0;
+    int years = 0;
+    for (size_t s = 0; s < m_songs.tags.size(); ++s) {
+        const QString name = m_songs.names.value(static_cast<qsizetype>(s));
+        artists += question::canAsk(QuestionKind::Artist, m_songs.tags[s], name) ? 1 : 0;
+        years += question::canAsk(QuestionKind::Year, m_songs.tags[s], name) ? 1 : 0;
+    }
+    QString line = QStringLiteral("Songs for the show: %1 with an artist, %2 with a year")
+                       .arg(artists)
+                       .arg(years);
+    // A kind without four different answers asks for the song instead.
+    const bool artistsServe = question::ArtistIndex(m_songs.tags, m_songs.names).canServe();
+    if (!artistsServe || years == 0)
+        line += QStringLiteral("; %1 rounds ask for the song")
+                    .arg(!artistsServe && years == 0 ? QStringLiteral("Artist and Year")
+                         : !artistsServe             ? QStringLiteral("Artist")
+                                                     : QStringLiteral("Year"));
+    m_kindsLabel->setText(line);
 }
 
 void LoadingWindow::showReportSummary() {

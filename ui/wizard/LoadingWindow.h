@@ -85,6 +85,9 @@ private:
     QPushButton* m_chooseAnotherButton = nullptr;
     QPushButton* m_stopButton = nullptr;
     QLabel* m_reportLabel = nullptr;
+    // A show: how many songs its kinds of question can ask about.
+    QLabel* m_kindsLabel = nullptr;
+    void showKinds();
     QPushButton* m_reportButton = nullptr;
     QProgressBar* m_tagProgress = nullptr;
     QTimer* m_loadTimer = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/wizard/PickList.h"
+#include "ui/wizard/RoundsWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -102,7 +103,7 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
       m_openDialog(choosePlaylistFile), m_folderDialog(chooseMusicFolder) {
     setObjectName(QStringLiteral("settingsStep"));
     setAttribute(Qt::WA_DeleteOnClose);
-    dressAsDialog(this, QStringLiteral("Settings"), twipsSize(5700, 3015));
+    dressAsDialog(this, QStringLiteral("Settings"), twipsSize(5700, 3495));
     fillWhite(this);
 
     makeLabel(this, QStringLiteral("Step 1 of 2"), twipsRect(0, 0, 1095, 255), 8.25, true);
@@ -147,14 +148,32 @@ SettingsStep::SettingsStep(QuizSetup& setup, QWidget* parent)
                                 QStringLiteral("Time to answer"));
     m_lengthList->installEventFilter(this);
     m_answerTimeList->installEventFilter(this);
+    // The game: the classic one, or a show of rounds; remembered, with the rounds.
+    makeLabel(this, QStringLiteral("Game"), twipsRect(960, 2400, 735, 255), 9.75);
+    m_gameList = new QComboBox(this);
+    m_gameList->setGeometry(twipsRect(1800, 2400, 1095, 315));
+    m_gameList->setAccessibleName(QStringLiteral("Game"));
+    m_gameList->addItems({QStringLiteral("Classic"), QStringLiteral("Show")});
+    m_gameList->setCurrentIndex(QuizSetup::showChosen() ? 1 : 0);
+    m_roundsButton = new QPushButton(QStringLiteral("&Rounds..."), this);
+    m_roundsButton->setGeometry(twipsRect(3000, 2400, 1095, 315));
+    m_showLine = makeLabel(this, QString(), twipsRect(4200, 2400, 1455, 255), 8.25);
+    m_showLine->setObjectName(QStringLiteral("showLine"));
+    m_rounds = Show::remembered();
+    connect(m_gameList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        QuizSetup::chooseShow(index == 1);
+        showGame();
+    });
+    connect(m_roundsButton, &QPushButton::clicked, this, &SettingsStep::editRounds);
+    showGame();
 
     auto* backButton = new QPushButton(QStringLiteral("&Back"), this);
-    backButton->setGeometry(twipsRect(960, 2520, 1095, 375));
+    backButton->setGeometry(twipsRect(960, 3000, 1095, 375));
     backButton->setEnabled(false); // the first step
     m_nextButton = new QPushButton(QStringLiteral("&Next"), this);
-    m_nextButton->setGeometry(twipsRect(2160, 2520, 1095, 375));
+    m_nextButton->setGeometry(twipsRect(2160, 3000, 1095, 375));
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setGeometry(twipsRect(3360, 2520, 1095, 375));
+    cancelButton->setGeometry(twipsRect(3360, 3000, 1095, 375));
     connect(cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);
 
     connect(browseButton, &QPushButton::clicked, this, &SettingsStep::browseForPlaylist);
@@ -244,12 +263,33 @@ void SettingsStep::next() {
         return;
     m_setup.setQuestionCount(m_lengthList->currentNumber());
     m_setup.setSecondsToAnswer(m_answerTimeList->currentNumber());
+    m_setup.setRounds(m_gameList->currentIndex() == 1 ? m_rounds : QList<Round>{});
     QSettings remembered;
     remembered.setValue(
         QStringLiteral("recentSources"),
         withRecentSource(remembered.value(QStringLiteral("recentSources")).toStringList(),
                          m_setup.settings().playlistPath));
     m_setup.finishSettings();
+}
+
+void SettingsStep::showGame() {
+    const bool show = m_gameList->currentIndex() == 1;
+    // A show's length is the sum of its rounds.
+    m_lengthList->setEnabled(!show);
+    m_roundsButton->setEnabled(show);
+    m_showLine->setText(show ? QStringLiteral("%1 rounds, %2 questions")
+                                   .arg(m_rounds.size())
+                                   .arg(Show(m_rounds).questionCount())
+                             : QString());
+}
+
+void SettingsStep::editRounds() {
+    RoundsWindow window(m_rounds, this);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    m_rounds = window.rounds();
+    Show::remember(m_rounds);
+    showGame();
 }
 
 bool SettingsStep::eventFilter(QObject* watched, QEvent* event) {

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "core/Show.h"
+
+#include <QList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class PickList;
+class QComboBox;
+class QLabel;
 class QFileDialog;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QuizSetup;
 
-// Setup step 1: the playlist (or a music folder), the quiz length and the time to answer. A view of
-// the quiz setup; Next moves the setup on to the players.
+// Setup step 1: the playlist (or a music folder), the quiz length and the time to answer, and the
+// game: Classic, or a show of rounds. A view of the quiz setup; Next moves the setup on to the
+// players.
 class SettingsStep final : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +59,13 @@ private:
     QString m_sourceProblem;
     QLineEdit* m_playlistBox = nullptr;
     PickList* m_lengthList = nullptr;
+    // Classic or Show, and the show's rounds.
+    QComboBox* m_gameList = nullptr;
+    QPushButton* m_roundsButton = nullptr;
+    QLabel* m_showLine = nullptr;
+    QList<Round> m_rounds;
+    void showGame();
+    void editRounds();
     PickList* m_answerTimeList = nullptr;
     QPushButton* m_nextButton = nullptr;
     QToolButton* m_recentButton = nullptr;

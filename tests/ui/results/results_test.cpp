@@ -591,3 +591,37 @@ TEST_F(ResultsWindowTest, AGameAFullDiskCannotKeepIsSaidAndItsScoresSavedElsewhe
     EXPECT_TRUE(lines[2].contains(",P2,")) << lines[2].toStdString();
     quiz.reset(); // the hall of fame lets go of the tiny disk before it goes
 }
+
+TEST_F(ResultsWindowTest, AShowsRoundScoresStandBesideTheTotalsOnScreenAndOnPaper) {
+    GameResults game;
+    game.questions = 20;
+    game.secondsToAnswer = 20;
+    game.playlist = QStringLiteral("/music/party.m3u");
+    game.rounds = Show::offered();
+    game.names = {QStringLiteral("Anna"), QStringLiteral("Bo")};
+    game.scores = {60, 75};
+    game.roundScores = {{10, 20, 30, 0}, {40, 5, 0, 30}};
+    auto* window = new ResultsWindow(game, form);
+    EXPECT_EQ(label(window, QStringLiteral("rounds1"))->text(), QStringLiteral("10 + 20 + 30 + 0"));
+    EXPECT_EQ(label(window, QStringLiteral("rounds2"))->text(), QStringLiteral("40 + 5 + 0 + 30"));
+    EXPECT_TRUE(label(window, QStringLiteral("rounds3"))->isHidden());
+    // The round scores stand between each name and its total, over neither.
+    for (int p = 1; p <= 2; ++p) {
+        const QRect rounds = label(window, QStringLiteral("rounds%1").arg(p))->geometry();
+        EXPECT_FALSE(rounds.intersects(name(window, p)->geometry())) << p;
+        EXPECT_FALSE(rounds.intersects(score(window, p)->geometry())) << p;
+    }
+    ScratchFolder scratch;
+    const QString pdf = scratch.path(QStringLiteral("show.pdf"));
+    window->setPdfFileQuestion([&](QWidget*) { return pdf; });
+    click(window, "Print");
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("rounds: 1 Warm-up, 2 Name the artist, 3 Which "
+                                             "year?, 4 All or nothing")))
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Bo +SCORE: 75 +\\(40 \\+ 5 \\+ 0 \\+ 30\\)"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    window->close();
+}

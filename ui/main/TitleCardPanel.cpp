@@ -1,0 +1,53 @@
+#include "ui/main/TitleCardPanel.h"
+
+#include "ui/common/PlainText.h"
+#include "ui/common/Twips.h"
+#include "ui/main/DesignWidgets.h"
+
+#include <QLabel>
+
+namespace {
+
+QLabel* line(QWidget* parent, QRect geometry, const QFont& font, const QString& name) {
+    auto* label = plainLabel(parent);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setObjectName(name); // read out by its text
+    return label;
+}
+
+} // namespace
+
+TitleCardPanel::TitleCardPanel(QWidget* panel) : QFrame(panel) {
+    setObjectName(QStringLiteral("titleCard"));
+    setAccessibleName(QStringLiteral("Round title card"));
+    // Where the podium stands: over the question and its answers.
+    setGeometry(twipsRect(0, 0, 7200, 4380));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0x10, 0x18, 0x20));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    m_number = line(this, twipsRect(240, 180, 6720, 420), sansSerif(14, true),
+                    QStringLiteral("Round number"));
+    m_name = line(this, twipsRect(240, 600, 6720, 720),
+                  designFont(QStringLiteral("Viner Hand ITC"), 26), QStringLiteral("Round name"));
+    m_rule = line(this, twipsRect(240, 1380, 6720, 600), sansSerif(13), QStringLiteral("Rule"));
+    m_standings = line(this, twipsRect(240, 2040, 6720, 2220), sansSerif(11, true),
+                       QStringLiteral("Standings so far"));
+    m_standings->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    hide();
+}
+
+void TitleCardPanel::showCard(const Card& card) {
+    m_number->setText(QStringLiteral("Round %1 of %2").arg(card.round).arg(card.rounds));
+    m_name->setText(card.name);
+    m_rule->setText(card.rule);
+    m_standings->setText(card.standings.isEmpty() ? QString()
+                                                  : QStringLiteral("Standings so far\n") +
+                                                        card.standings.join(QStringLiteral("   ")));
+    show();
+    raise();
+}
