@@ -284,12 +284,15 @@ void SettingsStep::showGame() {
 }
 
 void SettingsStep::editRounds() {
-    RoundsWindow window(m_rounds, this);
-    if (window.exec() != QDialog::Accepted)
-        return;
-    m_rounds = window.rounds();
-    Show::remember(m_rounds);
-    showGame();
+    auto* window = new RoundsWindow(m_rounds, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::WindowModal);
+    connect(window, &QDialog::accepted, this, [this, window] {
+        m_rounds = window->rounds();
+        Show::remember(m_rounds);
+        showGame();
+    });
+    window->open();
 }
 
 bool SettingsStep::eventFilter(QObject* watched, QEvent* event) {
