@@ -4,6 +4,7 @@
 #include "tests/support/GameFixture.h"
 #include "tests/support/TestFiles.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -194,4 +195,50 @@ TEST_F(PhonePadsTest, ElevenPhonesAndAKeyboardPlayerCloseTheQuestionTogether) {
         EXPECT_EQ(last(p).value(QLatin1String("answer")).toInt(), 1 + p % 4) << p;
         EXPECT_EQ(last(p).value(QLatin1String("score")).toInt(), model->score(p)) << p;
     }
+}
+
+TEST_F(PhonePadsTest, APhoneSeesEachRoundsCardAndStakesWithItsButtons) {
+    state.rounds = {{QStringLiteral("Warm-up"), RoundType::PointBuilder, QuestionKind::Song, 1},
+                    {QStringLiteral("All in"), RoundType::HighStakes, QuestionKind::Song, 1}};
+    model->launchGame();
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "round"); }));
+    EXPECT_EQ(last(2).value(QLatin1String("title")).toString(), QStringLiteral("Round 1: Warm-up"));
+    EXPECT_EQ(last(2).value(QLatin1String("rule")).toString(),
+              QStringLiteral("Every right answer scores 10, however fast."));
+    model->continueShow();
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "open"); }));
+    press(2, rightAnswer());
+    press(3, wrongAnswer());
+    ASSERT_TRUE(waitUntil([this] { return state.answerCount == 2; }));
+    model->submitAnswer(1, wrongAnswer());
+    finishDelay();
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(3, "round"); }));
+    model->continueShow();
+
+    // The stakes: each button stakes its quarters; the keyboard player stakes by key.
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "stake"); }));
+    EXPECT_FALSE(last(2).value(QLatin1String("staked")).toBool());
+    EXPECT_EQ(last(2).value(QLatin1String("answers")).toArray().at(3).toString(),
+              QStringLiteral("20 points"));
+    press(2, 4);
+    ASSERT_TRUE(waitUntil([this] { return last(2).value(QLatin1String("staked")).toBool(); }));
+    EXPECT_EQ(model->stakeOf(2), 4);
+    EXPECT_FALSE(last(3).value(QLatin1String("staked")).toBool()) << "each pad its own stake";
+    press(3, 2);
+    ASSERT_TRUE(waitUntil([this] { return model->stakeOf(3) == 2; }));
+    EXPECT_TRUE(model->staking()) << "the keyboard player has not staked";
+    model->submitStake(1, 1);
+    // The question opens with each phone's stake on it, then the stake won or lost.
+    ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "open") && lastPhaseIs(3, "open"); }));
+    EXPECT_EQ(last(2).value(QLatin1String("stake")).toInt(), 20);
+    EXPECT_EQ(last(3).value(QLatin1String("stake")).toInt(), 10);
+    press(2, wrongAnswer());
+    press(3, rightAnswer());
+    ASSERT_TRUE(waitUntil([this] { return state.answerCount == 2; }));
+    model->submitAnswer(1, rightAnswer());
+    ASSERT_TRUE(
+        waitUntil([this] { return lastPhaseIs(2, "revealed") && lastPhaseIs(3, "revealed"); }));
+    EXPECT_EQ(last(2).value(QLatin1String("points")).toInt(), -10) << "down to 0 from 10";
+    EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), 0);
+    EXPECT_EQ(last(3).value(QLatin1String("points")).toInt(), 10);
 }
