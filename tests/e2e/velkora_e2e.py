@@ -271,9 +271,10 @@ def skip(reason):
     log("SKIPPED:", reason)
 
 
-def run(test):
+def run(test, prepare=None):
     """Runs one end-to-end scenario inside Xvfb and the accessibility bus; exits non-zero on failure,
-    and with 77 (skipped) when it passed but a part of it could not run here."""
+    and with 77 (skipped) when it passed but a part of it could not run here. prepare(home), when
+    given, runs before the program starts (remembered options, say)."""
     import tempfile
 
     import shutil
@@ -282,6 +283,8 @@ def run(test):
     home = tempfile.mkdtemp(prefix="velkora-e2e-")
     # The scenario's own folders go inside it too, and all of it goes at the end.
     tempfile.tempdir = home
+    if prepare is not None:
+        prepare(home)
     program = start_program(home)
     try:
         test(program, home)
