@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
     // --full-screen: the CPU figure only, with the window filling a 3840x2160 screen.
     const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;
     const bool cpuOnly = fullScreen || (argc > 1 && std::strcmp(argv[1], "--cpu-only") == 0);
+    // --show: the latencies only, in a show's Fastest finger round.
+    const bool show = argc > 1 && std::strcmp(argv[1], "--show") == 0;
     randomizeWithSeed(3);
     MediaPlayer player(MediaPlayer::Output::Null);
     Joysticks joysticks;
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
         form.setFullScreenMode(true);
         form.showFullScreen();
     }
-    const int seconds = quick ? 5 : 30;
+    const int seconds = quick || show ? 5 : 30;
     auto measureCpu = [&](int count, const char* what) {
         players(state, count, 60);
         cycle.launchGame();
@@ -155,75 +157,82 @@ int main(int argc, char** argv) {
     if (cpuOnly)
         return 0;
 
-    // 2. Memory after a 50-question game, every song really started.
-    cycle.launchGame();
-    for (int q = 1; q <= 50; ++q) {
-        run(40);
-        for (int p = 1; p <= 2; ++p)
-            typeKey(form, state.players(p).button(1 + q % 4));
-        for (int p = 3; p <= 5; ++p)
-            cycle.submitAnswer(p, 2);
-        cycle.watchQuestion();
-        for (int i = 0; i < 3; ++i)
-            cycle.revealDelayTick();
-        cycle.watchQuestion();
-    }
-    run(500);
-    std::printf("memory: %ld MB resident after a 50-question game\n",
-                benchfiles::residentKilobytes() / 1024);
-
-    // 2b. Play again: five players (a key set, a joystick, three seated phones), from the click on
-    // Play again to the next song sounding.
-    state.playerCount = 5;
-    state.players(2).device = InputDevice::Joystick1;
-    for (int p = 3; p <= 5; ++p) {
-        state.players(p).device = InputDevice::Phone;
-        quiz.phones.seat(p);
-    }
-    state.questionCount = 1;
-    std::vector<double> playAgain;
-    int sounded = 0;
-    QObject::connect(&player, &MediaPlayer::playbackStarted, &player, [&] { ++sounded; });
-    for (int round = 0; round < (quick ? 3 : 10); ++round) {
+    if (!show) {
+        // 2. Memory after a 50-question game, every song really started.
         cycle.launchGame();
-        run(40);
-        cycle.gameEnd();
-        ResultsWindow* results = quiz.resultsWindow();
-        QPushButton* button = nullptr;
-        for (QPushButton* b :
-             results ? results->findChildren<QPushButton*>() : QList<QPushButton*>())
-            if (b->accessibleName() == QStringLiteral("Play again"))
-                button = b;
-        if (!button || !button->isEnabled()) {
-            std::printf("play again: not offered\n");
-            break;
+        for (int q = 1; q <= 50; ++q) {
+            run(40);
+            for (int p = 1; p <= 2; ++p)
+                typeKey(form, state.players(p).button(1 + q % 4));
+            for (int p = 3; p <= 5; ++p)
+                cycle.submitAnswer(p, 2);
+            cycle.watchQuestion();
+            for (int i = 0; i < 3; ++i)
+                cycle.revealDelayTick();
+            cycle.watchQuestion();
         }
-        run(20);
-        const int before = sounded;
-        QElapsedTimer clock;
-        clock.start();
-        button->click();
-        while (sounded == before && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            5);
-        playAgain.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        cycle.gameEnd();
-        if (quiz.resultsWindow())
-            quiz.resultsWindow()->close();
+        run(500);
+        std::printf("memory: %ld MB resident after a 50-question game\n",
+                    benchfiles::residentKilobytes() / 1024);
+
+        // 2b. Play again: five players (a key set, a joystick, three seated phones), from the click
+        // on Play again to the next song sounding.
+        state.playerCount = 5;
+        state.players(2).device = InputDevice::Joystick1;
+        for (int p = 3; p <= 5; ++p) {
+            state.players(p).device = InputDevice::Phone;
+            quiz.phones.seat(p);
+        }
+        state.questionCount = 1;
+        std::vector<double> playAgain;
+        int sounded = 0;
+        QObject::connect(&player, &MediaPlayer::playbackStarted, &player, [&] { ++sounded; });
+        for (int round = 0; round < (quick ? 3 : 10); ++round) {
+            cycle.launchGame();
+            run(40);
+            cycle.gameEnd();
+            ResultsWindow* results = quiz.resultsWindow();
+            QPushButton* button = nullptr;
+            for (QPushButton* b :
+                 results ? results->findChildren<QPushButton*>() : QList<QPushButton*>())
+                if (b->accessibleName() == QStringLiteral("Play again"))
+                    button = b;
+            if (!button || !button->isEnabled()) {
+                std::printf("play again: not offered\n");
+                break;
+            }
+            run(20);
+            const int before = sounded;
+            QElapsedTimer clock;
+            clock.start();
+            button->click();
+            while (sounded == before && clock.elapsed() < 5000)
+                QCoreApplication::processEvents(
+                    QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            playAgain.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            cycle.gameEnd();
+            if (quiz.resultsWindow())
+                quiz.resultsWindow()->close();
+        }
+        if (!playAgain.empty()) {
+            std::sort(playAgain.begin(), playAgain.end());
+            std::printf(
+                "play again: click to the next song sounding, 5 players (key set, joystick, 3 "
+                "phones), median %.1f ms, max %.1f ms over %zu games\n",
+                playAgain[playAgain.size() / 2], playAgain.back(), playAgain.size());
+        }
+        quiz.phones.stop();
+        players(state, 5, 60);
     }
-    if (!playAgain.empty()) {
-        std::sort(playAgain.begin(), playAgain.end());
-        std::printf("play again: click to the next song sounding, 5 players (key set, joystick, 3 "
-                    "phones), median %.1f ms, max %.1f ms over %zu games\n",
-                    playAgain[playAgain.size() / 2], playAgain.back(), playAgain.size());
-    }
-    quiz.phones.stop();
-    players(state, 5, 60);
 
     // 3. Answer latency, one player.
     players(state, 1, 60);
     state.questionCount = 30000;
+    if (show)
+        state.rounds = {
+            {QStringLiteral("Fastest"), RoundType::FastestFinger, QuestionKind::Song, 30000}};
     cycle.launchGame();
+    cycle.continueShow();
     std::vector<double> latencies;
     const int answers = quick ? 100 : 1000;
     for (int i = 0; i < answers; ++i) {
@@ -248,6 +257,7 @@ int main(int argc, char** argv) {
         if (!withDevice)
             joysticks.openJoystick(1, 0); // lets go of the stand-in device
         cycle.launchGame();
+        cycle.continueShow();
         latencies.clear();
         for (int i = 0; i < answers; ++i) {
             // Somewhere between two looks.

@@ -9,7 +9,9 @@
 //   crowd:   the same with 2,000 idle connections held by the server (its limits raised to hold
 //            them all): the press latency, the memory they add, and the user-interface thread's
 //            CPU while it refuses every further connection for three seconds.
-// Usage: phone_bench [--quick] [--crowd] [--players N]; the phones' side runs as phone_bench
+// With --show the game is a show's Fastest finger round (its title card ended at once).
+// Usage: phone_bench [--quick] [--crowd] [--players N] [--show]; the phones' side runs as
+// phone_bench
 // --phones PORT TOKEN..., the crowd as phone_bench --crowd-side PORT COUNT.
 #include "bench/BenchFiles.h"
 #include "core/AnswerRouter.h"
@@ -198,9 +200,11 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     bool quick = false;
     bool withCrowd = false;
+    bool show = false;
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         withCrowd = withCrowd || std::strcmp(argv[i], "--crowd") == 0;
+        show = show || std::strcmp(argv[i], "--show") == 0;
     }
     constexpr int crowdSize = 2000;
     int players = 5;
@@ -317,7 +321,11 @@ int main(int argc, char** argv) {
         refusingMs = double(hammering.elapsed());
         refusingCpu = threadCpuMs() - cpuBefore;
     }
+    if (show)
+        settings.rounds = {
+            {QStringLiteral("Fastest"), RoundType::FastestFinger, QuestionKind::Song, questions}};
     model.startGame(settings, paths, names);
+    model.continueShow();
     // The quiz keeps running its event loop while the phones play.
     QEventLoop playing;
     QObject::connect(&phoneSide, &QProcess::finished, &playing, &QEventLoop::quit);

@@ -1,6 +1,7 @@
 // Repaint of the main window when a question opens and when its reveal shows, windowed and in
 // full screen at 3840x2160, in the same run: medians over many repaints, in milliseconds. Then the
-// same at 3840x2160 for twelve players in three teams (two rows and the team line).
+// same at 3840x2160 for twelve players in three teams (two rows and the team line), and in a show:
+// the second round's title card, and the reveal in the first.
 #include "app/Quiz.h"
 #include "bench/BigScreen.h"
 #include "bench/DemoSongs.h"
@@ -63,6 +64,33 @@ void measure(const char* mode, Quiz& quiz, int rounds) {
         median(opening), median(reveal));
 }
 
+// A show of two rounds, played up to the second round's card again and again.
+void measureShow(Quiz& quiz, int rounds) {
+    std::vector<double> card;
+    std::vector<double> reveal;
+    GameModel& model = quiz.model;
+    quiz.state.rounds = {
+        {QStringLiteral("Warm-up"), RoundType::PointBuilder, QuestionKind::Song, 1},
+        {QStringLiteral("Name the artist"), RoundType::FastestFinger, QuestionKind::Song, 1}};
+    for (int i = 0; i < rounds; ++i) {
+        model.launchGame();
+        model.continueShow();
+        QApplication::processEvents();
+        for (int p = 1; p <= model.state().playerCount; ++p)
+            model.submitAnswer(p, 1 + (p + i) % 4);
+        reveal.push_back(repaintMilliseconds(quiz.mainWindow));
+        for (int t = 0; t < 3; ++t)
+            model.revealDelayTick();
+        model.watchQuestion();
+        card.push_back(repaintMilliseconds(quiz.mainWindow));
+        model.abandon();
+    }
+    quiz.state.rounds.clear();
+    std::printf("3840x2160, a show, 12 players in 3 teams: title card shows, repaint median %.2f "
+                "ms; reveal shows, repaint median %.2f ms\n",
+                median(card), median(reveal));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +114,8 @@ int main(int argc, char** argv) {
     quiz.model.abandon();
     players(quiz.state, 12, 3);
     measure("3840x2160, 12 players in 3 teams", quiz, 60);
+    quiz.model.abandon();
+    measureShow(quiz, 60);
     player.shutdown();
     return 0;
 }

@@ -361,28 +361,13 @@ bool GameModel::planQuestion(PlannedQuestion& plan, int question) {
         static_cast<int>(std::min(m_state.songPaths.size(), m_state.songNames.size()));
     if (!canDraw(m_state.lastSong, listSize))
         return false;
-    const AnswerChoice choice = m_index.canServe(m_choice) ? m_choice : AnswerChoice::Random;
     SongDraw draw;
     bool startedOver = false;
     plan.deckBefore.reset();
     if (m_noSongTwice)
         plan.deckBefore = m_deck;
-    if (!m_noSongTwice && choice == AnswerChoice::Random) {
-        draw = drawQuestion(m_state.lastSong, rnd);
-    } else {
-        const int rounds = m_deck.rounds();
-        const int s = m_noSongTwice ? m_deck.draw(rnd) : randomIndex(m_state.lastSong, rnd());
-        startedOver = m_noSongTwice && rounds > 0 && m_deck.rounds() > rounds;
-        draw = drawAround(s, m_state.lastSong, rnd);
-        if (choice != AnswerChoice::Random) {
-            const std::array<int, 3> wrong = m_index.wrongAnswers(s, m_state.lastSong, choice, rnd);
-            draw.d1 = wrong[0];
-            draw.d2 = wrong[1];
-            draw.d3 = wrong[2];
-            draw.slot = slotForFirstWrongAnswer(draw.d1, m_state.lastSong);
-        }
-    }
-    if (!separateEqualNames(draw, m_state.songNames, m_state.lastSong, rnd))
+    if (!drawSongQuestion(draw, startedOver, m_state.lastSong, m_state.songNames, m_index, m_choice,
+                          m_noSongTwice, m_deck, rnd))
         return false;
     plan.draw = draw;
     plan.startedOver = startedOver;
@@ -404,33 +389,15 @@ bool GameModel::planQuestion(PlannedQuestion& plan, int question) {
 
 bool GameModel::planAskedSong(PlannedQuestion& plan, QuestionKind kind) {
     const int songs = static_cast<int>(m_state.songPaths.size());
-    std::vector<int> open;
-    const auto usable = [&](int s) {
-        return s < songs && (kind == QuestionKind::Artist ? m_artists.knows(s)
-                                                          : m_years.at(static_cast<size_t>(s)) > 0);
-    };
-    const auto collect = [&] {
-        open.clear();
-        const int limit = kind == QuestionKind::Artist ? songs : static_cast<int>(m_years.size());
-        for (int s = 0; s < limit; ++s) {
-            if (usable(s) && !(m_noSongTwice && m_askedAbout.at(static_cast<size_t>(s))))
-                open.push_back(s);
-        }
-    };
-    collect();
-    if (open.empty() && m_noSongTwice) {
-        // Every song this kind can ask about was asked: they may all come again.
-        for (int s = 0; s < songs; ++s) {
-            if (usable(s))
-                m_askedAbout[static_cast<size_t>(s)] = false;
-        }
-        collect();
-    }
-    if (open.empty())
+    const int s = drawAskedSong(
+        [&](int song) {
+            return kind == QuestionKind::Artist ? m_artists.knows(song)
+                                                : static_cast<size_t>(song) < m_years.size() &&
+                                                      m_years[static_cast<size_t>(song)] > 0;
+        },
+        songs, m_noSongTwice, m_askedAbout, rnd);
+    if (s < 0)
         return false;
-    const int s = open[static_cast<size_t>(
-        std::min(static_cast<int>(open.size()) - 1, static_cast<int>(rnd() * open.size())))];
-    m_askedAbout[static_cast<size_t>(s)] = true;
     plan.draw = SongDraw{};
     plan.draw.s = s;
     plan.deckBefore.reset();
@@ -477,8 +444,6 @@ bool GameModel::playNextSong() {
     m_next.reset();
     const SongDraw& draw = plan.draw;
     m_drawStartedOver = plan.startedOver;
-    if (m_drawStartedOver)
-        emit songsStartOver();
     m_state.currentSong = playablePath(m_state.songPaths.at(draw.s));
     float gain = 0;
     if (m_evenLoudness) {
@@ -526,7 +491,6 @@ void GameModel::readSongTag() {
     if (!tag)
         return;
     m_tag = *tag;
-    emit tagRead(m_tag);
 }
 
 bool GameModel::openNextSong() {

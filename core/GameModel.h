@@ -24,8 +24,8 @@ class SongPlayer;
 
 // The game: the run of questions with its clock, the watcher that closes a question, the reveal
 // delay, the intake of answers, the reveal and scoring, pause, and the game end. It keeps numbers
-// as numbers and tells its views what changed. Every step of the cycle is public so that a game
-// can be driven tick by tick; the timers that run them are its own.
+// as numbers and tells its views what changed. The ticks of its timers are public, so that a game
+// can be driven tick by tick; the steps they lead to are its own.
 class GameModel final : public QObject {
     Q_OBJECT
 public:
@@ -60,21 +60,11 @@ public:
     // song twice, songs played in earlier games of the same list stay played until all have.
     void launchGame();
 
-    // The clock shows the full time to answer.
-    void showFullClock();
-    void restartClock();
-    // The question number goes up by one and the clock starts again.
-    void advanceQuestion();
-    // Clears the last reveal, draws and plays the next song and opens its question.
-    void openNextQuestion();
-
     // Draws the question's song and three wrong answers, sets the right slot and starts the song.
     // False, changing and playing nothing, when the song list cannot give four different answers.
     // While a game runs, the next question's song and start are drawn right after, so that what
     // it will play can be measured meanwhile (nextExcerptDrawn).
     bool playNextSong();
-    // Stops the song (the clock ran out).
-    void stopSong();
     // Reads the tag of the song now playing; the last tag stays when the file has none.
     void readSongTag();
 
@@ -99,9 +89,6 @@ public:
     int answerOf(int player) const;
     // The seconds the clock showed when the player answered.
     int secondsLeftOf(int player) const;
-    void revealAnswers();
-    void awardPoints();
-    void clearReveal();
     void gameEnd();
 
     // File, Pause: stops or resumes the clock and the song while a game runs.
@@ -207,9 +194,6 @@ signals:
     void revealed(const GameModel::Reveal& reveal);
     void revealCleared();
     void pauseChanged();
-    void tagRead(const Id3v1Tag& tag);
-    // No song twice: every song of the list has played (this evening), so all may play again.
-    void songsStartOver();
     // Even loudness was switched.
     void evenLoudnessChanged(bool on);
     // With even loudness, the next question will play `seconds` of this song from `startSeconds`.
@@ -248,6 +232,17 @@ private:
     // cannot serve asks for the song instead.
     QuestionKind kindOf(int question) const;
     bool planQuestion(PlannedQuestion& plan, int question);
+    // The cycle's own steps. The clock shows the full time to answer; the question number goes
+    // up by one and the clock starts again; the next question opens (the last reveal cleared,
+    // the next song drawn and played); the song stops when the clock runs out; the reveal.
+    void showFullClock();
+    void restartClock();
+    void advanceQuestion();
+    void openNextQuestion();
+    void stopSong();
+    void revealAnswers();
+    void awardPoints();
+    void clearReveal();
     bool planAskedSong(PlannedQuestion& plan, QuestionKind kind);
     // Before a question: its round's title card, then in High stakes the stakes. True when one
     // starts; the question opens when it ends.

@@ -394,7 +394,6 @@ bool QuizSetup::startFromLobby() {
     }
     m_settings.playerCount = number;
     moveTo(Step::Loading);
-    emit playersComplete();
     return true;
 }
 
@@ -519,7 +518,6 @@ bool QuizSetup::take(const QString& input) {
     }
     if (isLastPlayer()) {
         moveTo(Step::Loading);
-        emit playersComplete();
         return true;
     }
     // A new player starts on the first free device, with a gender of their own.

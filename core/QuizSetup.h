@@ -170,8 +170,6 @@ signals:
     void captureFinished();
     // After captureFinished: the next player is current.
     void nextPlayerReady();
-    // After captureFinished of the last player.
-    void playersComplete();
     void captureCancelled();
     // The settings, the players or the loading: another step is to be shown.
     void stepChanged();

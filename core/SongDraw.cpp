@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 int randomIndex(int lastSong, double r) {
@@ -79,4 +80,53 @@ bool separateEqualNames(SongDraw& draw, const QStringList& names, int lastSong,
     if (changed)
         draw.slot = slotForFirstWrongAnswer(draw.d1, lastSong);
     return true;
+}
+
+bool drawSongQuestion(SongDraw& draw, bool& startedOver, int lastSong, const QStringList& names,
+                      const SongIndex& index, AnswerChoice choice, bool noSongTwice, SongDeck& deck,
+                      const std::function<double()>& random) {
+    startedOver = false;
+    if (!index.canServe(choice))
+        choice = AnswerChoice::Random;
+    if (!noSongTwice && choice == AnswerChoice::Random) {
+        draw = drawQuestion(lastSong, random);
+    } else {
+        const int rounds = deck.rounds();
+        const int s = noSongTwice ? deck.draw(random) : randomIndex(lastSong, random());
+        startedOver = noSongTwice && rounds > 0 && deck.rounds() > rounds;
+        draw = drawAround(s, lastSong, random);
+        if (choice != AnswerChoice::Random) {
+            const std::array<int, 3> wrong = index.wrongAnswers(s, lastSong, choice, random);
+            draw.d1 = wrong[0];
+            draw.d2 = wrong[1];
+            draw.d3 = wrong[2];
+            draw.slot = slotForFirstWrongAnswer(draw.d1, lastSong);
+        }
+    }
+    return separateEqualNames(draw, names, lastSong, random);
+}
+
+int drawAskedSong(const std::function<bool(int song)>& usable, int songs, bool noSongTwice,
+                  std::vector<bool>& asked, const std::function<double()>& random) {
+    asked.resize(static_cast<size_t>(std::max(songs, 0)), false);
+    std::vector<int> open;
+    const auto collect = [&] {
+        open.clear();
+        for (int s = 0; s < songs; ++s) {
+            if (usable(s) && !(noSongTwice && asked[static_cast<size_t>(s)]))
+                open.push_back(s);
+        }
+    };
+    collect();
+    if (open.empty() && noSongTwice) {
+        for (int s = 0; s < songs; ++s)
+            asked[static_cast<size_t>(s)] = false;
+        collect();
+    }
+    if (open.empty())
+        return -1;
+    const int s = open[static_cast<size_t>(
+        std::min(static_cast<int>(open.size()) - 1, static_cast<int>(random() * open.size())))];
+    asked[static_cast<size_t>(s)] = true;
+    return s;
 }

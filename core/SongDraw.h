@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/AnswerChoice.h"
+
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // The draw of one question: the song, three different wrong answers and the slot of the right one.
 struct SongDraw {
@@ -34,3 +37,17 @@ SongDraw drawAround(int s, int lastSong, const std::function<double()>& random);
 // repeats is left alone. False when the names 0..lastSong hold fewer than four different texts.
 bool separateEqualNames(SongDraw& draw, const QStringList& names, int lastSong,
                         const std::function<double()>& random);
+
+// The draw policy of a song question: with No song twice the right song comes from the deck,
+// else at random; the wrong answers as the intelligence asks, among songs like the right one
+// where the index can serve it; never one text twice. False when the list cannot make a
+// question. startedOver: the deck was dealt again for this draw.
+bool drawSongQuestion(SongDraw& draw, bool& startedOver, int lastSong, const QStringList& names,
+                      const SongIndex& index, AnswerChoice choice, bool noSongTwice, SongDeck& deck,
+                      const std::function<double()>& random);
+
+// The song an artist or year question asks about: one the kind can ask (usable), with No song
+// twice one not asked yet in this game (asked, one per song; when all usable songs were asked,
+// they may all come again). -1 when none is usable.
+int drawAskedSong(const std::function<bool(int song)>& usable, int songs, bool noSongTwice,
+                  std::vector<bool>& asked, const std::function<double()>& random);

@@ -151,7 +151,7 @@ TEST_F(QuizSetupTest, KeyCaptureTakesFourDifferentKeysCaseSensitiveInOrder) {
 
 TEST_F(QuizSetupTest, TheSecondKeySetPlayerCannotTakeTheFirstOnesKeys) {
     setup.setPlayerCount(2);
-    QSignalSpy complete(&setup, &QuizSetup::playersComplete);
+    QSignalSpy steps(&setup, &QuizSetup::stepChanged);
     handOver(InputDevice::KeySet1);
     type(QStringLiteral("asdf"));
     handOver(InputDevice::KeySet2);
@@ -162,7 +162,7 @@ TEST_F(QuizSetupTest, TheSecondKeySetPlayerCannotTakeTheFirstOnesKeys) {
     EXPECT_EQ(player(2).buttons,
               (std::array<QString, 4>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4")}));
-    EXPECT_EQ(complete.count(), 1);
+    EXPECT_EQ(steps.count(), 1) << "on to the loading, once";
     EXPECT_TRUE(setup.complete());
     EXPECT_EQ(setup.currentPlayer(), 2) << "the last player does not count on";
     EXPECT_FALSE(setup.canHandOver());

@@ -74,14 +74,12 @@ TEST(Id3v1Tag, TagFieldsKeepThePreviousSongsValuesWhenTheFileHasNoTag) {
     GameState state;
     RecordingPlayer player;
     GameModel model(state, player);
-    QSignalSpy read(&model, &GameModel::tagRead);
     ScratchFolder scratch;
 
     state.currentSong = scratch.write(QStringLiteral("tagged.mp3"),
                                       QByteArray(300, '\0') +
                                           id3v1Trailer("Song", "Band", "LP", "1980", "Hi", ' '));
     model.readSongTag();
-    EXPECT_EQ(read.count(), 1);
     EXPECT_EQ(model.tag().title, QStringLiteral("Song"));
     EXPECT_EQ(model.tag().artist, QStringLiteral("Band"));
     EXPECT_EQ(model.tag().album, QStringLiteral("LP"));
@@ -96,7 +94,6 @@ TEST(Id3v1Tag, TagFieldsKeepThePreviousSongsValuesWhenTheFileHasNoTag) {
         EXPECT_EQ(model.tag().title, QStringLiteral("Song"));
         EXPECT_EQ(model.tag().comment, QStringLiteral("Hi"));
     }
-    EXPECT_EQ(read.count(), 1);
 }
 
 TEST(Id3v1Tag, ANamedPipeOrAFolderIsNeverReadAndNeverBlocks) {
