@@ -236,6 +236,7 @@ void GameModel::startGame(const QuizSettings& settings, const QStringList& paths
     m_artists = question::ArtistIndex(tags, names);
     m_years.clear();
     m_yearSongs.clear();
+    m_artistSongs.clear();
     m_latestYear = 0;
     for (size_t s = 0; s < tags.size(); ++s) {
         m_years.push_back(tags[s].year);
@@ -244,6 +245,12 @@ void GameModel::startGame(const QuizSettings& settings, const QStringList& paths
             m_latestYear = std::max<int>(m_latestYear, tags[s].year);
         }
     }
+    for (int s = 0; s < static_cast<int>(tags.size()); ++s) {
+        if (m_artists.knows(s))
+            m_artistSongs.push_back(s);
+    }
+    m_artistDeck.reset(static_cast<int>(m_artistSongs.size()));
+    m_yearDeck.reset(static_cast<int>(m_yearSongs.size()));
     emit songsIndexed();
     launchGame();
 }
@@ -318,7 +325,6 @@ void GameModel::launchGame() {
     m_prelude = Prelude::None;
     m_cardShownFor = m_stakesTakenFor = 0;
     m_stakes.fill(0);
-    m_askedAbout.assign(static_cast<size_t>(m_state.songPaths.size()), false);
     m_running = true;
     m_openingQuestion = 1;
     emit gameStarted();
@@ -388,14 +394,9 @@ bool GameModel::planQuestion(PlannedQuestion& plan, int question) {
 }
 
 bool GameModel::planAskedSong(PlannedQuestion& plan, QuestionKind kind) {
-    const int songs = static_cast<int>(m_state.songPaths.size());
-    const int s = drawAskedSong(
-        [&](int song) {
-            return kind == QuestionKind::Artist ? m_artists.knows(song)
-                                                : static_cast<size_t>(song) < m_years.size() &&
-                                                      m_years[static_cast<size_t>(song)] > 0;
-        },
-        songs, m_noSongTwice, m_askedAbout, rnd);
+    const bool artist = kind == QuestionKind::Artist;
+    const int s = drawAskedSong(artist ? m_artistSongs : m_yearSongs, m_noSongTwice,
+                                artist ? m_artistDeck : m_yearDeck, rnd);
     if (s < 0)
         return false;
     plan.draw = SongDraw{};

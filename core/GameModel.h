@@ -310,8 +310,10 @@ private:
     std::vector<std::array<int, PlayerArray::count>> m_roundScores;
     question::ArtistIndex m_artists;
     std::vector<int> m_yearSongs;
+    std::vector<int> m_artistSongs;
     int m_latestYear = 0;
     std::vector<int16_t> m_years;
-    // Songs an artist or year question has asked about in this game.
-    std::vector<bool> m_askedAbout;
+    // With No song twice, the songs artist and year questions have asked about this evening.
+    SongDeck m_artistDeck;
+    SongDeck m_yearDeck;
 };

@@ -106,27 +106,12 @@ bool drawSongQuestion(SongDraw& draw, bool& startedOver, int lastSong, const QSt
     return separateEqualNames(draw, names, lastSong, random);
 }
 
-int drawAskedSong(const std::function<bool(int song)>& usable, int songs, bool noSongTwice,
-                  std::vector<bool>& asked, const std::function<double()>& random) {
-    asked.resize(static_cast<size_t>(std::max(songs, 0)), false);
-    std::vector<int> open;
-    const auto collect = [&] {
-        open.clear();
-        for (int s = 0; s < songs; ++s) {
-            if (usable(s) && !(noSongTwice && asked[static_cast<size_t>(s)]))
-                open.push_back(s);
-        }
-    };
-    collect();
-    if (open.empty() && noSongTwice) {
-        for (int s = 0; s < songs; ++s)
-            asked[static_cast<size_t>(s)] = false;
-        collect();
-    }
-    if (open.empty())
+int drawAskedSong(const std::vector<int>& usable, bool noSongTwice, SongDeck& deck,
+                  const std::function<double()>& random) {
+    if (usable.empty())
         return -1;
-    const int s = open[static_cast<size_t>(
-        std::min(static_cast<int>(open.size()) - 1, static_cast<int>(random() * open.size())))];
-    asked[static_cast<size_t>(s)] = true;
-    return s;
+    const int count = static_cast<int>(usable.size());
+    const int at =
+        noSongTwice ? deck.draw(random) : std::min(count - 1, static_cast<int>(random() * count));
+    return usable[static_cast<size_t>(std::clamp(at, 0, count - 1))];
 }

@@ -46,8 +46,8 @@ bool drawSongQuestion(SongDraw& draw, bool& startedOver, int lastSong, const QSt
                       const SongIndex& index, AnswerChoice choice, bool noSongTwice, SongDeck& deck,
                       const std::function<double()>& random);
 
-// The song an artist or year question asks about: one the kind can ask (usable), with No song
-// twice one not asked yet in this game (asked, one per song; when all usable songs were asked,
-// they may all come again). -1 when none is usable.
-int drawAskedSong(const std::function<bool(int song)>& usable, int songs, bool noSongTwice,
-                  std::vector<bool>& asked, const std::function<double()>& random);
+// The song an artist or year question asks about, among the songs the kind can ask (usable):
+// any of them, or with No song twice the next of the kind's own deck over them (which starts
+// over when all were asked). -1 when none is usable.
+int drawAskedSong(const std::vector<int>& usable, bool noSongTwice, SongDeck& deck,
+                  const std::function<double()>& random);
