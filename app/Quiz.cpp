@@ -5,7 +5,7 @@
 #include "core/SongList.h"
 #include "core/SongPlayer.h"
 #include "platform/Joysticks.h"
-#include "platform/MessageBoxes.h"
+#include "ui/common/MessageBoxes.h"
 #include "ui/common/WindowPlacement.h"
 #include "ui/results/HallOfFameWindow.h"
 #include "ui/results/ResultsWindow.h"

@@ -1,8 +1,8 @@
 #include "app/Quiz.h"
-#include "platform/FontSubstitutions.h"
 #include "platform/Joysticks.h"
 #include "platform/MediaPlayer.h"
 #include "resources/Artwork.h"
+#include "ui/common/FontSubstitutions.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

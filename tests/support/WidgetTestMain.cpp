@@ -1,4 +1,4 @@
-#include "platform/FontSubstitutions.h"
+#include "ui/common/FontSubstitutions.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -4,21 +4,22 @@
 
 #include <cstdint>
 
-// Colours are written as 0x00BBGGRR words.
+// Every colour of the program is one 0xRRGGBB word, as team colours and style sheets write them.
 inline QColor colourFromWord(uint32_t word) {
-    return QColor(static_cast<int>(word & 0xFF), static_cast<int>((word >> 8) & 0xFF),
-                  static_cast<int>((word >> 16) & 0xFF));
+    return QColor::fromRgb(static_cast<QRgb>(word & 0xFFFFFF));
 }
 
 namespace colours {
-constexpr uint32_t blue = 0xFF0000;
-constexpr uint32_t orange = 0x0080FF;
+constexpr uint32_t blue = 0x0000FF;
+constexpr uint32_t orange = 0xFF8000;
 constexpr uint32_t green = 0x00FF00;
-constexpr uint32_t yellow = 0x00FFFF;
+constexpr uint32_t yellow = 0xFFFF00;
 constexpr uint32_t lightGreen = 0x80FF80;
-constexpr uint32_t red = 0x0000FF;
+constexpr uint32_t red = 0xFF0000;
 constexpr uint32_t black = 0x000000;
 constexpr uint32_t white = 0xFFFFFF;
+// The party look of the lobby, the round cards and the phones' page: light letters on night blue.
+constexpr uint32_t night = 0x101820;
 
 // The colour's name for the words beside an answer's number.
 constexpr const char* nameForAnswer(int answer) {

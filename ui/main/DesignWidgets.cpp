@@ -2,17 +2,6 @@
 
 #include <QLineEdit>
 
-QFont designFont(const QString& family, double points, bool bold) {
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont sansSerif(double points, bool bold) {
-    return designFont(QStringLiteral("MS Sans Serif"), points, bold);
-}
-
 QLineEdit* borderlessBox(QWidget* parent, QRect geometry, const QString& accessibleName) {
     auto* box = new QLineEdit(parent);
     box->setGeometry(geometry);

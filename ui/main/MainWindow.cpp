@@ -2,10 +2,10 @@
 
 #include "core/FinalStandings.h"
 #include "core/WebAddress.h"
-#include "platform/CloseButton.h"
-#include "platform/MessageBoxes.h"
 #include "resources/Artwork.h"
+#include "ui/common/CloseButton.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/MessageBoxes.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"

@@ -1,8 +1,9 @@
 #include "ui/main/TitleCardPanel.h"
 
+#include "ui/common/Colours.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
-#include "ui/main/DesignWidgets.h"
 
 #include <QLabel>
 
@@ -26,10 +27,10 @@ TitleCardPanel::TitleCardPanel(QWidget* panel) : QFrame(panel) {
     // Where the podium stands: over the question and its answers.
     setGeometry(twipsRect(0, 0, 7200, 4380));
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0x10, 0x18, 0x20));
-    colours.setColor(QPalette::WindowText, Qt::white);
-    setPalette(colours);
+    QPalette look = palette();
+    look.setColor(QPalette::Window, colourFromWord(colours::night));
+    look.setColor(QPalette::WindowText, colourFromWord(colours::white));
+    setPalette(look);
     m_number = line(this, twipsRect(240, 180, 6720, 420), sansSerif(14, true),
                     QStringLiteral("Round number"));
     m_name = line(this, twipsRect(240, 600, 6720, 720),

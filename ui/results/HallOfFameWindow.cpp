@@ -1,6 +1,6 @@
 #include "ui/results/HallOfFameWindow.h"
 
-#include "platform/MessageBoxes.h"
+#include "ui/common/MessageBoxes.h"
 #include "ui/common/PlainText.h"
 
 #include <QDialogButtonBox>

@@ -3,12 +3,13 @@
 #include "core/FinalStandings.h"
 #include "core/Player.h"
 #include "core/WebAddress.h"
-#include "platform/CloseButton.h"
 #include "platform/HallOfFame.h"
-#include "platform/MessageBoxes.h"
 #include "platform/ResultsPrinter.h"
 #include "resources/Artwork.h"
+#include "ui/common/CloseButton.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/MessageBoxes.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"
@@ -34,9 +35,7 @@ QLabel* label(QWidget* parent, const QString& text, QRect geometry, int points =
     auto* l = plainLabel(text, parent);
     l->setGeometry(geometry);
     if (points > 0) {
-        QFont font(QStringLiteral("MS Sans Serif"));
-        font.setPointSize(points);
-        l->setFont(font);
+        l->setFont(sansSerif(points));
     }
     return l;
 }
@@ -80,9 +79,7 @@ ResultsWindow::ResultsWindow(const GameResults& results, QWidget* parent)
     m_askCsvFileName = saveCsvDialog;
 
     QLabel* titleLabel = label(this, QStringLiteral("Results"), twipsRect(0, 0, 6855, 615));
-    QFont title(QStringLiteral("Viner Hand ITC"));
-    title.setPointSize(24);
-    titleLabel->setFont(title);
+    titleLabel->setFont(designFont(QStringLiteral("Viner Hand ITC"), 24));
     titleLabel->setStyleSheet(QStringLiteral("color: #ff0000;"));
 
     label(this, QStringLiteral("Number of questions:"), twipsRect(480, 720, 2400, 255));

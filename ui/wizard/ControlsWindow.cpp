@@ -8,6 +8,7 @@
 #include "ui/common/Colours.h"
 #include "ui/common/DialogLook.h"
 #include "ui/common/FittedFont.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 
@@ -30,11 +31,8 @@ ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, Phon
     setAttribute(Qt::WA_DeleteOnClose);
     dressAsDialog(this, QStringLiteral("Controls"), designSize);
 
-    QFont promptFont(QStringLiteral("MS Sans Serif"));
-    promptFont.setPointSize(12);
-    QFont boxFont(QStringLiteral("MS Sans Serif"));
-    boxFont.setPointSizeF(9.75);
-    boxFont.setBold(true);
+    const QFont promptFont = sansSerif(12);
+    const QFont boxFont = sansSerif(9.75, true);
     for (int i = 0; i < 4; ++i) {
         const auto k = static_cast<size_t>(i);
         const int top = 240 + 600 * i;
@@ -66,9 +64,7 @@ ControlsWindow::ControlsWindow(QuizSetup& setup, JoystickReader& joysticks, Phon
         QStringLiteral("%1's buttons").arg(setup.settings().players(m_player).name), this);
     m_message->setAccessibleName(QStringLiteral("Controls message"));
     m_message->setWordWrap(true);
-    QFont messageFont(QStringLiteral("MS Sans Serif"));
-    messageFont.setPointSize(8);
-    m_message->setFont(messageFont);
+    m_message->setFont(sansSerif(8));
     placeButtons(designSize.height() - twips(480));
     connect(m_backButton, &QPushButton::clicked, this, [this] { m_setup.goBack(); });
     connect(m_cancelButton, &QPushButton::clicked, &m_setup, &QuizSetup::cancel);

@@ -6,9 +6,10 @@
 #include "core/QuizSetup.h"
 #include "core/SongLibrary.h"
 #include "core/SourceCheck.h"
-#include "platform/CloseButton.h"
-#include "platform/MessageBoxes.h"
+#include "ui/common/CloseButton.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/MessageBoxes.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/wizard/LibraryReportWindow.h"
@@ -31,14 +32,11 @@ LoadingWindow::LoadingWindow(QuizSetup& setup, QWidget* parent)
     m_statusLabel = plainLabel(QStringLiteral("Loading the songs - Please wait"), this);
     m_statusLabel->setGeometry(twipsRect(120, 480, 6255, 495));
     m_statusLabel->setAlignment(Qt::AlignCenter);
-    QFont big(QStringLiteral("MS Sans Serif"));
-    big.setPointSize(18);
-    m_statusLabel->setFont(big);
+    m_statusLabel->setFont(sansSerif(18));
 
     m_startButton = new QPushButton(QStringLiteral("Start!"), this);
     m_startButton->setGeometry(twipsRect(2640, 1200, 1335, 495));
-    QFont button(QStringLiteral("MS Sans Serif"));
-    button.setPointSize(12);
+    const QFont button = sansSerif(12);
     m_startButton->setFont(button);
     m_startButton->setEnabled(false);
 

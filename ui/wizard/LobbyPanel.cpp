@@ -1,7 +1,9 @@
 #include "ui/wizard/LobbyPanel.h"
 
 #include "platform/QrCode.h"
+#include "ui/common/Colours.h"
 #include "ui/common/FittedFont.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
 
 #include <QEvent>
@@ -13,30 +15,15 @@
 
 #include <algorithm>
 
-namespace {
-
-// The party look of the phones' page: light letters on a dark blue.
-constexpr QRgb background = 0x101820;
-constexpr QRgb letters = 0xffffff;
-
-QFont pixelFont(const QWidget& widget, int pixels, bool bold = false) {
-    QFont font = widget.font();
-    font.setPixelSize(std::max(9, pixels));
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
-
 LobbyPanel::LobbyPanel(QuizSetup& setup, QWidget& stage)
     : QWidget(&stage), m_setup(setup), m_stage(stage) {
     setObjectName(QStringLiteral("lobbyPanel"));
     setAccessibleName(QStringLiteral("Lobby"));
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor::fromRgb(background));
-    colours.setColor(QPalette::WindowText, QColor::fromRgb(letters));
-    setPalette(colours);
+    QPalette look = palette();
+    look.setColor(QPalette::Window, colourFromWord(colours::night));
+    look.setColor(QPalette::WindowText, colourFromWord(colours::white));
+    setPalette(look);
 
     m_title = plainLabel(QStringLiteral("Join the game!"), this);
     m_code = plainLabel(this);
@@ -48,7 +35,9 @@ LobbyPanel::LobbyPanel(QuizSetup& setup, QWidget& stage)
     m_link->setFrame(false);
     m_link->setAlignment(Qt::AlignCenter);
     m_link->setFocusPolicy(Qt::ClickFocus);
-    m_link->setStyleSheet(QStringLiteral("QLineEdit { background: #101820; color: #ffffff; }"));
+    m_link->setStyleSheet(QStringLiteral("QLineEdit { background: #%1; color: #%2; }")
+                              .arg(colours::night, 6, 16, QLatin1Char('0'))
+                              .arg(colours::white, 6, 16, QLatin1Char('0')));
     m_instruction = plainLabel(
         QStringLiteral("Scan the code with your phone's camera, or type the link, then enter "
                        "your name. You appear here at once."),

@@ -3,7 +3,7 @@
 #include "core/JoystickReader.h"
 #include "core/QuizSetup.h"
 #include "core/Teams.h"
-#include "platform/CloseButton.h"
+#include "ui/common/CloseButton.h"
 #include "ui/common/DialogLook.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"

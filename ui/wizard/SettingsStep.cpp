@@ -5,9 +5,10 @@
 #include "core/QuizSetup.h"
 #include "core/RecentSources.h"
 #include "core/SourceCheck.h"
-#include "platform/CloseButton.h"
-#include "platform/MessageBoxes.h"
+#include "ui/common/CloseButton.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/MessageBoxes.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/wizard/PickList.h"
@@ -67,10 +68,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, double p
                   bool bold = false) {
     auto* label = plainLabel(text, parent);
     label->setGeometry(geometry);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    label->setFont(font);
+    label->setFont(sansSerif(points, bold));
     return label;
 }
 
@@ -90,9 +88,7 @@ PickList* pickList(QWidget* parent, const QList<int>& numbers, int initial, QRec
                    const QString& name) {
     auto* combo = new PickList(numbers, initial, name, parent);
     combo->setGeometry(geometry);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    combo->setFont(font);
+    combo->setFont(sansSerif(9.75));
     return combo;
 }
 

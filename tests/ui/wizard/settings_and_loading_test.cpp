@@ -1,7 +1,7 @@
 #include "core/QuizSetup.h"
-#include "platform/MessageBoxes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WindowHelpers.h"
+#include "ui/common/MessageBoxes.h"
 #include "ui/wizard/LibraryReportWindow.h"
 #include "ui/wizard/LoadingWindow.h"
 #include "ui/wizard/SettingsStep.h"

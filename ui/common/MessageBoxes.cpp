@@ -1,4 +1,4 @@
-#include "platform/MessageBoxes.h"
+#include "ui/common/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

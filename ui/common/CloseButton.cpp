@@ -1,4 +1,4 @@
-#include "platform/CloseButton.h"
+#include "ui/common/CloseButton.h"
 
 #include <QCloseEvent>
 #include <QDialog>
