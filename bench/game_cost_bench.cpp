@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
     MediaPlayer player(MediaPlayer::Output::Null);
     Joysticks joysticks;
     Quiz quiz(player, joysticks);
+    // The results open with the final standings: Play again is there at once.
+    quiz.standingsMilliseconds = 0;
     GameState& state = quiz.state;
     GameModel& cycle = quiz.model;
     MainWindow& form = quiz.mainWindow;

@@ -6,6 +6,8 @@
 #include "ui/common/Twips.h"
 
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace {
 
@@ -26,7 +28,9 @@ TitleCardPanel::TitleCardPanel(QWidget* panel) : QFrame(panel) {
     setAccessibleName(QStringLiteral("Round title card"));
     // Where the podium stands: over the question and its answers.
     setGeometry(twipsRect(0, 0, 7200, 4380));
-    setAutoFillBackground(true);
+    // It fills itself and covers what lies beneath: that need not be painted first, which a
+    // repaint on a 4K screen feels.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette look = palette();
     look.setColor(QPalette::Window, colourFromWord(colours::night));
     look.setColor(QPalette::WindowText, colourFromWord(colours::white));
@@ -40,6 +44,11 @@ TitleCardPanel::TitleCardPanel(QWidget* panel) : QFrame(panel) {
                        QStringLiteral("Standings so far"));
     m_standings->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     hide();
+}
+
+void TitleCardPanel::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
 }
 
 void TitleCardPanel::showCard(const Card& card) {

@@ -23,6 +23,9 @@ public:
     };
     void showCard(const Card& card);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* m_number = nullptr;
     QLabel* m_name = nullptr;
