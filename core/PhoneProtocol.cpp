@@ -186,6 +186,7 @@ QByteArray stateMessage(const PadView& view) {
     if (view.phase == PadView::Phase::Round) {
         object.insert(QStringLiteral("title"), view.title);
         object.insert(QStringLiteral("rule"), view.rule);
+        object.insert(QStringLiteral("place"), view.place);
     }
     if (view.phase == PadView::Phase::Stake) {
         object.insert(QStringLiteral("staked"), view.staked);

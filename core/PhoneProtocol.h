@@ -77,7 +77,8 @@ struct PadView {
     int questions = 0;
     // Open, Answered and Revealed: the question's four answer texts, for reading along.
     std::array<QString, 4> answers;
-    // Over: where the player finished, "You finished 3rd of 12."
+    // Over: where the player finished, "You finished 3rd of 12."; Round (after the first): where
+    // the player stands, "You are 2nd of 5."
     QString place;
     // The quiz master has paused the game: no press counts.
     bool paused = false;

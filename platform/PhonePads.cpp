@@ -23,6 +23,10 @@ PhonePads::PhonePads(GameModel& model, PhoneServer& server, QObject* parent)
 
 void PhonePads::roundAnnounced(int round) {
     const Round& r = m_model.show().round(round);
+    // After the first round each phone says where its player stands, as the main screen's card.
+    QList<int> scores;
+    for (int p = 1; p <= m_model.state().playerCount; ++p)
+        scores.append(m_model.score(p));
     for (int p = 1; p <= m_model.state().playerCount; ++p) {
         if (!isPhonePlayer(p))
             continue;
@@ -31,6 +35,11 @@ void PhonePads::roundAnnounced(int round) {
         v.title = QStringLiteral("Round %1: %2").arg(round).arg(r.name);
         v.rule = rounds::ruleLine(r.type, m_model.state().secondsToAnswer);
         v.stake = 0;
+        v.score = m_model.score(p);
+        v.place = round > 1 ? QStringLiteral("You are %1 of %2.")
+                                  .arg(standings::ordinal(standings::placeOf(scores, p)))
+                                  .arg(scores.size())
+                            : QString();
         publish(p);
     }
 }

@@ -205,6 +205,7 @@ TEST_F(PhonePadsTest, APhoneSeesEachRoundsCardAndStakesWithItsButtons) {
     EXPECT_EQ(last(2).value(QLatin1String("title")).toString(), QStringLiteral("Round 1: Warm-up"));
     EXPECT_EQ(last(2).value(QLatin1String("rule")).toString(),
               QStringLiteral("Every right answer scores 10, however fast."));
+    EXPECT_EQ(last(2).value(QLatin1String("place")).toString(), QString()) << "nobody leads yet";
     model->continueShow();
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(2, "open"); }));
     press(2, rightAnswer());
@@ -213,6 +214,12 @@ TEST_F(PhonePadsTest, APhoneSeesEachRoundsCardAndStakesWithItsButtons) {
     model->submitAnswer(1, wrongAnswer());
     finishDelay();
     ASSERT_TRUE(waitUntil([this] { return lastPhaseIs(3, "round"); }));
+    // The second card says where each stands: P2 alone scored.
+    EXPECT_EQ(last(2).value(QLatin1String("place")).toString(),
+              QStringLiteral("You are 1st of 3."));
+    EXPECT_EQ(last(3).value(QLatin1String("place")).toString(),
+              QStringLiteral("You are 2nd of 3."));
+    EXPECT_EQ(last(2).value(QLatin1String("score")).toInt(), 10);
     model->continueShow();
 
     // The stakes: each button stakes its quarters; the keyboard player stakes by key.

@@ -131,15 +131,27 @@ QDialog* HallOfFameWindow::openGame(int row) {
                                 ? QString()
                                 : QStringLiteral("; ") + game.options.join(QStringLiteral(", "))),
                    scores));
-    QTreeWidget* list =
-        table(scores, QStringLiteral("Scores"),
-              {QStringLiteral("Player"), QStringLiteral("Answered with"), QStringLiteral("Score"),
-               QStringLiteral("Right answers"), QStringLiteral("Average seconds to answer")});
-    for (const HallOfFame::Player& player : game.players)
-        new QTreeWidgetItem(list,
-                            {player.name, deviceName(player.device), QString::number(player.score),
-                             QString::number(player.rightAnswers),
-                             QString::number(player.averageSeconds, 'f', 1)});
+    // A show's games list each player's round scores beside the total.
+    const QList<QList<int>> rounds = m_hall.roundScoresOf(game.id);
+    QStringList columns{QStringLiteral("Player"), QStringLiteral("Answered with"),
+                        QStringLiteral("Score"), QStringLiteral("Right answers"),
+                        QStringLiteral("Average seconds to answer")};
+    if (!rounds.isEmpty())
+        columns.insert(3, QStringLiteral("Rounds"));
+    QTreeWidget* list = table(scores, QStringLiteral("Scores"), columns);
+    for (qsizetype p = 0; p < game.players.size(); ++p) {
+        const HallOfFame::Player& player = game.players.at(p);
+        QStringList row{player.name, deviceName(player.device), QString::number(player.score),
+                        QString::number(player.rightAnswers),
+                        QString::number(player.averageSeconds, 'f', 1)};
+        if (!rounds.isEmpty()) {
+            QStringList perRound;
+            for (const int score : rounds.value(p))
+                perRound.append(QString::number(score));
+            row.insert(3, perRound.join(QStringLiteral(" + ")));
+        }
+        new QTreeWidgetItem(list, row);
+    }
     layout->addWidget(list);
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, scores);
     connect(close, &QDialogButtonBox::rejected, scores, &QDialog::reject);

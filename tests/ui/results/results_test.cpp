@@ -611,6 +611,22 @@ TEST_F(ResultsWindowTest, AShowsRoundScoresStandBesideTheTotalsOnScreenAndOnPape
         EXPECT_FALSE(rounds.intersects(name(window, p)->geometry())) << p;
         EXPECT_FALSE(rounds.intersects(score(window, p)->geometry())) << p;
     }
+    // Kept in the hall of fame, the show's game lists the round scores with its players.
+    ASSERT_TRUE(quiz->hallOfFame.open()) << quiz->hallOfFame.whyUnavailable().toStdString();
+    game.names = {QStringLiteral("Anna"), QStringLiteral("Bo")};
+    game.devices = {InputDevice::KeySet1, InputDevice::Phone};
+    ASSERT_TRUE(quiz->hallOfFame.store(game));
+    auto* hall = new HallOfFameWindow(quiz->hallOfFame, form);
+    QDialog* details = hall->openGame(0);
+    ASSERT_NE(details, nullptr);
+    auto* list = widgetNamed<QTreeWidget>(details, QStringLiteral("Scores"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->headerItem()->text(3), QStringLiteral("Rounds"));
+    EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("40 + 5 + 0 + 30"));
+    EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("75"));
+    details->close();
+    hall->close();
+
     ScratchFolder scratch;
     const QString pdf = scratch.path(QStringLiteral("show.pdf"));
     window->setPdfFileQuestion([&](QWidget*) { return pdf; });
