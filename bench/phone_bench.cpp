@@ -14,10 +14,10 @@
 // phone_bench
 // --phones PORT TOKEN..., the crowd as phone_bench --crowd-side PORT COUNT.
 #include "bench/BenchFiles.h"
+#include "bench/SilentPlayer.h"
 #include "core/AnswerRouter.h"
 #include "core/GameModel.h"
 #include "core/GameState.h"
-#include "core/SongPlayer.h"
 #include "platform/PhonePads.h"
 #include "platform/PhoneServer.h"
 
@@ -47,16 +47,6 @@
 #include <unistd.h>
 
 namespace {
-
-class SilentPlayer final : public SongPlayer {
-public:
-    void playFile(const QString&, double, float) override {}
-    void play() override {}
-    void pause() override {}
-    void stop() override {}
-    void setVolume(int) override {}
-    void shutdown() override {}
-};
 
 // The phones: one channel per token; each presses when a new question opens and reports, per
 // press, the milliseconds until its answer was confirmed ("a 0.123") and until the reveal came

@@ -32,6 +32,12 @@ double repaintMilliseconds(QWidget&) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// Every player answers; the answers vary from question to question.
+void answerAll(GameModel& model, int question) {
+    for (int p = 1; p <= model.state().playerCount; ++p)
+        model.submitAnswer(p, 1 + (p + question) % 4);
+}
+
 void players(GameState& state, int count, int teamCount = 0) {
     state.playerCount = count;
     state.questionCount = 250;
@@ -51,8 +57,7 @@ void measure(const char* mode, Quiz& quiz, int rounds) {
     model.launchGame();
     QApplication::processEvents();
     for (int i = 0; i < rounds; ++i) {
-        for (int p = 1; p <= model.state().playerCount; ++p)
-            model.submitAnswer(p, 1 + (p + i) % 4);
+        answerAll(model, i);
         reveal.push_back(repaintMilliseconds(quiz.mainWindow));
         for (int t = 0; t < 3; ++t)
             model.revealDelayTick();
@@ -76,8 +81,7 @@ void measureShow(Quiz& quiz, int rounds) {
         model.launchGame();
         model.continueShow();
         QApplication::processEvents();
-        for (int p = 1; p <= model.state().playerCount; ++p)
-            model.submitAnswer(p, 1 + (p + i) % 4);
+        answerAll(model, i);
         reveal.push_back(repaintMilliseconds(quiz.mainWindow));
         for (int t = 0; t < 3; ++t)
             model.revealDelayTick();

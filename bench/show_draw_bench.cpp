@@ -1,30 +1,16 @@
 // Drawing a question of each kind among 32,767 songs as a show plays it: the song that plays and
 // its four answers, drawn ahead by the game model. 6,000 draws per kind (with "Look for same
 // genre" on, and with No song twice), the slowest of each, in milliseconds.
+#include "bench/SilentPlayer.h"
 #include "core/GameModel.h"
 #include "core/GameState.h"
 #include "core/RandomNumbers.h"
-#include "core/SongPlayer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-class SilentPlayer final : public SongPlayer {
-public:
-    void playFile(const QString&, double, float) override {}
-    void play() override {}
-    void pause() override {}
-    void stop() override {}
-    void setVolume(int) override {}
-    void shutdown() override {}
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

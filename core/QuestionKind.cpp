@@ -1,5 +1,7 @@
 #include "core/QuestionKind.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -60,7 +62,7 @@ int pick(int count, const std::function<double()>& random) {
 ArtistIndex::ArtistIndex(const std::vector<SongTags>& tags, const QList<QString>& names) {
     QHash<QString, int> artistByKey;
     QHash<QString, int> genreByKey;
-    std::vector<QHash<int, bool>> seenInGenre;
+    std::vector<QSet<int>> seenInGenre;
     const size_t songs = tags.size();
     m_artistOfSong.assign(songs, -1);
     m_genreOfSong.assign(songs, -1);
@@ -91,7 +93,7 @@ ArtistIndex::ArtistIndex(const std::vector<SongTags>& tags, const QList<QString>
         }
         m_genreOfSong[s] = *g;
         if (!seenInGenre[static_cast<size_t>(*g)].contains(*found)) {
-            seenInGenre[static_cast<size_t>(*g)].insert(*found, true);
+            seenInGenre[static_cast<size_t>(*g)].insert(*found);
             m_genreArtists[*g].append(*found);
         }
     }

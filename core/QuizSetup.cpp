@@ -176,8 +176,9 @@ bool QuizSetup::goBack() {
 bool QuizSetup::returnToSettings() {
     if (m_step == Step::Settings || m_capturing)
         return false;
-    if (m_step == Step::Loading || m_step == Step::Lobby)
-        m_settings.playerCount = m_phonesJoin ? m_localCount : m_settings.playerCount;
+    // The guests are players only once the loading has begun: they are guests again.
+    if (m_step == Step::Loading && m_phonesJoin)
+        m_settings.playerCount = m_localCount;
     m_countLocked = false;
     moveTo(Step::Settings);
     return true;

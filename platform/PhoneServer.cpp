@@ -353,14 +353,7 @@ void PhoneServer::lobbyPageSpoke(QWebSocket* socket, const QString& message) {
 
 void PhoneServer::dropLobbyPage(QWebSocket* socket) {
     m_lobbyPages.removeIf([socket](const LobbyPage& page) { return page.socket == socket; });
-    socket->disconnect(this);
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
-        socket->deleteLater();
-        return;
-    }
-    socket->close();
-    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(2000, socket, &QObject::deleteLater);
+    letGo(socket);
 }
 
 void PhoneServer::refuseChannel(QWebSocket* socket, phone::Refusal why) {
@@ -379,6 +372,10 @@ void PhoneServer::dropChannel(QWebSocket* socket) {
             break;
         }
     }
+    letGo(socket);
+}
+
+void PhoneServer::letGo(QWebSocket* socket) {
     socket->disconnect(this);
     if (socket->state() == QAbstractSocket::UnconnectedState) {
         socket->deleteLater();

@@ -128,6 +128,8 @@ private:
     void takeChannel(QWebSocket* socket);
     void refuseChannel(QWebSocket* socket, phone::Refusal why);
     void dropChannel(QWebSocket* socket);
+    // Closes the channel, what was sent on it still leaving first, and deletes it.
+    void letGo(QWebSocket* socket);
     void messageArrived(QWebSocket* socket, const QString& message);
     void keepAlive();
 

@@ -15,6 +15,16 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+QLabel* centredLabel(QWidget* parent, QRect geometry, const QFont& font, const QString& name) {
+    auto* label = plainLabel(parent);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setObjectName(name);
+    return label;
+}
+
 QString plainToolTip(const QString& text) {
     // A tooltip has no text format of its own: what looks like HTML is HTML. Written out as
     // escaped HTML, it is always read as such and shows the text as it was.

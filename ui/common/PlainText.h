@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QRect>
 #include <QString>
 
 class QLabel;
@@ -11,6 +13,9 @@ class QWidget;
 // it so.
 QLabel* plainLabel(QWidget* parent);
 QLabel* plainLabel(const QString& text, QWidget* parent);
+// A centred, wrapping line of a panel (the podium, a round's card), placed with its font; the
+// object name is for tests, screen readers read its text.
+QLabel* centredLabel(QWidget* parent, QRect geometry, const QFont& font, const QString& name);
 
 // The text as a tooltip shows it: escaped, so that nothing in it is read as markup.
 QString plainToolTip(const QString& text);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/common/Fonts.h"
-
 #include <QRect>
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "core/WebAddress.h"
 #include "platform/WebLink.h"
 #include "resources/Artwork.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/main/DesignWidgets.h"

@@ -5,6 +5,7 @@
 #include "resources/Artwork.h"
 #include "ui/common/CloseButton.h"
 #include "ui/common/DialogLook.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/ScaledLayout.h"

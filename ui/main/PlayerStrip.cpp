@@ -3,6 +3,7 @@
 #include "resources/Artwork.h"
 #include "ui/common/Colours.h"
 #include "ui/common/FittedFont.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/ScaledLayout.h"
 #include "ui/common/Twips.h"

@@ -2,6 +2,7 @@
 
 #include "core/FinalStandings.h"
 #include "core/Player.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/main/DesignWidgets.h"
@@ -18,16 +19,6 @@ constexpr int stepWidth = 2160;
 constexpr int stepsLeft = 240;
 constexpr int floorTop = 4200;
 
-QLabel* text(QWidget* parent, QRect geometry, const QFont& font, const QString& name) {
-    auto* label = plainLabel(parent);
-    label->setGeometry(geometry);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setObjectName(name); // read out by its text
-    return label;
-}
-
 } // namespace
 
 PodiumPanel::PodiumPanel(QWidget* panel) : QFrame(panel) {
@@ -41,24 +32,26 @@ PodiumPanel::PodiumPanel(QWidget* panel) : QFrame(panel) {
     setPalette(white);
 
     // Coordinates below are the panel's, which lies at the game panel's corner.
-    QLabel* title =
-        text(this, twipsRect(240, 120, 6720, 480), designFont(QStringLiteral("Viner Hand ITC"), 20),
-             QStringLiteral("Final standings title"));
+    QLabel* title = centredLabel(this, twipsRect(240, 120, 6720, 480),
+                                 designFont(QStringLiteral("Viner Hand ITC"), 20),
+                                 QStringLiteral("Final standings title"));
     title->setText(QStringLiteral("Final standings"));
-    m_winner =
-        text(this, twipsRect(240, 600, 6720, 600), sansSerif(16, true), QStringLiteral("Winner"));
+    m_winner = centredLabel(this, twipsRect(240, 600, 6720, 600), sansSerif(16, true),
+                            QStringLiteral("Winner"));
     for (int s = 0; s < steps; ++s) {
         const auto k = static_cast<size_t>(s);
         const int left = stepsLeft + stepWidth * stepOrder[s];
         const int top = floorTop - stepHeights[s];
-        m_blocks[k] = text(this, twipsRect(left + 60, top, stepWidth - 120, stepHeights[s]),
-                           sansSerif(26, true), QStringLiteral("Podium step %1 place").arg(s + 1));
+        m_blocks[k] =
+            centredLabel(this, twipsRect(left + 60, top, stepWidth - 120, stepHeights[s]),
+                         sansSerif(26, true), QStringLiteral("Podium step %1 place").arg(s + 1));
         m_blocks[k]->setStyleSheet(
             QStringLiteral("background: %1; color: #202020;").arg(QLatin1String(stepColours[s])));
-        m_names[k] = text(this, twipsRect(left, top - 900, stepWidth, 600), sansSerif(13, true),
-                          QStringLiteral("Podium step %1 names").arg(s + 1));
-        m_scores[k] = text(this, twipsRect(left, top - 300, stepWidth, 300), sansSerif(12),
-                           QStringLiteral("Podium step %1 score").arg(s + 1));
+        m_names[k] =
+            centredLabel(this, twipsRect(left, top - 900, stepWidth, 600), sansSerif(13, true),
+                         QStringLiteral("Podium step %1 names").arg(s + 1));
+        m_scores[k] = centredLabel(this, twipsRect(left, top - 300, stepWidth, 300), sansSerif(12),
+                                   QStringLiteral("Podium step %1 score").arg(s + 1));
     }
     hide();
 }

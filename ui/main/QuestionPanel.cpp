@@ -2,6 +2,7 @@
 
 #include "ui/common/BoxColours.h"
 #include "ui/common/Colours.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 #include "ui/main/DesignWidgets.h"

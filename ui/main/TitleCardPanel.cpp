@@ -9,20 +9,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-namespace {
-
-QLabel* line(QWidget* parent, QRect geometry, const QFont& font, const QString& name) {
-    auto* label = plainLabel(parent);
-    label->setGeometry(geometry);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setObjectName(name); // read out by its text
-    return label;
-}
-
-} // namespace
-
 TitleCardPanel::TitleCardPanel(QWidget* panel) : QFrame(panel) {
     setObjectName(QStringLiteral("titleCard"));
     setAccessibleName(QStringLiteral("Round title card"));
@@ -35,13 +21,15 @@ TitleCardPanel::TitleCardPanel(QWidget* panel) : QFrame(panel) {
     look.setColor(QPalette::Window, colourFromWord(colours::night));
     look.setColor(QPalette::WindowText, colourFromWord(colours::white));
     setPalette(look);
-    m_number = line(this, twipsRect(240, 180, 6720, 420), sansSerif(14, true),
-                    QStringLiteral("Round number"));
-    m_name = line(this, twipsRect(240, 600, 6720, 720),
-                  designFont(QStringLiteral("Viner Hand ITC"), 26), QStringLiteral("Round name"));
-    m_rule = line(this, twipsRect(240, 1380, 6720, 600), sansSerif(13), QStringLiteral("Rule"));
-    m_standings = line(this, twipsRect(240, 2040, 6720, 2220), sansSerif(11, true),
-                       QStringLiteral("Standings so far"));
+    m_number = centredLabel(this, twipsRect(240, 180, 6720, 420), sansSerif(14, true),
+                            QStringLiteral("Round number"));
+    m_name = centredLabel(this, twipsRect(240, 600, 6720, 720),
+                          designFont(QStringLiteral("Viner Hand ITC"), 26),
+                          QStringLiteral("Round name"));
+    m_rule =
+        centredLabel(this, twipsRect(240, 1380, 6720, 600), sansSerif(13), QStringLiteral("Rule"));
+    m_standings = centredLabel(this, twipsRect(240, 2040, 6720, 2220), sansSerif(11, true),
+                               QStringLiteral("Standings so far"));
     m_standings->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     hide();
 }
