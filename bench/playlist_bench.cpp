@@ -6,8 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <totem-pl-parser.h>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,6 +80,54 @@ void bareRead(benchmark::State& state) {
     }
 }
 
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Our reader and GNOME's parser taking turns on the same file, so that both see the same
+// machine: this machine's speed drifts by a third from one second to the next. Prints the
+// medians of each and of the ratio of each turn.
+void pairs() {
+    constexpr int turns = 21;
+    for (int entries : {1000, 32767})
+        for (bool windowsStyle : {true, false}) {
+            const QString file = playlistFile(entries, windowsStyle);
+            const QByteArray uri = "file://" + QFile::encodeName(file);
+            const int loads = entries > 1000 ? 10 : 200;
+            QStringList paths;
+            QStringList names;
+            std::vector<double> ours;
+            std::vector<double> gnome;
+            std::vector<double> ratios;
+            for (int turn = 0; turn < turns; ++turn) {
+                const auto start = std::chrono::steady_clock::now();
+                for (int i = 0; i < loads; ++i)
+                    loadPlaylist(file, paths, names);
+                ours.push_back(millisecondsSince(start) / loads);
+                const auto gnomeStart = std::chrono::steady_clock::now();
+                int parsed = 0;
+                for (int i = 0; i < loads / 10; ++i) {
+                    TotemPlParser* parser = totem_pl_parser_new();
+                    g_object_set(parser, "recurse", FALSE, "disable-unsafe", TRUE, nullptr);
+                    g_signal_connect(parser, "entry-parsed", G_CALLBACK(onEntry), &parsed);
+                    totem_pl_parser_parse(parser, uri.constData(), FALSE);
+                    g_object_unref(parser);
+                }
+                gnome.push_back(millisecondsSince(gnomeStart) / (loads / 10));
+                ratios.push_back(gnome.back() / ours.back());
+            }
+            const auto median = [](std::vector<double> values) {
+                std::sort(values.begin(), values.end());
+                return values[values.size() / 2];
+            };
+            std::printf("pairs: entries:%d/windows:%d ours %.3f ms gnome %.3f ms ratio %.1f "
+                        "(medians of %d turns)\n",
+                        entries, windowsStyle ? 1 : 0, median(ours), median(gnome), median(ratios),
+                        turns);
+        }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (int entries : {1000, 32767})
         for (int windowsStyle : {1, 0})
@@ -90,6 +143,10 @@ BENCHMARK(bareRead)->Apply(sizes);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "pairs") == 0) {
+        pairs();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,8 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
 
 namespace playlist {
 namespace {
@@ -98,6 +100,19 @@ QString resolvePath(QStringView line, const QString& folder) {
 
 namespace {
 
+// The first c in bytes from from on, or -1: memchr itself, as a search for it runs once or more
+// on every line.
+qsizetype find(QByteArrayView bytes, char c, qsizetype from) {
+    const void* found =
+        std::memchr(bytes.data() + from, c, static_cast<size_t>(bytes.size() - from));
+    return found ? static_cast<const char*>(found) - bytes.data() : -1;
+}
+
+// What QByteArray::trimmed() takes away.
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 enum class Encoding { Ascii, Utf8, Windows1252 };
 
 Encoding encodingOf(QByteArrayView bytes) {
@@ -171,7 +186,7 @@ QByteArrayView nameBytesFromFileName(QByteArrayView line) {
 // A file:// line names a local path: "file:///path" or "file://localhost/path", percent-encoded
 // UTF-8. Another host is no local path: the line stays as written and is never played.
 bool isFileUri(QByteArrayView line) {
-    return line.size() >= 7 &&
+    return line.size() >= 7 && (line[0] == 'f' || line[0] == 'F') &&
            QByteArrayView(line.first(7)).compare("file://", Qt::CaseInsensitive) == 0;
 }
 
@@ -216,7 +231,7 @@ template <typename Text> bool startsWithScheme(const Text& text) {
 // holds a dot, which is mostly just its extension's.
 bool hasDotSegment(QByteArrayView line) {
     const auto separator = [](char c) { return c == '/' || c == '\\'; };
-    for (qsizetype dot = line.indexOf('.'); dot >= 0; dot = line.indexOf('.', dot + 1)) {
+    for (qsizetype dot = find(line, '.', 0); dot >= 0; dot = find(line, '.', dot + 1)) {
         if (dot > 0 && !separator(line[dot - 1]))
             continue;
         qsizetype end = dot + 1;
@@ -268,49 +283,51 @@ Result parseBytes(QByteArrayView bytes, const QString& folder) {
 
 namespace {
 
-Result parseLines(QByteArrayView bytes, const QString& folder) {
-    // A line ends at CR LF or at a lone LF; a lone CR is part of the line. Lines are looked at
-    // in place, in the file's own bytes; only the names and paths kept become strings.
-    qsizetype lineBreak = -1;
-    for (int seen = 0; seen < 3; ++seen) {
-        lineBreak = bytes.indexOf('\n', lineBreak + 1);
-        if (lineBreak < 0)
-            return failure(Outcome::TooFewLines, QString(), 0);
-    }
-    const Encoding encoding = encodingOf(bytes);
+// The line without its leading blanks.
+QByteArrayView unindented(QByteArrayView line) {
+    qsizetype blanks = 0;
+    while (blanks < line.size() && (line[blanks] == ' ' || line[blanks] == '\t'))
+        ++blanks;
+    return line.sliced(blanks);
+}
 
-    qsizetype position = 0;
-    auto nextLine = [&]() {
-        const qsizetype end = bytes.indexOf('\n', position);
-        QByteArrayView line =
-            end < 0 ? bytes.sliced(position) : bytes.sliced(position, end - position);
-        if (end >= 0 && line.endsWith('\r'))
-            line.chop(1);
-        position = end < 0 ? bytes.size() + 1 : end + 1;
-        return line;
-    };
-    // A song, a picture, a document: no playlist, whatever its name says.
-    if (bytes.contains('\0'))
-        return failure(Outcome::NotText, QString(), 0);
+// What one stretch of the file lists.
+struct Entries {
+    QStringList paths;
+    QStringList names;
+    QList<bool> namedByList;
+    bool tooMany = false;
+};
 
-    Result result;
+// Reads the lines that begin in [begin, end) of bytes. The last stretch also reads the empty
+// line after a final line break, as a pending "#EXTINF" makes an entry of it.
+Entries readLines(QByteArrayView bytes, qsizetype begin, qsizetype end, bool last,
+                  const QString& folder, Encoding encoding) {
+    Entries result;
     // About one entry per 80 bytes in usual playlists; the lists grow beyond that as needed.
-    const qsizetype expected = std::min<qsizetype>(bytes.size() / 80 + 16, maximumEntries);
+    const qsizetype expected = std::min<qsizetype>((end - begin) / 80 + 16, maximumEntries);
     result.names.reserve(expected);
     result.paths.reserve(expected);
     result.namedByList.reserve(expected);
+    qsizetype position = begin;
+    auto nextLine = [&]() {
+        const qsizetype lineEnd = find(bytes, '\n', position);
+        QByteArrayView line =
+            lineEnd < 0 ? bytes.sliced(position) : bytes.sliced(position, lineEnd - position);
+        if (lineEnd >= 0 && line.endsWith('\r'))
+            line.chop(1);
+        position = lineEnd < 0 ? bytes.size() + 1 : lineEnd + 1;
+        return line;
+    };
     bool afterExtinf = false;
     QByteArrayView pendingName;
-    while (position <= bytes.size()) {
+    while (last ? position <= bytes.size() : position < end) {
         const QByteArrayView line = nextLine();
-        qsizetype blanks = 0;
-        while (blanks < line.size() && (line[blanks] == ' ' || line[blanks] == '\t'))
-            ++blanks;
-        if (blanks < line.size() && line[blanks] == '#') {
+        const QByteArrayView directive = unindented(line);
+        if (directive.startsWith('#')) {
             // "#EXTM3U", "#EXTALB:", "# a comment"...: only "#EXTINF" means something here.
-            const QByteArrayView directive = line.sliced(blanks);
             if (directive.startsWith("#EXTINF")) {
-                const qsizetype comma = directive.indexOf(',');
+                const qsizetype comma = find(directive, ',', 0);
                 pendingName = comma < 0 ? QByteArrayView() : directive.sliced(comma + 1);
                 afterExtinf = true;
             }
@@ -325,7 +342,8 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
         bool named = false;
         if (afterExtinf) {
             afterExtinf = false;
-            named = !pendingName.trimmed().isEmpty();
+            named = std::any_of(pendingName.begin(), pendingName.end(),
+                                [](char c) { return !isBlank(c); });
             name = pendingName;
         } else if (line.isEmpty()) {
             continue;
@@ -346,16 +364,80 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
                 name = nameBytesFromFileName(line);
             }
         }
-        if (result.paths.size() >= maximumEntries)
-            return failure(
-                Outcome::TooManySongs,
-                QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries), 6);
+        if (result.paths.size() >= maximumEntries) {
+            result.tooMany = true;
+            return result;
+        }
         result.names.append(nameFromText ? fileName : textOf(name, encoding));
         result.namedByList.append(named);
         result.paths.append(std::move(path));
     }
-    if (result.paths.isEmpty())
+    return result;
+}
+
+// A line start after from where reading may begin afresh: an "#EXTINF" line, or a line after a
+// path or a blank line. No name is pending there, or a new one replaces it, so the lines before
+// cannot change what the lines from there on list. The size of bytes when there is none.
+qsizetype freshStartFrom(QByteArrayView bytes, qsizetype from) {
+    qsizetype start = bytes.lastIndexOf('\n', from) + 1;
+    bool afterPlainLine = false;
+    while (start < bytes.size()) {
+        const qsizetype lineEnd = bytes.indexOf('\n', start);
+        const QByteArrayView line =
+            unindented(lineEnd < 0 ? bytes.sliced(start) : bytes.sliced(start, lineEnd - start));
+        if (start > from && (afterPlainLine || line.startsWith("#EXTINF")))
+            return start;
+        if (lineEnd < 0)
+            break;
+        afterPlainLine = !line.startsWith('#');
+        start = lineEnd + 1;
+    }
+    return bytes.size();
+}
+
+// Large lists are read in two halves at once; the strings they make are the cost.
+constexpr qsizetype twoHalvesFrom = 256 * 1024;
+
+Result parseLines(QByteArrayView bytes, const QString& folder) {
+    // A line ends at CR LF or at a lone LF; a lone CR is part of the line. Lines are looked at
+    // in place, in the file's own bytes; only the names and paths kept become strings.
+    qsizetype lineBreak = -1;
+    for (int seen = 0; seen < 3; ++seen) {
+        lineBreak = bytes.indexOf('\n', lineBreak + 1);
+        if (lineBreak < 0)
+            return failure(Outcome::TooFewLines, QString(), 0);
+    }
+    // A song, a picture, a document: no playlist, whatever its name says.
+    if (bytes.contains('\0'))
+        return failure(Outcome::NotText, QString(), 0);
+    const Encoding encoding = encodingOf(bytes);
+
+    const qsizetype middle =
+        bytes.size() >= twoHalvesFrom ? freshStartFrom(bytes, bytes.size() / 2) : bytes.size();
+    Entries first;
+    Entries second;
+    if (middle < bytes.size()) {
+        std::thread secondHalf(
+            [&] { second = readLines(bytes, middle, bytes.size(), true, folder, encoding); });
+        first = readLines(bytes, 0, middle, false, folder, encoding);
+        secondHalf.join();
+    } else {
+        first = readLines(bytes, 0, bytes.size(), true, folder, encoding);
+    }
+    if (first.tooMany || second.tooMany ||
+        first.paths.size() + second.paths.size() > maximumEntries)
+        return failure(Outcome::TooManySongs,
+                       QStringLiteral("The playlist holds more than %1 songs.").arg(maximumEntries),
+                       6);
+    if (first.paths.isEmpty() && second.paths.isEmpty())
         return failure(Outcome::NoSongs, QStringLiteral("The playlist lists no songs."), 9);
+    Result result;
+    result.paths = std::move(first.paths);
+    result.names = std::move(first.names);
+    result.namedByList = std::move(first.namedByList);
+    result.paths.append(std::move(second.paths));
+    result.names.append(std::move(second.names));
+    result.namedByList.append(second.namedByList);
     return result;
 }
 

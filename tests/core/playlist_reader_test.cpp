@@ -241,6 +241,61 @@ TEST(PlaylistParser, MoreThan32767EntriesFail) {
     EXPECT_TRUE(result.report().endsWith(QStringLiteral(" Number: 6")));
 }
 
+// A large list is read in two halves at once: wherever its middle falls (between a name and its
+// song, among comments, after a blank line), it lists what one reading from the top lists.
+TEST(PlaylistParser, ALargeListReadsTheSameWhereverItsMiddleFalls) {
+    QByteArray body;
+    QStringList paths;
+    QStringList names;
+    QList<bool> named;
+    for (int i = 0; body.size() < 320 * 1024; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QString path = posixFolder + QStringLiteral("song %1.mp3").arg(i);
+        switch (i % 5) {
+        case 0:
+            body += "#EXTINF:1,Name " + n + "\nsong " + n + ".mp3\n";
+            names << QStringLiteral("Name %1").arg(i);
+            break;
+        case 1:
+            body += "#EXTINF:1,Name " + n + "\n# a comment\n#EXTALB:Album\n\tsong " + n + ".mp3\n";
+            names << QStringLiteral("Name %1").arg(i);
+            break;
+        case 2:
+            body += "\n\nsong " + n + ".mp3\n";
+            names << QStringLiteral("song %1").arg(i);
+            break;
+        case 3:
+            body +=
+                "#EXTINF:1,Lost " + n + "\n  #EXTINF:2,Kept " + n + "\r\nsong " + n + ".mp3\r\n";
+            names << QStringLiteral("Kept %1").arg(i);
+            break;
+        default:
+            body += "#EXTINF:1,  \n#EXTGRP:x\nsong " + n + ".mp3\n";
+            names << QStringLiteral("song %1").arg(i);
+            break;
+        }
+        // The tab of case 1 is part of its path, as a path line is taken as written.
+        paths << (i % 5 == 1 ? posixFolder + QStringLiteral("\tsong %1.mp3").arg(i) : path);
+        named << (i % 5 == 0 || i % 5 == 1 || i % 5 == 3);
+    }
+    // Padding at the top moves the middle through every shape above.
+    for (int padding = 0; padding < 480; padding += 23) {
+        SCOPED_TRACE(padding);
+        const QByteArray text = "#EXTM3U\n# " + QByteArray(padding, 'p') + "\n" + body;
+        const playlist::Result result = playlist::parseBytes(text, posixFolder);
+        ASSERT_TRUE(result.ok());
+        ASSERT_EQ(result.paths.size(), paths.size());
+        // The first entry read otherwise, not eight thousand of them printed.
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const bool same = result.paths[i] == paths[i] && result.names[i] == names[i] &&
+                              result.namedByList[i] == named[i];
+            ASSERT_TRUE(same) << "entry " << i << ": " << result.names[i].toStdString() << " at "
+                              << result.paths[i].toStdString() << ", named "
+                              << result.namedByList[i] << "; expected " << names[i].toStdString();
+        }
+    }
+}
+
 TEST(PlaylistParser, DecodesUtf8WithOrWithoutMarkAndFallsBackToWindows1252) {
     EXPECT_EQ(playlist::decode(QByteArray("\xEF\xBB\xBF#EXTM3U")), QStringLiteral("#EXTM3U"));
     EXPECT_EQ(playlist::decode(QByteArray("Beyonc\xC3\xA9")), QStringLiteral("Beyonc\u00e9"));
