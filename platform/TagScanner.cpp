@@ -3,6 +3,7 @@
 #include "core/FolderSongs.h"
 #include "platform/AudioProbe.h"
 #include "platform/SongFileCache.h"
+#include "platform/TagFileStream.h"
 
 #include <QFile>
 #include <QThread>
@@ -187,6 +188,7 @@ void TagScanner::work() {
     // Songs are taken a few dozen at a time: those found in the cache are looked up together.
     constexpr int batch = 64;
     std::vector<QByteArray> names(batch);
+    std::vector<struct stat> statuses(batch);
     std::vector<SongFileCache::Lookup> lookups;
     lookups.reserve(batch);
     std::vector<int> unread;
@@ -201,7 +203,7 @@ void TagScanner::work() {
             QByteArray& name = names[size_t(i - first)];
             name = QFile::encodeName(m_paths.at(i));
             // An address or another computer's path is no file here either: not found.
-            struct stat status {};
+            struct stat& status = statuses[size_t(i - first)];
             if (::stat(name.constData(), &status) != 0) {
                 m_files[song] = SongFile{};
             } else if (!S_ISREG(status.st_mode)) {
@@ -230,8 +232,8 @@ void TagScanner::work() {
             if (m_stopping)
                 return;
             const auto song = static_cast<size_t>(i);
-            bool wasReused = false;
-            m_files[song] = examineFile(names[size_t(i - first)], m_tags[song], m_cache, wasReused);
+            m_files[song] = readAndKeep(names[size_t(i - first)], statuses[size_t(i - first)],
+                                        m_tags[song], m_cache);
         }
         const int done = last - first;
         if (m_done.fetch_add(done) + done == total)
@@ -250,18 +252,22 @@ SongFile TagScanner::examineFile(const QByteArray& name, SongTags& tags, SongFil
         file.kind = SongFile::Kind::NotAudio;
         return file;
     }
-    const SongFileCache::Stamp stamp = stampOf(status);
     if (cache) {
-        if (const auto kept = cache->find(name, stamp)) {
+        if (const auto kept = cache->find(name, stampOf(status))) {
             tags = kept->tags;
             reused = true;
             return kept->file;
         }
     }
-    file = readRegularFile(name, status.st_size, tags);
+    return readAndKeep(name, status, tags, cache);
+}
+
+SongFile TagScanner::readAndKeep(const QByteArray& name, const struct stat& status, SongTags& tags,
+                                 SongFileCache* cache) {
+    const SongFile file = readRegularFile(name, status.st_size, tags);
     // A file this user may not read may become readable without changing: asked again next time.
     if (cache && file.kind != SongFile::Kind::Unreadable)
-        cache->store(name, stamp, {tags, file});
+        cache->store(name, stampOf(status), {tags, file});
     return file;
 }
 
@@ -313,7 +319,8 @@ void readTags(const TagLib::FileRef& ref, SongTags& tags) {
 
 SongFile TagScanner::readRegularFile(const QByteArray& name, int64_t bytes, SongTags& tags) {
     SongFile file;
-    const TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Fast);
+    TagFileStream stream(name);
+    const TagLib::FileRef ref(&stream, true, TagLib::AudioProperties::Fast);
     const TagLib::AudioProperties* audio = ref.isNull() ? nullptr : ref.audioProperties();
     if (!audio || audio->sampleRate() <= 0 || audio->channels() <= 0) {
         if (::access(name.constData(), R_OK) != 0) {

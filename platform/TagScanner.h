@@ -11,6 +11,7 @@
 #include <vector>
 
 class SongFileCache;
+struct stat;
 
 // Reads artist, title, year, genre, length and ReplayGain of every song of a list with TagLib, on
 // worker threads, while the loading window stays responsive; and what kind of file each song is
@@ -60,6 +61,9 @@ private:
     static SongFile examineFile(const QByteArray& name, SongTags& tags, SongFileCache* cache,
                                 bool& reused);
 
+    // A regular file, not found in the cache: read, and kept there.
+    static SongFile readAndKeep(const QByteArray& name, const struct stat& status, SongTags& tags,
+                                SongFileCache* cache);
     static SongFile readRegularFile(const QByteArray& name, int64_t bytes, SongTags& tags);
 
     QStringList m_paths;

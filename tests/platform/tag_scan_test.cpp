@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -210,6 +211,54 @@ TEST(TagScanner, ReadsArtistTitleYearAndGenreOfEveryFormat) {
         EXPECT_EQ(tags.title, QString::fromLatin1(c.title));
         EXPECT_EQ(tags.year, c.year);
         EXPECT_EQ(tags.genre, QString::fromLatin1(c.genre));
+    }
+}
+
+// Songs of a real size, with 200 KB of lyrics in their tags: their tags and stream headers lie far
+// beyond the first and last kilobytes of the file. What the scanner reads is what TagLib reads from
+// the file by its name.
+TEST(TagScanner, ReadsLongSongsWithLargeTagsAsTagLibDoesFromTheFile) {
+    ScratchFolder scratch;
+    const struct {
+        const char* file;
+        QStringList arguments;
+    } made[] = {
+        {"long.mp3", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}},
+        {"long.flac", {QStringLiteral("-c:a"), QStringLiteral("flac")}},
+        {"long.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}},
+        {"long.opus", {QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+        {"long.m4a", {QStringLiteral("-c:a"), QStringLiteral("aac")}},
+        {"long.wav", {}},
+    };
+    const TagLib::String lyrics(std::string(200 * 1024, 'l'));
+    for (const auto& m : made) {
+        SCOPED_TRACE(m.file);
+        const QString path = scratch.path(QString::fromLatin1(m.file));
+        ASSERT_TRUE(makeWithFfmpeg(path, m.arguments, 40));
+        {
+            TagLib::FileRef writable(QFile::encodeName(path).constData());
+            ASSERT_FALSE(writable.isNull());
+            TagLib::PropertyMap properties = writable.file()->properties();
+            properties.replace("LYRICS", TagLib::StringList(lyrics));
+            properties.replace("DATE", TagLib::StringList("1999"));
+            properties.replace("GENRE", TagLib::StringList("Ska"));
+            writable.file()->setProperties(properties);
+            ASSERT_TRUE(writable.save());
+        }
+        ASSERT_GT(QFileInfo(path).size(), 200 * 1024);
+        const TagLib::FileRef ref(QFile::encodeName(path).constData(), true,
+                                  TagLib::AudioProperties::Fast);
+        ASSERT_FALSE(ref.isNull());
+        ASSERT_NE(ref.audioProperties(), nullptr);
+        SongTags tags;
+        const SongFile file = TagScanner::examine(path, &tags);
+        EXPECT_EQ(file.kind, SongFile::Kind::Audio);
+        EXPECT_EQ(file.lengthMs, ref.audioProperties()->lengthInMilliseconds());
+        EXPECT_NEAR(file.lengthMs, 40000, 500);
+        EXPECT_EQ(tags.title, QString::fromStdString(ref.tag()->title().to8Bit(true)));
+        EXPECT_EQ(tags.artist, QStringLiteral("Probe Band"));
+        EXPECT_EQ(tags.year, 1999);
+        EXPECT_EQ(tags.genre, QStringLiteral("Ska"));
     }
 }
 
