@@ -103,6 +103,8 @@ namespace {
 // The first c in bytes from from on, or -1: memchr itself, as a search for it runs once or more
 // on every line.
 qsizetype find(QByteArrayView bytes, char c, qsizetype from) {
+    if (from >= bytes.size())
+        return -1;
     const void* found =
         std::memchr(bytes.data() + from, c, static_cast<size_t>(bytes.size() - from));
     return found ? static_cast<const char*>(found) - bytes.data() : -1;
