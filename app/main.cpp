@@ -3,7 +3,6 @@
 #include "platform/MediaPlayer.h"
 #include "resources/Artwork.h"
 #include "ui/common/FontSubstitutions.h"
-#include "ui/common/Fonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -38,7 +37,6 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Velkora"));
     QApplication::setWindowIcon(artwork::windowIcon());
     registerFontSubstitutions();
-    cacheLargeGlyphs();
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("The Biggest Music Quiz"));

@@ -17,9 +17,6 @@
 #include "ui/main/KeyCatcher.h"
 #include "ui/results/ResultsWindow.h"
 
-#include "ui/common/FontSubstitutions.h"
-#include "ui/common/Fonts.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -102,9 +99,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     useOffscreen3840x2160();
     QApplication application(argc, argv);
-    // As the program does.
-    registerFontSubstitutions();
-    cacheLargeGlyphs();
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     // --full-screen: the CPU figure only, with the window filling a 3840x2160 screen.
     const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;

@@ -10,9 +10,6 @@
 #include "platform/Joysticks.h"
 #include "platform/MediaPlayer.h"
 
-#include "ui/common/FontSubstitutions.h"
-#include "ui/common/Fonts.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -103,9 +100,6 @@ void measureShow(Quiz& quiz, int rounds) {
 int main(int argc, char** argv) {
     useOffscreen3840x2160();
     QApplication application(argc, argv);
-    // As the program does.
-    registerFontSubstitutions();
-    cacheLargeGlyphs();
     randomizeWithSeed(5);
     MediaPlayer player(MediaPlayer::Output::Null);
     Joysticks joysticks;

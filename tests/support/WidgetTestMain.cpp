@@ -1,5 +1,4 @@
 #include "ui/common/FontSubstitutions.h"
-#include "ui/common/Fonts.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -28,7 +27,6 @@ int main(int argc, char** argv) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromLocal8Bit(own));
     registerFontSubstitutions();
-    cacheLargeGlyphs();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -21,8 +21,3 @@ QFont pixelFont(const QWidget& widget, int pixels, bool bold) {
     font.setBold(bold);
     return font;
 }
-
-void cacheLargeGlyphs() {
-    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE"))
-        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "200");
-}
