@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,6 +53,21 @@ std::vector<Element> elements(MainWindow* form) {
         result.push_back({w, w->geometry(), w->font().pointSizeF()});
     }
     return result;
+}
+
+// How many of a box's pixels its text changes: its letters as drawn, the frame and ground left
+// out.
+int pixelsOfText(QLineEdit* box) {
+    const QString text = box->text();
+    const QImage withText = box->grab().toImage();
+    box->setText(QString());
+    const QImage without = box->grab().toImage();
+    box->setText(text);
+    int changed = 0;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x)
+            changed += withText.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+    return changed;
 }
 
 } // namespace
@@ -119,6 +135,14 @@ TEST_F(FullScreenTest, TheDesignScalesAsOnePictureCentredInsideTheScreen) {
         EXPECT_LE(QFontMetrics(questionBox()->font())
                       .horizontalAdvance(QStringLiteral("250 ~ What artist/song?")),
                   questionBox()->width());
+        // The letters are drawn, however large: Qt's glyph cache, made to hold letters beyond 64
+        // pixels, once left them out altogether. At least a tenth of their bounding box is ink.
+        for (QLineEdit* box : {questionBox(), answerBox(0)}) {
+            const QRect letters = QFontMetrics(box->font()).tightBoundingRect(box->text());
+            EXPECT_GE(pixelsOfText(box), letters.width() * letters.height() / 10)
+                << box->accessibleName().toStdString() << " in letters of "
+                << QFontInfo(box->font()).pixelSize() << " pixels";
+        }
         auto* logo = widgetNamed<QLabel>(form, QStringLiteral("smallLogo"));
         EXPECT_EQ(logo->pixmap().size() / logo->pixmap().devicePixelRatio(), logo->size());
     }
