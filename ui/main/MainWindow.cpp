@@ -311,6 +311,9 @@ void MainWindow::showTitleCard(int round) {
                                           .arg(place.score));
         }
     }
+    // A line of standings breaks between players, never inside one: "2nd" stays by its name.
+    for (QString& entry : card.standings)
+        entry.replace(QLatin1Char(' '), QChar::Nbsp);
     m_titleCard->showCard(card);
 }
 

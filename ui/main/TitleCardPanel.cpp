@@ -12,8 +12,9 @@
 TitleCardPanel::TitleCardPanel(QWidget* panel) : QFrame(panel) {
     setObjectName(QStringLiteral("titleCard"));
     setAccessibleName(QStringLiteral("Round title card"));
-    // Where the podium stands: over the question and its answers.
-    setGeometry(twipsRect(0, 0, 7200, 4380));
+    // Over the question, its answers and the volume beside them: a card that ended across the
+    // slider's label left half a word showing.
+    setGeometry(twipsRect(0, 0, 7620, 4380));
     // It fills itself and covers what lies beneath: that need not be painted first, which a
     // repaint on a 4K screen feels.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -21,14 +22,16 @@ TitleCardPanel::TitleCardPanel(QWidget* panel) : QFrame(panel) {
     look.setColor(QPalette::Window, colourFromWord(colours::night));
     look.setColor(QPalette::WindowText, colourFromWord(colours::white));
     setPalette(look);
-    m_number = centredLabel(this, twipsRect(240, 180, 6720, 420), sansSerif(14, true),
+    m_number = centredLabel(this, twipsRect(240, 180, 7140, 420), sansSerif(14, true),
                             QStringLiteral("Round number"));
-    m_name = centredLabel(this, twipsRect(240, 600, 6720, 720),
+    m_name = centredLabel(this, twipsRect(240, 600, 7140, 720),
                           designFont(QStringLiteral("Viner Hand ITC"), 26),
                           QStringLiteral("Round name"));
+    // Qt fills the outlines of letters over 64 pixels at every paint, slowly; at 11 points this
+    // long line stays under that on a 3840x2160 screen (63 pixels), and on one line.
     m_rule =
-        centredLabel(this, twipsRect(240, 1380, 6720, 600), sansSerif(13), QStringLiteral("Rule"));
-    m_standings = centredLabel(this, twipsRect(240, 2040, 6720, 2220), sansSerif(11, true),
+        centredLabel(this, twipsRect(240, 1380, 7140, 600), sansSerif(11), QStringLiteral("Rule"));
+    m_standings = centredLabel(this, twipsRect(240, 2040, 7140, 2220), sansSerif(11, true),
                                QStringLiteral("Standings so far"));
     m_standings->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     hide();

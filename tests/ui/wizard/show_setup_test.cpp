@@ -88,7 +88,7 @@ TEST_F(ShowSetupTest, RoundsAreEditedRememberedAndPlayedWithTheirTitleCards) {
 
     // Round 2's card shows the standings so far; then the stakes.
     ASSERT_TRUE(mainLabel(QStringLiteral("Round 2 of 2"))->isVisible());
-    EXPECT_NE(mainLabel(QStringLiteral("Standings so far\n1st Quizzer 10")), nullptr);
+    EXPECT_NE(mainLabel(QStringLiteral("Standings so far\n1st\u00a0Quizzer\u00a010")), nullptr);
     model->continueShow();
     ASSERT_TRUE(model->staking());
     EXPECT_EQ(questionBox()->text(), QStringLiteral("High stakes: stake with your answer buttons"));
