@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace playlist {
@@ -418,9 +419,16 @@ Result parseLines(QByteArrayView bytes, const QString& folder) {
         bytes.size() >= twoHalvesFrom ? freshStartFrom(bytes, bytes.size() / 2) : bytes.size();
     Entries first;
     Entries second;
+    std::thread secondHalf;
     if (middle < bytes.size()) {
-        std::thread secondHalf(
-            [&] { second = readLines(bytes, middle, bytes.size(), true, folder, encoding); });
+        try {
+            secondHalf = std::thread(
+                [&] { second = readLines(bytes, middle, bytes.size(), true, folder, encoding); });
+        } catch (const std::system_error&) {
+            // No thread to be had (a process at its limit): one reading does it all.
+        }
+    }
+    if (secondHalf.joinable()) {
         first = readLines(bytes, 0, middle, false, folder, encoding);
         secondHalf.join();
     } else {
