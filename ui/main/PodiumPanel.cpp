@@ -16,7 +16,7 @@ constexpr int stepOrder[] = {1, 0, 2};
 constexpr int stepHeights[] = {1320, 960, 720};
 constexpr const char* stepColours[] = {"#e8b923", "#b8bcc4", "#c47a3a"};
 constexpr int stepWidth = 2160;
-constexpr int stepsLeft = 240;
+constexpr int stepsLeft = 570; // centred across the panel
 constexpr int floorTop = 4200;
 
 } // namespace
@@ -24,7 +24,8 @@ constexpr int floorTop = 4200;
 PodiumPanel::PodiumPanel(QWidget* panel) : QFrame(panel) {
     setObjectName(QStringLiteral("podium"));
     setAccessibleName(QStringLiteral("Final standings"));
-    setGeometry(twipsRect(0, 0, 7200, 4380));
+    // Over the question, its answers and the volume beside them, as a round's title card.
+    setGeometry(twipsRect(0, 0, 7620, 4380));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -32,11 +33,11 @@ PodiumPanel::PodiumPanel(QWidget* panel) : QFrame(panel) {
     setPalette(white);
 
     // Coordinates below are the panel's, which lies at the game panel's corner.
-    QLabel* title = centredLabel(this, twipsRect(240, 120, 6720, 480),
+    QLabel* title = centredLabel(this, twipsRect(240, 120, 7140, 480),
                                  designFont(QStringLiteral("Viner Hand ITC"), 20),
                                  QStringLiteral("Final standings title"));
     title->setText(QStringLiteral("Final standings"));
-    m_winner = centredLabel(this, twipsRect(240, 600, 6720, 600), sansSerif(16, true),
+    m_winner = centredLabel(this, twipsRect(240, 600, 7140, 600), sansSerif(16, true),
                             QStringLiteral("Winner"));
     for (int s = 0; s < steps; ++s) {
         const auto k = static_cast<size_t>(s);
