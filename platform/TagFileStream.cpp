@@ -35,9 +35,10 @@ QByteArray readAt(int descriptor, int64_t offset, int64_t count) {
 } // namespace
 
 TagFileStream::TagFileStream(const QByteArray& name) : m_name(name) {
-    m_descriptor = ::open(m_name.constData(), O_RDONLY | O_CLOEXEC);
+    // Not held up by a pipe put where a song was a moment ago: only a regular file is read.
+    m_descriptor = ::open(m_name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status {};
-    if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0) {
+    if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         if (m_descriptor >= 0)
             ::close(m_descriptor);
         m_descriptor = -1;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray noise(int size) {
@@ -77,8 +79,16 @@ TEST(TagFileStream, EveryReadGivesTheFilesOwnBytes) {
     }
 }
 
-TEST(TagFileStream, AFileThatCannotBeOpenedIsNotOpenAndGivesNothing) {
-    TagFileStream missing("/nonexistent/song.mp3");
-    EXPECT_FALSE(missing.isOpen());
-    EXPECT_TRUE(missing.readBlock(100).isEmpty());
+// Missing, or no regular file (a pipe that would wait for a writer forever, a folder): not open,
+// at once.
+TEST(TagFileStream, WhatIsNoReadableFileIsNotOpenAndGivesNothing) {
+    ScratchFolder folder;
+    const QString pipe = folder.path(QStringLiteral("pipe.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/nonexistent/song.mp3"), pipe, folder.folder()}) {
+        SCOPED_TRACE(path.toStdString());
+        TagFileStream stream(QFile::encodeName(path));
+        EXPECT_FALSE(stream.isOpen());
+        EXPECT_TRUE(stream.readBlock(100).isEmpty());
+    }
 }
