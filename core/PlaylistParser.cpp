@@ -1,5 +1,7 @@
 #include "core/PlaylistParser.h"
 
+#include "core/StringBlocks.h"
+
 #include <QDir>
 #include <QStringDecoder>
 #include <QStringView>
@@ -144,18 +146,21 @@ QString textOf(QByteArrayView bytes, Encoding encoding) {
     return QString();
 }
 
-// prefix + an ASCII line, every "\" turned into "/" when asked: one allocation, one pass.
-QString joinedAscii(QStringView prefix, QByteArrayView line, bool slashes) {
-    QString text(prefix.size() + line.size(), Qt::Uninitialized);
-    QChar* out = std::copy(prefix.begin(), prefix.end(), text.data());
-    for (const char c : line)
-        *out++ = QLatin1Char(slashes && c == '\\' ? '/' : c);
-    return text;
+// prefix + an ASCII line, every "\" turned into "/" when asked, in one pass.
+QString joinedAscii(StringBlocks& blocks, QStringView prefix, QByteArrayView line, bool slashes) {
+    return blocks.make(prefix.size() + line.size(), [&](char16_t* out) {
+        out =
+            std::transform(prefix.begin(), prefix.end(), out, [](QChar c) { return c.unicode(); });
+        std::transform(line.begin(), line.end(), out, [slashes](char c) {
+            return char16_t(static_cast<unsigned char>(slashes && c == '\\' ? '/' : c));
+        });
+    });
 }
 
 // The same rules as resolvePath, on the file's bytes; lines that are not plain ASCII go through
 // resolvePath itself.
-QString resolveBytes(QByteArrayView line, const QString& folder, Encoding encoding) {
+QString resolveBytes(QByteArrayView line, const QString& folder, Encoding encoding,
+                     StringBlocks& blocks) {
     if (encoding != Encoding::Ascii)
         return resolvePath(textOf(line, encoding), folder);
     const bool network = line.startsWith("\\\\");
@@ -163,18 +168,18 @@ QString resolveBytes(QByteArrayView line, const QString& folder, Encoding encodi
     const bool driveLetter = line.size() >= 2 && line[1] == ':';
     if (!isPosixFolder(folder)) {
         if (rootRelative)
-            return joinedAscii(QStringView(folder).left(2), line, false);
+            return joinedAscii(blocks, QStringView(folder).left(2), line, false);
         if (network || driveLetter)
             return QString::fromLatin1(line);
-        return joinedAscii(folder, line, false);
+        return joinedAscii(blocks, folder, line, false);
     }
     if (line.startsWith('/'))
-        return joinedAscii(QStringView(), line, true);
+        return joinedAscii(blocks, QStringView(), line, true);
     if (rootRelative)
-        return joinedAscii(u"/", line.sliced(1), true);
+        return joinedAscii(blocks, u"/", line.sliced(1), true);
     if (network || driveLetter)
         return QString::fromLatin1(line);
-    return joinedAscii(folder, line, true);
+    return joinedAscii(blocks, folder, line, true);
 }
 
 // "\", "/" and "." are single bytes in UTF-8 and Windows-1252 alike, never part of a longer
@@ -307,6 +312,9 @@ struct Entries {
 Entries readLines(QByteArrayView bytes, qsizetype begin, qsizetype end, bool last,
                   const QString& folder, Encoding encoding) {
     Entries result;
+    // Names and paths in blocks of their own: names replaced by the songs' tags let theirs go.
+    StringBlocks pathBlocks;
+    StringBlocks nameBlocks;
     // About one entry per 80 bytes in usual playlists; the lists grow beyond that as needed.
     const qsizetype expected = std::min<qsizetype>((end - begin) / 80 + 16, maximumEntries);
     result.names.reserve(expected);
@@ -357,8 +365,9 @@ Entries readLines(QByteArrayView bytes, qsizetype begin, qsizetype end, bool las
         else if (address)
             path = textOf(line, encoding); // kept as written, never played
         else
-            path = hasDotSegment(line) ? withoutDotSegments(resolveBytes(line, folder, encoding))
-                                       : resolveBytes(line, folder, encoding);
+            path = hasDotSegment(line)
+                       ? withoutDotSegments(resolveBytes(line, folder, encoding, pathBlocks))
+                       : resolveBytes(line, folder, encoding, pathBlocks);
         if (!named) {
             if (uri || address) {
                 nameFromText = true;
@@ -371,7 +380,9 @@ Entries readLines(QByteArrayView bytes, qsizetype begin, qsizetype end, bool las
             result.tooMany = true;
             return result;
         }
-        result.names.append(nameFromText ? fileName : textOf(name, encoding));
+        result.names.append(nameFromText                  ? fileName
+                            : encoding == Encoding::Ascii ? nameBlocks.latin1(name)
+                                                          : textOf(name, encoding));
         result.namedByList.append(named);
         result.paths.append(std::move(path));
     }
