@@ -48,18 +48,27 @@ void onEntry(TotemPlParser*, const char*, GHashTable*, gpointer count) {
     ++*static_cast<int*>(count);
 }
 
+// One reading by GNOME's parser, as a program that lists a playlist's entries would: the number of
+// entries, or -1 when it failed.
+int parseWithGnome(const QByteArray& uri) {
+    int entries = 0;
+    TotemPlParser* parser = totem_pl_parser_new();
+    g_object_set(parser, "recurse", FALSE, "disable-unsafe", TRUE, nullptr);
+    g_signal_connect(parser, "entry-parsed", G_CALLBACK(onEntry), &entries);
+    const bool parsed =
+        totem_pl_parser_parse(parser, uri.constData(), FALSE) == TOTEM_PL_PARSER_RESULT_SUCCESS;
+    g_object_unref(parser);
+    return parsed ? entries : -1;
+}
+
 void gnomeParser(benchmark::State& state) {
     const QString file = playlistFile(static_cast<int>(state.range(0)), state.range(1) != 0);
     const QByteArray uri = "file://" + QFile::encodeName(file);
     int entries = 0;
     for (auto _ : state) {
-        entries = 0;
-        TotemPlParser* parser = totem_pl_parser_new();
-        g_object_set(parser, "recurse", FALSE, "disable-unsafe", TRUE, nullptr);
-        g_signal_connect(parser, "entry-parsed", G_CALLBACK(onEntry), &entries);
-        if (totem_pl_parser_parse(parser, uri.constData(), FALSE) != TOTEM_PL_PARSER_RESULT_SUCCESS)
+        entries = parseWithGnome(uri);
+        if (entries < 0)
             state.SkipWithError("not parsed");
-        g_object_unref(parser);
     }
     state.counters["entries"] = entries;
 }
@@ -106,14 +115,8 @@ void pairs() {
                     loadPlaylist(file, paths, names);
                 ours.push_back(millisecondsSince(start) / loads);
                 const auto gnomeStart = std::chrono::steady_clock::now();
-                int parsed = 0;
-                for (int i = 0; i < loads / 10; ++i) {
-                    TotemPlParser* parser = totem_pl_parser_new();
-                    g_object_set(parser, "recurse", FALSE, "disable-unsafe", TRUE, nullptr);
-                    g_signal_connect(parser, "entry-parsed", G_CALLBACK(onEntry), &parsed);
-                    totem_pl_parser_parse(parser, uri.constData(), FALSE);
-                    g_object_unref(parser);
-                }
+                for (int i = 0; i < loads / 10; ++i)
+                    parseWithGnome(uri);
                 gnome.push_back(millisecondsSince(gnomeStart) / (loads / 10));
                 ratios.push_back(gnome.back() / ours.back());
             }

@@ -1,5 +1,7 @@
 #include "core/RoundRule.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace rounds {
@@ -63,6 +65,13 @@ int points(RoundType type, int secondsToAnswer, const Answer& answer) {
 
 int scoreAfter(int score, int points) {
     return std::max(0, score + points);
+}
+
+QString scoresLine(const QList<int>& roundScores) {
+    QStringList scores;
+    for (const int score : roundScores)
+        scores.append(QString::number(score));
+    return scores.join(QStringLiteral(" + "));
 }
 
 } // namespace rounds

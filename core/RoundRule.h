@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -42,5 +43,8 @@ int points(RoundType type, int secondsToAnswer, const Answer& answer);
 
 // The score after the points: never below 0.
 int scoreAfter(int score, int points);
+
+// One player's round scores as the results show them: "10 + 20 + 30 + 0".
+QString scoresLine(const QList<int>& roundScores);
 
 } // namespace rounds

@@ -16,7 +16,7 @@ constexpr int stepOrder[] = {1, 0, 2};
 constexpr int stepHeights[] = {1320, 960, 720};
 constexpr const char* stepColours[] = {"#e8b923", "#b8bcc4", "#c47a3a"};
 constexpr int stepWidth = 2160;
-constexpr int stepsLeft = 570; // centred across the panel
+constexpr int stepsLeft = (coverWidth - 3 * stepWidth) / 2;
 constexpr int floorTop = 4200;
 
 } // namespace
@@ -24,8 +24,7 @@ constexpr int floorTop = 4200;
 PodiumPanel::PodiumPanel(QWidget* panel) : QFrame(panel) {
     setObjectName(QStringLiteral("podium"));
     setAccessibleName(QStringLiteral("Final standings"));
-    // Over the question, its answers and the volume beside them, as a round's title card.
-    setGeometry(twipsRect(0, 0, 7620, 4380));
+    setGeometry(twipsRect(0, 0, coverWidth, coverHeight));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -33,11 +32,11 @@ PodiumPanel::PodiumPanel(QWidget* panel) : QFrame(panel) {
     setPalette(white);
 
     // Coordinates below are the panel's, which lies at the game panel's corner.
-    QLabel* title = centredLabel(this, twipsRect(240, 120, 7140, 480),
+    QLabel* title = centredLabel(this, twipsRect(240, 120, coverLineWidth, 480),
                                  designFont(QStringLiteral("Viner Hand ITC"), 20),
                                  QStringLiteral("Final standings title"));
     title->setText(QStringLiteral("Final standings"));
-    m_winner = centredLabel(this, twipsRect(240, 600, 7140, 600), sansSerif(16, true),
+    m_winner = centredLabel(this, twipsRect(240, 600, coverLineWidth, 600), sansSerif(16, true),
                             QStringLiteral("Winner"));
     for (int s = 0; s < steps; ++s) {
         const auto k = static_cast<size_t>(s);

@@ -1,5 +1,6 @@
 #include "ui/results/HallOfFameWindow.h"
 
+#include "core/RoundRule.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/PlainText.h"
 
@@ -132,11 +133,11 @@ QDialog* HallOfFameWindow::openGame(int row) {
                                 : QStringLiteral("; ") + game.options.join(QStringLiteral(", "))),
                    scores));
     // A show's games list each player's round scores beside the total.
-    const QList<QList<int>> rounds = m_hall.roundScoresOf(game.id);
+    const QList<QList<int>> roundScores = m_hall.roundScoresOf(game.id);
     QStringList columns{QStringLiteral("Player"), QStringLiteral("Answered with"),
                         QStringLiteral("Score"), QStringLiteral("Right answers"),
                         QStringLiteral("Average seconds to answer")};
-    if (!rounds.isEmpty())
+    if (!roundScores.isEmpty())
         columns.insert(3, QStringLiteral("Rounds"));
     QTreeWidget* list = table(scores, QStringLiteral("Scores"), columns);
     for (qsizetype p = 0; p < game.players.size(); ++p) {
@@ -144,12 +145,8 @@ QDialog* HallOfFameWindow::openGame(int row) {
         QStringList row{player.name, deviceName(player.device), QString::number(player.score),
                         QString::number(player.rightAnswers),
                         QString::number(player.averageSeconds, 'f', 1)};
-        if (!rounds.isEmpty()) {
-            QStringList perRound;
-            for (const int score : rounds.value(p))
-                perRound.append(QString::number(score));
-            row.insert(3, perRound.join(QStringLiteral(" + ")));
-        }
+        if (!roundScores.isEmpty())
+            row.insert(3, rounds::scoresLine(roundScores.value(p)));
         new QTreeWidgetItem(list, row);
     }
     layout->addWidget(list);

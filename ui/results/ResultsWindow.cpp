@@ -2,6 +2,7 @@
 
 #include "core/FinalStandings.h"
 #include "core/Player.h"
+#include "core/RoundRule.h"
 #include "core/WebAddress.h"
 #include "platform/HallOfFame.h"
 #include "platform/ResultsPrinter.h"
@@ -308,10 +309,7 @@ void ResultsWindow::showResults() {
 }
 
 QString ResultsWindow::roundScoresOf(qsizetype player) const {
-    QStringList scores;
-    for (const int score : m_results.roundScores.value(player))
-        scores.append(QString::number(score));
-    return scores.join(QStringLiteral(" + "));
+    return rounds::scoresLine(m_results.roundScores.value(player));
 }
 
 QList<PrintLine> ResultsWindow::page() const {
